@@ -1,0 +1,33 @@
+# Sourced by ./test.sh and ./run.sh: installs the Debian packages a step needs
+# when they are missing.
+
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  ((${#missing[@]} == 0)) && return 0
+  echo "Installing: ${missing[*]}" >&2
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "error: missing packages (${missing[*]}) and no root to install them" >&2
+      return 1
+    fi
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# What building the core, the command line and their tests takes.
+BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev)
+# What the Linux window takes to build, run and be tested headless.
+WINDOW_PACKAGES=(qt6-base-dev libgl-dev xvfb xauth x11-utils fonts-ipafont-gothic)
+# What the fuzz targets take (clang with libFuzzer and the sanitizer runtimes).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -1,0 +1,110 @@
+#include "batch.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "bmh_convert.h"
+#include "files.h"
+#include "messages.h"
+#include "paths.h"
+#include "til_convert.h"
+
+namespace tavrel {
+namespace {
+
+constexpr std::string_view FirstFrameName = "00.bmp";
+constexpr std::string_view BmpExtension = ".bmp";
+constexpr std::string_view BmhExtension = ".bmh";
+constexpr std::string_view TilExtension = ".til";
+
+// A folder stands for its first frame file; in TIL mode so does every BMP
+// file in it. The joins are plain concatenations, as the folder is given.
+struct Normalised {
+  std::string Path;
+  bool StandsForFolder = false;
+};
+
+Normalised Normalise(const std::string& path, Ui& ui) {
+  if (IsDirectory(path)) return {JoinPath(path, FirstFrameName), true};
+  if (AsciiLower(Extension(path)) == BmpExtension && !ui.Options().ToBmh) {
+    return {JoinPath(DirectoryPart(path), FirstFrameName), true};
+  }
+  return {path, false};
+}
+
+}  // namespace
+
+Outcome Conversions::BmpToBmh(const std::string& path, Ui& ui) {
+  return tavrel::BmpToBmh(path, ui);
+}
+Outcome Conversions::BmhToBmp(const std::string& path, Ui& ui) {
+  return tavrel::BmhToBmp(path, ui);
+}
+Outcome Conversions::FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
+  return tavrel::FramesToTil(path, compress, fixed, ui);
+}
+Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
+  return tavrel::TilToFrames(path, ui);
+}
+
+Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,
+                    Conversions& conversions) {
+  const std::string extension = AsciiLower(Extension(path));
+  if (extension == BmpExtension) {
+    return options.ToBmh
+               ? conversions.BmpToBmh(path, ui)
+               : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+  }
+  if (extension == BmhExtension) return conversions.BmhToBmp(path, ui);
+  if (extension == TilExtension) return conversions.TilToFrames(path, ui);
+  ui.ShowMessage(text::AboutFile(path, text::NotImageFile));
+  return Outcome::Refused;
+}
+
+BatchResult RunBatch(std::vector<std::string> paths, Ui& ui) {
+  Conversions conversions;
+  return RunBatch(std::move(paths), ui, conversions);
+}
+
+BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions) {
+  BatchResult result;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (ui.StopRequested()) {
+      result.Stopped = true;
+      return result;
+    }
+    const Normalised entry = Normalise(paths[i], ui);
+    paths[i] = entry.Path;
+    if (!FileExists(entry.Path)) {
+      ui.PathSkipped(entry.Path,
+                     entry.StandsForFolder ? SkipReason::NoFirstFrame : SkipReason::Missing);
+      continue;
+    }
+    const auto earlier = paths.begin() + static_cast<std::ptrdiff_t>(i);
+    const bool duplicate = std::find(paths.begin(), earlier, entry.Path) != earlier;
+    ui.ProcessMessages();
+    if (duplicate) {
+      ui.PathSkipped(entry.Path, SkipReason::Duplicate);
+      continue;
+    }
+    // Closing the window while messages ran must not start another conversion.
+    if (ui.StopRequested()) {
+      result.Stopped = true;
+      return result;
+    }
+    switch (ConvertFile(entry.Path, ui.Options(), ui, conversions)) {
+      case Outcome::Converted: ++result.Converted; break;
+      case Outcome::Refused: ++result.Refused; break;
+      case Outcome::Declined: break;
+    }
+  }
+  paths.clear();
+  if (ui.StopRequested()) {
+    result.Stopped = true;
+    return result;
+  }
+  ui.ShowCompletion(std::string(text::Finished));
+  return result;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,121 @@
+#include "files.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace tavrel {
+namespace fs = std::filesystem;
+namespace {
+
+// Paths are UTF-8; building from a u8string keeps that meaning on Windows,
+// where a plain std::string would be taken as the ANSI code page.
+fs::path ToFsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string TemporaryName(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  static const std::uint64_t seed =
+      std::random_device{}() ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::mt19937_64 mix(seed + counter.fetch_add(1));
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::string suffix = ".";
+  std::uint64_t value = mix();
+  for (int i = 0; i < 12; ++i, value >>= 4) suffix += Hex[value & 15];
+  return target + suffix + ".tavrel-tmp";
+}
+
+bool HasNoWriteBit(fs::perms perms) {
+  constexpr fs::perms AnyWrite = fs::perms::owner_write | fs::perms::group_write |
+                                 fs::perms::others_write;
+  return (perms & AnyWrite) == fs::perms::none;
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(ToFsPath(path), ec);
+}
+
+bool IsDirectory(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(ToFsPath(path), ec);
+}
+
+FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit) {
+  bytes.clear();
+  const fs::path fsPath = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(fsPath, ec)) return FileStatus::CannotRead;
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return FileStatus::CannotRead;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return FileStatus::CannotRead;
+  if (static_cast<std::uint64_t>(size) > limit) return FileStatus::TooLarge;
+  in.seekg(0, std::ios::beg);
+  bytes.resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    bytes.clear();
+    return FileStatus::CannotRead;
+  }
+  return FileStatus::Ok;
+}
+
+FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts) {
+  const fs::path target = ToFsPath(path);
+  std::error_code ec;
+  const fs::file_status existing = fs::status(target, ec);
+  const bool replacing = fs::exists(existing);
+  if (replacing && (!fs::is_regular_file(existing) || HasNoWriteBit(existing.permissions()))) {
+    return FileStatus::CannotWrite;
+  }
+
+  const fs::path temporary = ToFsPath(TemporaryName(path));
+  bool written = false;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) {
+      for (const ByteView part : parts) {
+        if (part.empty()) continue;
+        out.write(reinterpret_cast<const char*>(part.data()),
+                  static_cast<std::streamsize>(part.size()));
+      }
+      out.close();
+      written = !out.fail();
+    }
+  }
+  if (written && replacing) {
+    fs::permissions(temporary, existing.permissions(), ec);
+    written = !ec;
+  }
+  if (written) {
+    fs::rename(temporary, target, ec);
+    written = !ec;
+  }
+  if (!written) {
+    fs::remove(temporary, ec);
+    return FileStatus::CannotWrite;
+  }
+  return FileStatus::Ok;
+}
+
+FileStatus WriteFileAtomic(const std::string& path, ByteView bytes) {
+  const ByteView parts[] = {bytes};
+  return WriteFileAtomic(path, parts);
+}
+
+bool CreateFolder(const std::string& path) {
+  const fs::path fsPath = ToFsPath(path);
+  std::error_code ec;
+  fs::create_directory(fsPath, ec);
+  return fs::is_directory(fsPath, ec);
+}
+
+}  // namespace tavrel

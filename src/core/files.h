@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+enum class FileStatus {
+  Ok,
+  CannotRead,   // missing, locked, unreadable, or a read that stopped short
+  TooLarge,     // larger than the caller's limit
+  CannotWrite,  // the output (or its temporary file) could not be written or moved in place
+};
+
+// True only for an existing regular file; false for a folder.
+bool FileExists(const std::string& path);
+
+// True for an existing folder.
+bool IsDirectory(const std::string& path);
+
+// Reads the whole file into `bytes`; refuses files larger than `limit` bytes
+// before reading them.
+FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit);
+
+// Writes `parts` one after the other into a temporary file beside `path`, then
+// moves it over `path`. On any failure `path` keeps its old bytes (or stays
+// absent) and no temporary file is left behind. A read-only existing file is
+// not replaced.
+FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts);
+FileStatus WriteFileAtomic(const std::string& path, ByteView bytes);
+
+// Creates the folder; an existing folder counts as success.
+bool CreateFolder(const std::string& path);
+
+}  // namespace tavrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel::text {
+
+// The system's own texts. Messages about a file are the path, a line break and
+// one of these.
+inline constexpr std::string_view Finished = "終了しました";
+inline constexpr std::string_view NotImageFile = "は画像ファイルではありません";
+inline constexpr std::string_view FileExistsOverwrite = "は存在します。上書きしますか";
+inline constexpr std::string_view Not256Colour = "は２５６色ビットマップファイルではありません";
+inline constexpr std::string_view NotBmh = "はbmhファイルではありません";
+inline constexpr std::string_view DecodeError = "error in decord";
+inline constexpr std::string_view EncodeError = "error in encord(zero length)";
+
+// Failures that the original tool never noticed; worded like its other messages.
+inline constexpr std::string_view CannotRead = "を読み込めません";
+inline constexpr std::string_view CannotWrite = "を書き込めません";
+inline constexpr std::string_view TooLarge = "は大きすぎて変換できません";
+
+inline std::string AboutFile(std::string_view path, std::string_view message) {
+  std::string result(path);
+  result += '\n';
+  result += message;
+  return result;
+}
+
+}  // namespace tavrel::text

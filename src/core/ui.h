@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "options.h"
+
+namespace tavrel {
+
+// The two kinds of overwrite question: the BMH conversions ask as information,
+// the TIL conversions as confirmation. They differ in title and icon only.
+enum class QuestionKind { Information, Confirmation };
+
+enum class SkipReason {
+  Missing,       // no such file
+  NoFirstFrame,  // a folder (or, in TIL mode, a BMP file's folder) without "00.bmp"
+  Duplicate,     // equal to an earlier entry of the same batch
+};
+
+// Everything the core needs from whoever talks to the person: each front end
+// implements it, the tests implement it with a scripted fake.
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  // A modal plain message (title "tavrel", one OK button).
+  virtual void ShowMessage(const std::string& text) = 0;
+
+  // The message that ends a batch. A window shows it like any other message.
+  virtual void ShowCompletion(const std::string& text) { ShowMessage(text); }
+
+  // A modal Yes/No question about replacing an existing output. True only for
+  // an explicit Yes: No, Esc and closing the box all decline.
+  virtual bool AskOverwrite(const std::string& text, QuestionKind kind) = 0;
+
+  // Let pending window events run (repaint, option clicks, queued drops).
+  virtual void ProcessMessages() = 0;
+
+  // The options as they stand right now; read at the moments the batch needs them.
+  virtual ConvertOptions Options() = 0;
+
+  // True once the person has asked to stop (window closed, Ctrl+C): the batch
+  // then ends before its next path and shows nothing more.
+  virtual bool StopRequested() { return false; }
+
+  // A path that the batch passes over without converting it.
+  virtual void PathSkipped(const std::string& /*path*/, SkipReason /*reason*/) {}
+};
+
+}  // namespace tavrel

@@ -1,0 +1,179 @@
+#include "batch.h"
+
+#include <gtest/gtest.h>
+
+#include "bmp_fixture.h"
+#include "fake_ui.h"
+#include "paths.h"
+#include "temp_dir.h"
+
+namespace tavrel {
+namespace {
+using testing::FakeUi;
+using testing::TempDir;
+
+// Records each dispatch as "Kind(path[,compress,fixed])" and what the pump
+// count was at that moment.
+class RecordingConversions : public Conversions {
+ public:
+  explicit RecordingConversions(const FakeUi& ui) : ui_(ui) {}
+  Outcome BmpToBmh(const std::string& path, Ui&) override { return Record("BmpToBmh(" + path + ")"); }
+  Outcome BmhToBmp(const std::string& path, Ui&) override { return Record("BmhToBmp(" + path + ")"); }
+  Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui&) override {
+    return Record("FramesToTil(" + path + "," + std::to_string(compress) + "," +
+                  std::to_string(fixed) + ")");
+  }
+  Outcome TilToFrames(const std::string& path, Ui&) override {
+    return Record("TilToFrames(" + path + ")");
+  }
+
+  std::vector<std::string> calls;
+  std::vector<int> pumpsAtCall;
+
+ private:
+  Outcome Record(std::string call) {
+    calls.push_back(std::move(call));
+    pumpsAtCall.push_back(ui_.pumps);
+    return Outcome::Converted;
+  }
+  const FakeUi& ui_;
+};
+
+class BatchTest : public ::testing::Test {
+ protected:
+  std::string P(const std::string& relative) { return dir.Path(relative); }
+  void Touch(const std::string& relative) { dir.Write(relative, {1}); }
+  BatchResult Run(std::vector<std::string> paths) { return RunBatch(std::move(paths), ui, conversions); }
+
+  TempDir dir;
+  FakeUi ui;
+  RecordingConversions conversions{ui};
+};
+
+TEST_F(BatchTest, EmptyListShowsOnlyTheCompletionMessage) {
+  Run({});
+  EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.pumps, 0);
+}
+
+TEST_F(BatchTest, DispatchesByLowerCasedExtensionAndKeepsThePathsCase) {
+  for (const char* name : {"a.bmp", "B.BMP", "c.Bmh", "d.TIL"}) Touch(name);
+  Run({P("a.bmp"), P("B.BMP"), P("c.Bmh"), P("d.TIL")});
+  EXPECT_EQ(conversions.calls,
+            (std::vector<std::string>{"BmpToBmh(" + P("a.bmp") + ")", "BmpToBmh(" + P("B.BMP") + ")",
+                                      "BmhToBmp(" + P("c.Bmh") + ")", "TilToFrames(" + P("d.TIL") + ")"}));
+  // One pump per existing entry, each before its conversion.
+  EXPECT_EQ(conversions.pumpsAtCall, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ui.completions.size(), 1u);
+}
+
+TEST_F(BatchTest, MissingPathsAndFoldersWithoutFirstFrameAreSkippedSilently) {
+  dir.MakeFolder("empty");
+  Touch("real.bmh");
+  const BatchResult result = Run({P("nothing.bmp"), P("empty"), P("real.bmh")});
+  EXPECT_EQ(conversions.calls, std::vector<std::string>{"BmhToBmp(" + P("real.bmh") + ")"});
+  EXPECT_EQ(ui.pumps, 1);
+  EXPECT_TRUE(ui.messages.empty());
+  ASSERT_EQ(ui.skipped.size(), 2u);
+  EXPECT_EQ(ui.skipped[0].second, SkipReason::Missing);
+  EXPECT_EQ(ui.skipped[1], std::make_pair(P("empty/00.bmp"), SkipReason::NoFirstFrame));
+  EXPECT_EQ(result.Converted, 1);
+  EXPECT_EQ(ui.completions.size(), 1u);
+}
+
+TEST_F(BatchTest, FolderStandsForItsFirstFrameInBothModes) {
+  dir.MakeFolder("walk.bmp");  // a folder with a dotted name is still a folder
+  Touch("walk.bmp/00.bmp");
+  Touch("walk.bmp/01.bmp");
+  Run({P("walk.bmp")});
+  ui.options.ToBmh = false;
+  ui.options.Compress = false;
+  ui.options.FixedFrame = true;
+  Run({P("walk.bmp")});
+  EXPECT_EQ(conversions.calls,
+            (std::vector<std::string>{"BmpToBmh(" + P("walk.bmp/00.bmp") + ")",
+                                      "FramesToTil(" + P("walk.bmp/00.bmp") + ",0,1)"}));
+}
+
+TEST_F(BatchTest, TilModeConvertsAFolderOnceAtItsFirstMention) {
+  dir.MakeFolder("walk");
+  for (const char* name : {"walk/00.bmp", "walk/01.bmp", "walk/02.BMP", "x.bmh", "y.til"}) Touch(name);
+  dir.MakeFolder("nofirst");
+  Touch("nofirst/05.bmp");
+  ui.options.ToBmh = false;
+  const BatchResult result = Run({P("walk/01.bmp"), P("x.bmh"), P("walk"), P("walk/02.BMP"),
+                                  P("nofirst/05.bmp"), P("y.til"), P("walk/00.bmp")});
+  EXPECT_EQ(conversions.calls,
+            (std::vector<std::string>{"FramesToTil(" + P("walk/00.bmp") + ",1,0)",
+                                      "BmhToBmp(" + P("x.bmh") + ")",
+                                      "TilToFrames(" + P("y.til") + ")"}));
+  // Duplicates still let messages run; the folder without 00.bmp does not.
+  EXPECT_EQ(ui.pumps, 6);
+  EXPECT_EQ(result.Converted, 3);
+  EXPECT_EQ(std::count_if(ui.skipped.begin(), ui.skipped.end(),
+                          [](const auto& s) { return s.second == SkipReason::Duplicate; }),
+            3);
+}
+
+TEST_F(BatchTest, DuplicatesAreByteForByteWithLetterCaseSignificant) {
+  Touch("pic.bmp");
+  Touch("PIC.bmp");
+  Run({P("pic.bmp"), P("PIC.bmp"), P("pic.bmp"), P("missing.bmp"), P("missing.bmp")});
+  EXPECT_EQ(conversions.calls, (std::vector<std::string>{"BmpToBmh(" + P("pic.bmp") + ")",
+                                                         "BmpToBmh(" + P("PIC.bmp") + ")"}));
+}
+
+TEST_F(BatchTest, OtherExtensionsAreRejectedOneMessageEachAndTheBatchGoesOn) {
+  dir.MakeFolder("dir.d");
+  for (const char* name : {"notes.txt", "noext", "dir.d/inner", "z.bmh"}) Touch(name);
+  const BatchResult result = Run({P("notes.txt"), P("noext"), P("dir.d/inner"), P("z.bmh")});
+  EXPECT_EQ(ui.messages, (std::vector<std::string>{P("notes.txt") + "\nは画像ファイルではありません",
+                                                   P("noext") + "\nは画像ファイルではありません",
+                                                   P("dir.d/inner") + "\nは画像ファイルではありません"}));
+  EXPECT_EQ(conversions.calls, std::vector<std::string>{"BmhToBmp(" + P("z.bmh") + ")"});
+  EXPECT_EQ(result.Refused, 3);
+  EXPECT_EQ(ui.completions.size(), 1u);
+}
+
+// The mode is read when an entry is normalised and again when it is
+// dispatched; a switch in between sends the unnormalised BMP to the TIL writer.
+TEST_F(BatchTest, OptionsChangedDuringTheBatchApplyToWhatComesAfter) {
+  dir.MakeFolder("f");
+  for (const char* name : {"a.bmp", "f/00.bmp", "f/07.bmp"}) Touch(name);
+  ui.onProcessMessages = [this] {
+    if (ui.pumps == 1) ui.options.ToBmh = false;
+    if (ui.pumps == 2) ui.options.FixedFrame = true;
+  };
+  Run({P("a.bmp"), P("f/07.bmp")});
+  EXPECT_EQ(conversions.calls, (std::vector<std::string>{"FramesToTil(" + P("a.bmp") + ",1,0)",
+                                                         "FramesToTil(" + P("f/00.bmp") + ",1,1)"}));
+}
+
+TEST_F(BatchTest, StopEndsTheBatchBeforeItsNextPathWithoutCompletion) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) Touch(name);
+  ui.onProcessMessages = [this] {
+    if (ui.pumps == 2) ui.stop = true;
+  };
+  const BatchResult result = Run({P("a.bmp"), P("b.bmp"), P("c.bmp")});
+  EXPECT_EQ(conversions.calls, std::vector<std::string>{"BmpToBmh(" + P("a.bmp") + ")"});
+  EXPECT_TRUE(result.Stopped);
+  EXPECT_TRUE(ui.completions.empty());
+}
+
+TEST(BatchConversionTest, DroppedFolderInBmhModeConvertsOnlyItsFirstFrame) {
+  TempDir dir;
+  dir.MakeFolder("walk");
+  const Bytes frame = testing::MakeBmp8(4, 4, {1, 2, 3, 4});
+  dir.Write("walk/00.bmp", frame);
+  dir.Write("walk/01.bmp", frame);
+  FakeUi ui;
+  const BatchResult result = RunBatch({dir.Path("walk")}, ui);
+  EXPECT_EQ(result.Converted, 1);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk/00.bmh", "walk/00.bmp", "walk/01.bmp"}));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bmh_convert.h"
+#include "bmh_format.h"
+#include "bmp_fixture.h"
+#include "fake_ui.h"
+#include "little_endian.h"
+#include "temp_dir.h"
+
+namespace tavrel {
+namespace {
+namespace fs = std::filesystem;
+using testing::FakeUi;
+using testing::TempDir;
+
+constexpr const char* Not256 = "\nは２５６色ビットマップファイルではありません";
+constexpr const char* NotBmhText = "\nはbmhファイルではありません";
+
+// Data offsets (behind the 14-byte file header) that the BMH writer sets.
+bool IsNormalisedField(std::size_t dataOffset) {
+  return dataOffset < 4 || (dataOffset >= 12 && dataOffset < 16) ||
+         (dataOffset >= 24 && dataOffset < 40);
+}
+
+Bytes SpriteLikeBmp(std::int32_t width = 13, std::int32_t height = 7) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
+  for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
+  return testing::MakeBmp8(width, height, pixels);
+}
+
+// The BMP written back equals the source from offset 14 on but for the
+// normalised fields, and carries a rebuilt file header.
+void ExpectRestored(const Bytes& source, const Bytes& restored) {
+  ASSERT_EQ(restored.size(), source.size());
+  EXPECT_EQ(restored[0], 'B');
+  EXPECT_EQ(restored[1], 'M');
+  EXPECT_EQ(LoadU32(&restored[2]), restored.size());
+  EXPECT_EQ(LoadU32(&restored[6]), 0u);
+  EXPECT_EQ(LoadU32(&restored[10]), 1078u);
+  for (std::size_t i = 14; i < source.size(); ++i) {
+    if (!IsNormalisedField(i - 14)) {
+      ASSERT_EQ(restored[i], source[i]) << "offset " << i;
+    }
+  }
+  EXPECT_EQ(LoadU32(&restored[14]), 40u);
+  EXPECT_EQ(LoadU16(&restored[26]), 1u);
+  EXPECT_EQ(LoadU16(&restored[28]), 8u);
+  EXPECT_EQ(LoadU32(&restored[38]), 0u);
+  EXPECT_EQ(LoadU32(&restored[42]), 0u);
+  EXPECT_EQ(LoadU32(&restored[46]), 256u);
+  EXPECT_EQ(LoadU32(&restored[50]), 256u);
+}
+
+TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
+  TempDir dir;
+  Bytes source = SpriteLikeBmp();
+  StoreU16(&source[26], 3);      // planes
+  StoreU32(&source[50], 7);      // colours important
+  StoreU32(&source[6], 0xBEEF);  // reserved words are not kept
+  dir.Write("PIC.BMP", source);
+  FakeUi ui;
+
+  ASSERT_EQ(BmpToBmh(dir.Path("PIC.BMP"), ui), Outcome::Converted);
+  const Bytes bmh = dir.Read("PIC.bmh");
+  EXPECT_EQ(LoadU32(&bmh[0]), bmh.size());
+  EXPECT_EQ(LoadU32(&bmh[4]), source.size() - 14);
+  EXPECT_EQ(LoadU32(&bmh[8]), 17992u);
+
+  dir.MakeFolder("back");
+  fs::copy_file(dir.Root() / "PIC.bmh", dir.Root() / "back" / "PIC.BMH");
+  ASSERT_EQ(BmhToBmp(dir.Path("back/PIC.BMH"), ui), Outcome::Converted);
+  ExpectRestored(source, dir.Read("back/PIC.bmp"));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.questions.empty());
+}
+
+TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp(64, 64));
+  FakeUi ui;
+  ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
+  const Bytes first = dir.Read("a.bmh");
+  ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
+  EXPECT_EQ(dir.Read("a.bmh"), first);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
+  EXPECT_EQ(ui.questions[0].Kind, QuestionKind::Information);
+}
+
+TEST(BmhConversionTest, ExtensionlessSourceGetsTheExtensionAppended) {
+  TempDir dir;
+  dir.Write("noext", SpriteLikeBmp());
+  FakeUi ui;
+  ASSERT_EQ(BmpToBmh(dir.Path("noext"), ui), Outcome::Converted);
+  EXPECT_TRUE(dir.Exists("noext.bmh"));
+}
+
+struct RejectedSource {
+  const char* Name;
+  Bytes Content;
+};
+
+TEST(BmhConversionTest, RefusedSourcesLeaveAnAcceptedOverwriteUntouched) {
+  const Bytes good = SpriteLikeBmp();
+  Bytes notBm = good;
+  notBm[0] = 'b';
+  const std::vector<RejectedSource> sources = {
+      {"24 bits", testing::MakeBmpOfDepth(24, 5, 5)},
+      {"4 bits", testing::MakeBmpOfDepth(4, 5, 5)},
+      {"1 bit", testing::MakeBmpOfDepth(1, 5, 5)},
+      {"not BM", notBm},
+      {"empty", {}},
+      {"file header only", Bytes(good.begin(), good.begin() + 14)},
+      {"one byte short of the headers", Bytes(good.begin(), good.begin() + 53)},
+  };
+  for (const RejectedSource& source : sources) {
+    TempDir dir;
+    dir.Write("x.bmp", source.Content);
+    const Bytes previous = {'o', 'l', 'd'};
+    dir.Write("x.bmh", previous);
+    FakeUi ui;  // answers Yes
+    EXPECT_EQ(BmpToBmh(dir.Path("x.bmp"), ui), Outcome::Refused) << source.Name;
+    EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("x.bmp") + Not256}) << source.Name;
+    EXPECT_EQ(dir.Read("x.bmh"), previous) << source.Name;
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"x.bmh", "x.bmp"})) << source.Name;
+  }
+}
+
+TEST(BmhConversionTest, DeclinedQuestionReadsAndChangesNothing) {
+  for (const char* source : {"a.bmp", "a.bmh"}) {
+    TempDir dir;
+    const std::string output = std::string(source) == "a.bmp" ? "a.bmh" : "a.bmp";
+    dir.Write(source, {1, 2, 3});  // would be refused if it were read
+    dir.Write(output, {9, 9});
+    FakeUi ui;
+    ui.defaultAnswer = false;
+    const Outcome outcome = std::string(source) == "a.bmp" ? BmpToBmh(dir.Path(source), ui)
+                                                           : BmhToBmp(dir.Path(source), ui);
+    EXPECT_EQ(outcome, Outcome::Declined);
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0].Text, dir.Path(output) + "\nは存在します。上書きしますか");
+    EXPECT_EQ(dir.Read(output), (Bytes{9, 9}));
+  }
+}
+
+TEST(BmhConversionTest, FolderOfTheOutputsNameRaisesNoQuestionAndFailsTheWrite) {
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp());
+  dir.MakeFolder("a.bmh");
+  FakeUi ui;
+  EXPECT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Refused);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("a.bmh") + "\nを書き込めません"});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
+TEST(BmhConversionTest, ReadOnlyOutputIsNotReplaced) {
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp());
+  dir.Write("a.bmh", {7});
+  fs::permissions(dir.Root() / "a.bmh", fs::perms::owner_read | fs::perms::group_read);
+  FakeUi ui;
+  EXPECT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Refused);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("a.bmh") + "\nを書き込めません"});
+  EXPECT_EQ(dir.Read("a.bmh"), Bytes{7});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
+TEST(BmhConversionTest, MissingSourceIsReportedByName) {
+  TempDir dir;
+  FakeUi ui;
+  EXPECT_EQ(BmhToBmp(dir.Path("gone.bmh"), ui), Outcome::Refused);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("gone.bmh") + "\nを読み込めません"});
+}
+
+TEST(BmhReadTest, WrongMagicOrShortFileIsNotBmh) {
+  Bytes good;
+  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(), good), BmhStatus::Ok);
+  Bytes magicTail = good;
+  magicTail[10] = 1;
+  Bytes lowerCase = good;
+  lowerCase[8] = 'h';
+  const std::vector<Bytes> files = {magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
+  for (const Bytes& file : files) {
+    TempDir dir;
+    dir.Write("x.bmh", file);
+    dir.Write("x.bmp", {5});
+    FakeUi ui;
+    EXPECT_EQ(BmhToBmp(dir.Path("x.bmh"), ui), Outcome::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("x.bmh") + NotBmhText});
+    EXPECT_EQ(dir.Read("x.bmp"), Bytes{5});
+  }
+}
+
+TEST(BmhReadTest, DamagedBlockWritesNothingAndKeepsTheOldOutput) {
+  Bytes bmh;
+  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(), bmh), BmhStatus::Ok);
+  Bytes cut(bmh.begin(), bmh.end() - 1);
+  Bytes absurd = bmh;
+  StoreI32(&absurd[4], 0x7FFFFFF0);
+  StoreI32(&absurd[24], 0x7FFFFFF0);
+  for (const Bytes& file : {cut, absurd}) {
+    TempDir dir;
+    dir.Write("x.bmh", file);
+    dir.Write("x.bmp", {5});
+    FakeUi ui;
+    EXPECT_EQ(BmhToBmp(dir.Path("x.bmh"), ui), Outcome::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("x.bmh") + "\nerror in decord"});
+    EXPECT_EQ(dir.Read("x.bmp"), Bytes{5});
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"x.bmh", "x.bmp"}));
+  }
+}
+
+// Every cut and every single changed byte: a refusal or a BMP, never a crash
+// or a sanitizer report, and never output after a refusal.
+TEST(BmhReadTest, DamagedFilesAreRefusedOrRead) {
+  Bytes bmh;
+  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(6, 4), bmh), BmhStatus::Ok);
+  Bytes bmp;
+  for (std::size_t length = 0; length < bmh.size(); ++length) {
+    EXPECT_NE(BmhToBmpBytes(ByteView(bmh.data(), length), bmp), BmhStatus::Ok) << length;
+    EXPECT_TRUE(bmp.empty());
+  }
+  for (std::size_t at = 0; at < bmh.size(); ++at) {
+    for (int value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      Bytes damaged = bmh;
+      damaged[at] = static_cast<std::uint8_t>(value);
+      if (BmhToBmpBytes(damaged, bmp) == BmhStatus::Ok) {
+        EXPECT_EQ(bmp.size(), static_cast<std::size_t>(LoadI32(&damaged[4])) + 14);
+      } else {
+        EXPECT_TRUE(bmp.empty());
+      }
+    }
+  }
+}
+
+// External images: 8-bit ones go to BMH and back; other depths are refused.
+TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
+  const fs::path suite = fs::path(TAVREL_CORPUS_DIR) / "bmpsuite";
+  if (!fs::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
+  int converted = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(suite)) {
+    if (entry.path().extension() != ".bmp") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const Bytes source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(entry.path().string());
+    // A 12-byte OS/2 header keeps its depth at offset 24; offset 28 is then in
+    // the palette, and such a file is refused rather than mangled.
+    const bool os2v1 = source.size() >= 18 && LoadU32(&source[14]) == 12;
+    const bool eightBits = source.size() >= 54 && source[0] == 'B' && source[1] == 'M' &&
+                           !os2v1 && LoadU16(&source[28]) == 8;
+
+    TempDir dir;
+    dir.Write("in.bmp", source);
+    FakeUi ui;
+    const Outcome outcome = BmpToBmh(dir.Path("in.bmp"), ui);
+    if (!eightBits) {
+      EXPECT_EQ(outcome, Outcome::Refused);
+      EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("in.bmp") + Not256});
+      continue;
+    }
+    ASSERT_EQ(outcome, Outcome::Converted);
+    dir.MakeFolder("back");
+    fs::rename(dir.Root() / "in.bmh", dir.Root() / "back" / "in.bmh");
+    ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui), Outcome::Converted);
+    const Bytes restored = dir.Read("back/in.bmp");
+    ASSERT_EQ(restored.size(), source.size());
+    for (std::size_t i = 14; i < source.size(); ++i) {
+      if (!IsNormalisedField(i - 14)) {
+      ASSERT_EQ(restored[i], source[i]) << "offset " << i;
+    }
+    }
+    EXPECT_TRUE(ui.messages.empty());
+    ++converted;
+  }
+  EXPECT_GT(converted, 0);
+}
+
+}  // namespace
+}  // namespace tavrel

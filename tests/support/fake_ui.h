@@ -1,0 +1,43 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui.h"
+
+namespace tavrel::testing {
+
+// A Ui that records what the core showed and answers questions from a script.
+class FakeUi : public Ui {
+ public:
+  struct Question {
+    std::string Text;
+    QuestionKind Kind;
+  };
+
+  void ShowMessage(const std::string& text) override;
+  void ShowCompletion(const std::string& text) override;
+  bool AskOverwrite(const std::string& text, QuestionKind kind) override;
+  void ProcessMessages() override;
+  ConvertOptions Options() override;
+  bool StopRequested() override { return stop; }
+  void PathSkipped(const std::string& path, SkipReason reason) override;
+
+  // Answers for the next questions, oldest first; when empty, `defaultAnswer`.
+  std::deque<bool> answers;
+  bool defaultAnswer = true;
+  ConvertOptions options;
+  bool stop = false;
+  std::function<void()> onProcessMessages;
+
+  std::vector<std::string> messages;
+  std::vector<std::string> completions;
+  std::vector<Question> questions;
+  std::vector<std::pair<std::string, SkipReason>> skipped;
+  int pumps = 0;
+  int optionReads = 0;
+};
+
+}  // namespace tavrel::testing

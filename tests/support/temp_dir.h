@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files.h"
+
+namespace tavrel::testing {
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+  // `relative` under the folder, as the UTF-8 string the core takes.
+  std::string Path(const std::string& relative = "") const;
+
+  void Write(const std::string& relative, const Bytes& bytes) const;
+  Bytes Read(const std::string& relative) const;
+  bool Exists(const std::string& relative) const;
+  void MakeFolder(const std::string& relative) const;
+  // Every entry below the folder (relative, sorted), to catch stray files.
+  std::vector<std::string> List() const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+}  // namespace tavrel::testing
