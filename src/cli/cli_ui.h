@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+
+#include "cli_options.h"
+#include "ui.h"
+
+namespace tavrel::cli {
+
+// The batch's person on a terminal: messages on standard error, the
+// completion message on standard output, questions answered by the options or
+// asked on the terminal.
+class CliUi : public Ui {
+ public:
+  CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out, std::FILE* err);
+
+  void ShowMessage(const std::string& text) override;
+  void ShowCompletion(const std::string& text) override;
+  bool AskOverwrite(const std::string& text, QuestionKind kind) override;
+  void ProcessMessages() override {}
+  ConvertOptions Options() override { return options_; }
+  bool StopRequested() override;
+  void PathSkipped(const std::string& path, SkipReason reason) override;
+
+ private:
+  ConvertOptions options_;
+  Answer answer_;
+  bool interactive_;
+  std::FILE* in_;
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+// Ctrl+C asks the batch to stop before its next path; a second one ends the
+// process at once.
+void InstallInterruptHandler();
+bool Interrupted();
+
+}  // namespace tavrel::cli
