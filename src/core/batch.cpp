@@ -1,6 +1,6 @@
 #include "batch.h"
 
-#include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include "bmh_convert.h"
@@ -68,30 +68,25 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui) {
 
 BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions) {
   BatchResult result;
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (ui.StopRequested()) {
-      result.Stopped = true;
-      return result;
-    }
-    const Normalised entry = Normalise(paths[i], ui);
-    paths[i] = entry.Path;
+  auto stopped = [&] { return result.Stopped = ui.StopRequested(); };
+  // Every normalised entry so far, whether it existed, was converted or not.
+  std::unordered_set<std::string> earlier;
+  for (const std::string& path : paths) {
+    if (stopped()) return result;
+    const Normalised entry = Normalise(path, ui);
+    const bool duplicate = !earlier.insert(entry.Path).second;
     if (!FileExists(entry.Path)) {
       ui.PathSkipped(entry.Path,
                      entry.StandsForFolder ? SkipReason::NoFirstFrame : SkipReason::Missing);
       continue;
     }
-    const auto earlier = paths.begin() + static_cast<std::ptrdiff_t>(i);
-    const bool duplicate = std::find(paths.begin(), earlier, entry.Path) != earlier;
     ui.ProcessMessages();
     if (duplicate) {
       ui.PathSkipped(entry.Path, SkipReason::Duplicate);
       continue;
     }
     // Closing the window while messages ran must not start another conversion.
-    if (ui.StopRequested()) {
-      result.Stopped = true;
-      return result;
-    }
+    if (stopped()) return result;
     switch (ConvertFile(entry.Path, ui.Options(), ui, conversions)) {
       case Outcome::Converted: ++result.Converted; break;
       case Outcome::Refused: ++result.Refused; break;
@@ -99,10 +94,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     }
   }
   paths.clear();
-  if (ui.StopRequested()) {
-    result.Stopped = true;
-    return result;
-  }
+  if (stopped()) return result;
   ui.ShowCompletion(std::string(text::Finished));
   return result;
 }
