@@ -151,6 +151,26 @@ TEST(HuffRoundTripTest, EveryWrittenBlockReadsBack) {
   }
 }
 
+// Fibonacci counts over 34 values give codes of up to 33 bits, longer than the
+// writer puts out in one piece.
+TEST(HuffRoundTripTest, CodesLongerThanThirtyTwoBits) {
+  Bytes data;
+  std::uint64_t a = 1, b = 1;
+  for (int symbol = 0; symbol < 34; ++symbol) {
+    data.insert(data.end(), a, static_cast<std::uint8_t>(symbol));
+    const std::uint64_t next = a + b;
+    a = b;
+    b = next;
+  }
+  const Bytes block = Encode(data);
+  int longest = 0;
+  for (int value = 0; value < 256; ++value) longest = std::max<int>(longest, block[hf::HeaderSize + value]);
+  EXPECT_EQ(longest, 33);
+  Bytes decoded;
+  ASSERT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
+  EXPECT_TRUE(decoded == data);
+}
+
 TEST(HuffDecodeTest, IgnoresMagicAndBytesBehindTheBlock) {
   Bytes block = Encode(FromText("abracadabra"));
   block[8] = 'X';

@@ -26,10 +26,12 @@ using CodeTable = std::array<Code, Symbols>;
 // values beat internal nodes and older internal nodes beat newer ones. A
 // plain scan keeps that order obviously right; it runs over at most 511 nodes.
 CodeTable BuildHuffCodes(const std::array<std::uint64_t, Symbols>& counts, int& distinct) {
-  constexpr int MaxNodeCount = 2 * Symbols;
-  std::array<std::uint64_t, MaxNodeCount> weight{};
-  std::array<int, MaxNodeCount> parent{};
-  std::array<std::uint8_t, MaxNodeCount> branch{};
+  // Entry Sentinel weighs more than any node and starts every search.
+  constexpr int Sentinel = 2 * Symbols;
+  std::array<std::uint64_t, Sentinel + 1> weight{};
+  std::array<int, Sentinel + 1> parent{};
+  std::array<std::uint8_t, Sentinel + 1> branch{};
+  weight[Sentinel] = std::numeric_limits<std::uint64_t>::max();
 
   distinct = 0;
   for (int s = 0; s < Symbols; ++s) {
@@ -39,11 +41,9 @@ CodeTable BuildHuffCodes(const std::array<std::uint64_t, Symbols>& counts, int& 
 
   for (int node = Symbols; node < distinct + Symbols - 1; ++node) {
     for (std::uint8_t pick = 0; pick < 2; ++pick) {
-      int best = -1;
+      int best = Sentinel;
       for (int j = 0; j < node; ++j) {
-        if (parent[j] == 0 && weight[j] != 0 && (best < 0 || weight[j] < weight[best])) {
-          best = j;
-        }
+        if (parent[j] == 0 && weight[j] != 0 && weight[j] < weight[best]) best = j;
       }
       parent[best] = node;
       branch[best] = pick;
@@ -66,19 +66,13 @@ CodeTable BuildHuffCodes(const std::array<std::uint64_t, Symbols>& counts, int& 
   return codes;
 }
 
+// Codes go out in pieces of at most 32 bits; nearly every code is one piece.
 void PutCode(BitWriter& writer, const Code& code) {
-  unsigned left = code.Length;
-  for (std::uint64_t word : code.Words) {
-    if (left == 0) break;
-    const unsigned take = left < 64 ? left : 64;
-    const std::uint64_t bits = word >> (64 - take);
-    if (take > 32) {
-      writer.Put(static_cast<std::uint32_t>(bits >> 32), take - 32);
-      writer.Put(static_cast<std::uint32_t>(bits), 32);
-    } else {
-      writer.Put(static_cast<std::uint32_t>(bits), take);
-    }
-    left -= take;
+  for (unsigned done = 0; done < code.Length; done += 32) {
+    const unsigned take = code.Length - done < 32 ? code.Length - done : 32;
+    const unsigned shift = 64 - done % 64 - take;
+    const std::uint64_t mask = (std::uint64_t{1} << take) - 1;
+    writer.Put(static_cast<std::uint32_t>((code.Words[done / 64] >> shift) & mask), take);
   }
 }
 
