@@ -1,0 +1,88 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "captions.h"
+
+namespace tavrel::qt {
+namespace {
+
+// Paths may hold "<" or "&"; they are shown as they are, line break included.
+std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, const QString& title, QMessageBox::Icon icon,
+                                      const QString& text) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowTitle(title);
+  box->setIcon(icon);
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  return box;
+}
+
+std::unique_ptr<QMessageBox> WithOkButton(std::unique_ptr<QMessageBox> box) {
+  QPushButton* ok = box->addButton(caption::Ok, QMessageBox::AcceptRole);
+  box->setDefaultButton(ok);
+  box->setEscapeButton(ok);
+  return box;
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> BuildPlainBox(QWidget* parent, const QString& text) {
+  return WithOkButton(BuildBox(parent, caption::ApplicationTitle, QMessageBox::NoIcon, text));
+}
+
+std::unique_ptr<QMessageBox> BuildErrorBox(QWidget* parent, const QString& text) {
+  return WithOkButton(BuildBox(parent, caption::ApplicationTitle, QMessageBox::Critical, text));
+}
+
+std::unique_ptr<QMessageBox> BuildQuestionBox(QWidget* parent, const QString& text,
+                                              QuestionKind kind) {
+  const bool information = kind == QuestionKind::Information;
+  auto box = BuildBox(parent, information ? caption::InformationTitle : caption::ConfirmationTitle,
+                      information ? QMessageBox::Information : QMessageBox::Question, text);
+  QPushButton* yes = box->addButton(caption::Yes, QMessageBox::YesRole);
+  QPushButton* no = box->addButton(caption::No, QMessageBox::NoRole);
+  box->setDefaultButton(yes);
+  // The close button answers like the escape button, so both decline.
+  box->setEscapeButton(no);
+  return box;
+}
+
+bool AnsweredYes(const QMessageBox& box) {
+  QAbstractButton* clicked = box.clickedButton();
+  return clicked != nullptr && box.buttonRole(clicked) == QMessageBox::YesRole;
+}
+
+std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent) {
+  auto dialog = std::make_unique<QFileDialog>(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  const QString images = caption::ImageFilter;
+  dialog->setNameFilters({images, caption::AllFilesFilter});
+  dialog->selectNameFilter(images);
+  return dialog;
+}
+
+void ModalDialogs::ShowPlain(QWidget* parent, const QString& text) {
+  BuildPlainBox(parent, text)->exec();
+}
+
+bool ModalDialogs::Ask(QWidget* parent, const QString& text, QuestionKind kind) {
+  const auto box = BuildQuestionBox(parent, text, kind);
+  box->exec();
+  return AnsweredYes(*box);
+}
+
+void ModalDialogs::ShowError(QWidget* parent, const QString& text) {
+  BuildErrorBox(parent, text)->exec();
+}
+
+std::optional<QStringList> ModalDialogs::ChooseFiles(QWidget* parent) {
+  const auto dialog = BuildOpenDialog(parent);
+  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  return dialog->selectedFiles();
+}
+
+}  // namespace tavrel::qt

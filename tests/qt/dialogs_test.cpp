@@ -1,0 +1,154 @@
+#include "dialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace tavrel::qt::testing {
+enum class Answer { ClickYes, ClickNo, KeyY, KeyN, Enter, Escape, CloseBox };
+}  // namespace tavrel::qt::testing
+
+Q_DECLARE_METATYPE(tavrel::QuestionKind)
+Q_DECLARE_METATYPE(tavrel::qt::testing::Answer)
+
+namespace tavrel::qt::testing {
+namespace {
+
+// Characters that would turn into markup or a mnemonic if the text were not shown as it is.
+const QString MessageText = "/tmp/<b>a&b</b>.xyz\nは画像ファイルではありません";
+
+QStringList Captions(const QMessageBox& box) {
+  QStringList captions;
+  for (const QAbstractButton* button : box.buttons()) captions.append(button->text());
+  return captions;
+}
+
+QAbstractButton* ButtonCaptioned(const QMessageBox& box, const QString& caption) {
+  for (QAbstractButton* button : box.buttons()) {
+    if (button->text() == caption) return button;
+  }
+  qFatal("no button %s", qPrintable(caption));
+}
+
+void Give(QMessageBox& box, Answer answer) {
+  switch (answer) {
+    case Answer::ClickYes:
+      QTest::mouseClick(ButtonCaptioned(box, "はい(&Y)"), Qt::LeftButton);
+      break;
+    case Answer::ClickNo:
+      QTest::mouseClick(ButtonCaptioned(box, "いいえ(&N)"), Qt::LeftButton);
+      break;
+    case Answer::KeyY:
+      QTest::keyClick(&box, Qt::Key_Y);
+      break;
+    case Answer::KeyN:
+      QTest::keyClick(&box, Qt::Key_N);
+      break;
+    case Answer::Enter:
+      QTest::keyClick(&box, Qt::Key_Return);
+      break;
+    case Answer::Escape:
+      QTest::keyClick(&box, Qt::Key_Escape);
+      break;
+    case Answer::CloseBox:
+      box.close();
+      break;
+  }
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void plainBox();
+  void errorBox();
+  void questionBox_data();
+  void questionBox();
+  void openDialog();
+};
+
+void DialogsTest::plainBox() {
+  const auto box = BuildPlainBox(nullptr, MessageText);
+  QCOMPARE(box->windowTitle(), QString("tavrel"));
+  QCOMPARE(box->icon(), QMessageBox::NoIcon);
+  QCOMPARE(box->textFormat(), Qt::PlainText);
+  QCOMPARE(box->text(), MessageText);
+  QCOMPARE(Captions(*box), QStringList{"OK"});
+  QVERIFY(box->isModal());
+
+  box->open();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  QTest::keyClick(box.get(), Qt::Key_Escape);
+  QVERIFY(!box->isVisible());
+}
+
+void DialogsTest::errorBox() {
+  const auto box = BuildErrorBox(nullptr, "bad_alloc");
+  QCOMPARE(box->windowTitle(), QString("tavrel"));
+  QCOMPARE(box->icon(), QMessageBox::Critical);
+  QCOMPARE(box->text(), QString("bad_alloc"));
+  QCOMPARE(Captions(*box), QStringList{"OK"});
+}
+
+void DialogsTest::questionBox_data() {
+  QTest::addColumn<QuestionKind>("kind");
+  QTest::addColumn<Answer>("answer");
+  QTest::addColumn<bool>("yes");
+  const struct {
+    const char* name;
+    Answer answer;
+    bool yes;
+  } answers[] = {
+      {"click Yes", Answer::ClickYes, true},  {"click No", Answer::ClickNo, false},
+      {"key Y", Answer::KeyY, true},          {"key N", Answer::KeyN, false},
+      {"Enter", Answer::Enter, true},         {"Esc", Answer::Escape, false},
+      {"close box", Answer::CloseBox, false},
+  };
+  for (const auto kind : {QuestionKind::Information, QuestionKind::Confirmation}) {
+    for (const auto& a : answers) {
+      const char* kindName = kind == QuestionKind::Information ? "information" : "confirmation";
+      QTest::addRow("%s, %s", kindName, a.name) << kind << a.answer << a.yes;
+    }
+  }
+}
+
+void DialogsTest::questionBox() {
+  QFETCH(QuestionKind, kind);
+  QFETCH(Answer, answer);
+  QFETCH(bool, yes);
+  const bool information = kind == QuestionKind::Information;
+
+  const auto box = BuildQuestionBox(nullptr, MessageText, kind);
+  QCOMPARE(box->windowTitle(), QString(information ? "情報" : "確認"));
+  QCOMPARE(box->icon(), information ? QMessageBox::Information : QMessageBox::Question);
+  QCOMPARE(box->text(), MessageText);
+  QCOMPARE(Captions(*box), (QStringList{"はい(&Y)", "いいえ(&N)"}));
+  QCOMPARE(box->defaultButton()->text(), QString("はい(&Y)"));
+  QVERIFY(box->isModal());
+
+  box->open();
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  Give(*box, answer);
+  // A key that matches a mnemonic presses its button with a short animation.
+  QTRY_VERIFY(!box->isVisible());
+  QCOMPARE(AnsweredYes(*box), yes);
+}
+
+void DialogsTest::openDialog() {
+  const auto dialog = BuildOpenDialog(nullptr);
+  QCOMPARE(dialog->nameFilters(),
+           (QStringList{"画像ファイル (*.bmp *.bmh *.til)", "すべてのファイル (*)"}));
+  QCOMPARE(dialog->selectedNameFilter(), QString("画像ファイル (*.bmp *.bmh *.til)"));
+  QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+  QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+}
+
+}  // namespace tavrel::qt::testing
+
+QTEST_MAIN(tavrel::qt::testing::DialogsTest)
+#include "dialogs_test.moc"
