@@ -3,12 +3,14 @@
 
 #include "captions.h"
 #include "dialogs.h"
+#include "japanese_texts.h"
 #include "main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   // Only the name: a display name would be appended to every window title.
   QApplication::setApplicationName(tavrel::qt::caption::ApplicationTitle);
+  tavrel::qt::InstallJapaneseQtTexts(app);
   tavrel::qt::ModalDialogs dialogs;
   try {
     tavrel::qt::TForm1 form(dialogs);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "japanese_texts.h"
+
 namespace tavrel::qt::testing {
 enum class Answer { ClickYes, ClickNo, KeyY, KeyN, Enter, Escape, CloseBox };
 }  // namespace tavrel::qt::testing
@@ -70,6 +72,7 @@ class DialogsTest : public QObject {
   void questionBox_data();
   void questionBox();
   void openDialog();
+  void openDialogSpeaksJapanese();
 };
 
 void DialogsTest::plainBox() {
@@ -146,6 +149,13 @@ void DialogsTest::openDialog() {
   QCOMPARE(dialog->selectedNameFilter(), QString("画像ファイル (*.bmp *.bmh *.til)"));
   QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
   QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+}
+
+void DialogsTest::openDialogSpeaksJapanese() {
+  QVERIFY(InstallJapaneseQtTexts(*QCoreApplication::instance()));
+  const auto dialog = BuildOpenDialog(nullptr);
+  QCOMPARE(dialog->windowTitle(), QString("開く"));
+  QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("キャンセル"));
 }
 
 }  // namespace tavrel::qt::testing
