@@ -28,7 +28,8 @@ namespace {
 constexpr QPoint WindowPosition{795, 125};
 constexpr int Margin = 8;
 constexpr QRect GroupBoxGeometry{Margin, Margin, 165, 177};
-constexpr QSize ClientSize{Margin + 165 + Margin, Margin + 177 + Margin};
+constexpr QSize ClientSize{GroupBoxGeometry.x() + GroupBoxGeometry.width() + Margin,
+                           GroupBoxGeometry.y() + GroupBoxGeometry.height() + Margin};
 constexpr QRect RadioButton1Geometry{24, 32, 77, 21};
 constexpr QRect RadioButton2Geometry{24, 56, 69, 17};
 constexpr QRect CheckBox1Geometry{40, 72, 75, 27};
