@@ -14,11 +14,19 @@ inline constexpr std::string_view Not256Colour = "は２５６色ビットマッ
 inline constexpr std::string_view NotBmh = "はbmhファイルではありません";
 inline constexpr std::string_view DecodeError = "error in decord";
 inline constexpr std::string_view EncodeError = "error in encord(zero length)";
+inline constexpr std::string_view TilFileExistsOverwrite = "ファイルは存在します。上書きしますか？";
+inline constexpr std::string_view FolderExistsOverwrite = "フォルダは存在します。上書きしますか？";
+inline constexpr std::string_view NotBitmap = "はビットマップファイルではありません";
+inline constexpr std::string_view FixedFrameSize = "ヌビラカ形式は\n48*96でなければなりません";
+inline constexpr std::string_view TilEncodeError = "error in encordtil";
+inline constexpr std::string_view NotTil = "はtilファイルではありません";
 
 // Failures that the original tool never noticed; worded like its other messages.
 inline constexpr std::string_view CannotRead = "を読み込めません";
 inline constexpr std::string_view CannotWrite = "を書き込めません";
 inline constexpr std::string_view TooLarge = "は大きすぎて変換できません";
+inline constexpr std::string_view FrameSizeUnsupported = "は幅と高さが1から255のビットマップではありません";
+inline constexpr std::string_view FrameTooShort = "は画素データが足りません";
 
 inline std::string AboutFile(std::string_view path, std::string_view message) {
   std::string result(path);

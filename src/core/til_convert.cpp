@@ -1,17 +1,257 @@
 #include "til_convert.h"
 
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "bmh_format.h"
+#include "files.h"
+#include "little_endian.h"
 #include "messages.h"
+#include "paths.h"
+#include "til_format.h"
 
 namespace tavrel {
+namespace {
 
-Outcome FramesToTil(const std::string& path, bool /*compress*/, bool /*fixed*/, Ui& ui) {
-  ui.ShowMessage(text::AboutFile(path, "TIL変換はまだ使えません"));
-  return Outcome::Refused;
+constexpr std::string_view TilExtension = ".til";
+constexpr std::size_t MaxTilSize = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t WidthField = 18;
+constexpr std::size_t HeightField = 22;
+
+enum class RangeStatus { Ok, Short, CannotRead };
+
+// Fills `out` from `offset` on. Frame files are read only where their headers
+// or pixels lie, whatever else they hold.
+RangeStatus ReadRange(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) {
+  const std::filesystem::path fsPath(std::u8string(path.begin(), path.end()));
+  std::ifstream in(fsPath, std::ios::binary);
+  if (!in) return RangeStatus::CannotRead;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return RangeStatus::CannotRead;
+  if (static_cast<std::uint64_t>(size) < offset + out.size()) return RangeStatus::Short;
+  in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+  if (!out.empty() &&
+      !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
+    return RangeStatus::CannotRead;
+  }
+  return RangeStatus::Ok;
+}
+
+bool SidesFit(std::int32_t width, std::int32_t height) {
+  return width >= 1 && height >= 1 && width <= til::MaxSide && height <= til::MaxSide;
+}
+
+// Reads one frame's pixels into `pixels`; says so and returns false when it cannot.
+bool ReadFramePixels(const std::string& frame, std::span<std::uint8_t> pixels, Ui& ui) {
+  switch (ReadRange(frame, bmp::DataOffset, pixels)) {
+    case RangeStatus::Ok:
+      return true;
+    case RangeStatus::Short:
+      ui.ShowMessage(text::AboutFile(frame, text::FrameTooShort));
+      break;
+    case RangeStatus::CannotRead:
+      ui.ShowMessage(text::AboutFile(frame, text::CannotRead));
+      break;
+  }
+  return false;
+}
+
+// Everything is read, checked and packed in memory first, so that a refused
+// folder leaves an existing TIL file as it was.
+Outcome EncodeTil(const std::string& folder, const std::string& output, bool compress, bool fixed,
+                  Ui& ui) {
+  const std::string first = JoinPath(folder, FrameFileName(0));
+  if (!FileExists(first)) {
+    ui.ShowMessage(std::string(text::TilEncodeError));
+    return Outcome::Refused;
+  }
+  std::array<std::uint8_t, bmp::DataOffset> firstHeaders{};
+  switch (ReadRange(first, 0, firstHeaders)) {
+    case RangeStatus::Ok:
+      break;
+    case RangeStatus::Short:
+      ui.ShowMessage(text::AboutFile(first, text::FrameTooShort));
+      return Outcome::Refused;
+    case RangeStatus::CannotRead:
+      ui.ShowMessage(text::AboutFile(first, text::CannotRead));
+      return Outcome::Refused;
+  }
+  const std::int32_t width = LoadI32(&firstHeaders[WidthField]);
+  const std::int32_t height = LoadI32(&firstHeaders[HeightField]);
+  if (!SidesFit(width, height)) {
+    ui.ShowMessage(text::AboutFile(first, text::FrameSizeUnsupported));
+    return Outcome::Refused;
+  }
+  // The given file may be another frame of the folder; the frames take their
+  // size from "00.bmp", and a fixed-frame file is read back as 48x96.
+  if (fixed && (width != til::FixedWidth || height != til::FixedHeight)) {
+    ui.ShowMessage(std::string(text::FixedFrameSize));
+    return Outcome::Refused;
+  }
+
+  std::uint32_t frameCount = 1;
+  while (frameCount < std::numeric_limits<std::uint32_t>::max() &&
+         FileExists(JoinPath(folder, FrameFileName(frameCount)))) {
+    ++frameCount;
+  }
+
+  Bytes block;
+  {
+    const std::size_t frameSize =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    Bytes pixels(frameSize * frameCount);
+    std::vector<ByteView> frames;
+    std::vector<FrameScan> scans;
+    frames.reserve(frameCount);
+    scans.reserve(frameCount);
+    for (std::uint32_t i = 0; i < frameCount; ++i) {
+      const std::span<std::uint8_t> frame(pixels.data() + i * frameSize, frameSize);
+      if (!ReadFramePixels(JoinPath(folder, FrameFileName(i)), frame, ui)) return Outcome::Refused;
+      frames.push_back(frame);
+      scans.push_back(ScanFrame(frame, width, height));
+      ui.ProcessMessages();
+    }
+    if (BuildTilDataBlock(frames, scans, block) != TilStatus::Ok) {
+      ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
+      return Outcome::Refused;
+    }
+  }
+
+  if (compress) {
+    switch (PackTilDataBlock(block)) {
+      case TilStatus::Ok:
+        break;
+      case TilStatus::TooLarge:
+        ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
+        return Outcome::Refused;
+      default:
+        ui.ShowMessage(std::string(text::EncodeError));
+        return Outcome::Refused;
+    }
+  }
+
+  FileStatus written;
+  if (fixed) {
+    written = WriteFileAtomic(output, block);
+  } else {
+    if (block.size() > MaxTilSize - til::DataOffset) {
+      ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
+      return Outcome::Refused;
+    }
+    const auto header = MakeTilHeader(frameCount, width, height,
+                                      static_cast<std::uint32_t>(block.size()), compress);
+    const ByteView palette(firstHeaders.data() + bmp::HeadersSize, bmp::PaletteSize);
+    const ByteView parts[] = {header, palette, block};
+    written = WriteFileAtomic(output, parts);
+  }
+  if (written != FileStatus::Ok) {
+    ui.ShowMessage(text::AboutFile(output, text::CannotWrite));
+    return Outcome::Refused;
+  }
+  return Outcome::Converted;
+}
+
+// Reads and checks the whole file before anything is created; says why when
+// it refuses.
+bool ReadTilFile(const std::string& path, TilContents& contents, Ui& ui) {
+  Bytes file;
+  switch (ReadWholeFile(path, file, MaxTilSize)) {
+    case FileStatus::Ok:
+      break;
+    case FileStatus::TooLarge:
+      ui.ShowMessage(text::AboutFile(path, text::TooLarge));
+      return false;
+    default:
+      ui.ShowMessage(text::AboutFile(path, text::CannotRead));
+      return false;
+  }
+  switch (ReadTil(file, contents)) {
+    case TilStatus::Ok:
+      return true;
+    case TilStatus::DecodeFailed:
+      ui.ShowMessage(text::AboutFile(path, text::DecodeError));
+      break;
+    case TilStatus::TooLarge:
+      ui.ShowMessage(text::AboutFile(path, text::TooLarge));
+      break;
+    default:
+      ui.ShowMessage(text::AboutFile(path, text::NotTil));
+      break;
+  }
+  return false;
+}
+
+}  // namespace
+
+Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
+  const std::string folder = DirectoryPart(path);
+  const std::string output = folder + std::string(TilExtension);
+  if (FileExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
+                                             QuestionKind::Confirmation)) {
+    return Outcome::Declined;
+  }
+
+  std::array<std::uint8_t, bmp::HeadersSize> headers{};
+  switch (ReadRange(path, 0, headers)) {
+    case RangeStatus::Ok:
+      break;
+    case RangeStatus::Short:
+      ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
+      return Outcome::Refused;
+    case RangeStatus::CannotRead:
+      ui.ShowMessage(text::AboutFile(path, text::CannotRead));
+      return Outcome::Refused;
+  }
+  if (LoadU16(headers.data()) != bmp::Signature) {
+    ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
+    return Outcome::Refused;
+  }
+  if (fixed && (LoadI32(&headers[WidthField]) != til::FixedWidth ||
+                LoadI32(&headers[HeightField]) != til::FixedHeight)) {
+    ui.ShowMessage(std::string(text::FixedFrameSize));
+    return Outcome::Refused;
+  }
+  return EncodeTil(folder, output, compress, fixed, ui);
 }
 
 Outcome TilToFrames(const std::string& path, Ui& ui) {
-  ui.ShowMessage(text::AboutFile(path, "TIL変換はまだ使えません"));
-  return Outcome::Refused;
+  const std::string folder = ChangeExtension(path, "");
+  if (IsDirectory(folder) && !ui.AskOverwrite(text::AboutFile(folder, text::FolderExistsOverwrite),
+                                              QuestionKind::Confirmation)) {
+    return Outcome::Declined;
+  }
+
+  TilContents contents;
+  if (!ReadTilFile(path, contents, ui)) return Outcome::Refused;
+  if (!CreateFolder(folder)) {
+    ui.ShowMessage(text::AboutFile(folder, text::CannotWrite));
+    return Outcome::Refused;
+  }
+
+  // One frame at a time: only the data block stays in memory throughout.
+  const Bytes headers = MakeFrameFileHeaders(contents.Width, contents.Height, contents.Palette);
+  Bytes pixels(static_cast<std::size_t>(contents.Width) *
+               static_cast<std::size_t>(contents.Height));
+  for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
+    const std::string frame = JoinPath(folder, FrameFileName(j));
+    if (!DrawTilFrame(contents, j, pixels)) {
+      ui.ShowMessage(text::AboutFile(path, text::NotTil));
+      return Outcome::Refused;
+    }
+    const ByteView parts[] = {headers, pixels};
+    if (WriteFileAtomic(frame, parts) != FileStatus::Ok) {
+      ui.ShowMessage(text::AboutFile(frame, text::CannotWrite));
+      return Outcome::Refused;
+    }
+    ui.ProcessMessages();
+  }
+  return Outcome::Converted;
 }
 
 }  // namespace tavrel

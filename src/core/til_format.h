@@ -1,0 +1,145 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files.h"
+#include "til_palette.h"
+
+namespace tavrel {
+
+// A TIL file keeps, of every frame, only the rows from the first to the last
+// that hold a non-zero pixel and, of each such row, the span from its first to
+// its last non-zero pixel. The ordinary variant is a 32-byte header, the
+// palette of "00.bmp" and the data block; the fixed-frame variant is the data
+// block alone, for 48x96 frames. Either stores the data block raw or as one HF
+// block. The raw data block is a frame index (one 32-bit record offset per
+// frame) followed by the frame records.
+namespace til {
+inline constexpr std::size_t HeaderSize = 32;
+inline constexpr std::size_t PaletteSize = BuiltInPaletteSize;
+inline constexpr std::uint32_t DataOffset = HeaderSize + PaletteSize;  // 1056
+inline constexpr std::uint32_t Signature = 29801;                      // "it\0\0"
+inline constexpr std::uint32_t Constant = 1;
+inline constexpr std::int32_t FixedWidth = 48;
+inline constexpr std::int32_t FixedHeight = 96;
+
+// Rows and columns are single bytes, and 255 marks "no row" and "no column".
+inline constexpr std::uint8_t None = 255;
+inline constexpr std::int32_t MaxSide = 255;
+
+// Header fields.
+inline constexpr std::size_t DataOffsetField = 0;
+inline constexpr std::size_t SignatureField = 4;
+inline constexpr std::size_t FrameCountField = 8;
+inline constexpr std::size_t FrameWidthField = 12;
+inline constexpr std::size_t FrameHeightField = 16;
+inline constexpr std::size_t StoredSizeField = 20;
+inline constexpr std::size_t ConstantField = 24;
+inline constexpr std::size_t PackedField = 28;
+
+inline constexpr std::size_t IndexEntrySize = 4;
+inline constexpr std::size_t RecordHeadSize = 2;  // top row, row count
+inline constexpr std::size_t SpanHeadSize = 3;    // start column, span length, gap flag
+}  // namespace til
+
+enum class TilStatus {
+  Ok,
+  NotTil,         // too short, frames outside 1 to 255 pixels a side, or an index or
+                  // records outside the data block or the frame
+  DecodeFailed,   // the HF block of a packed data block does not decode
+  TooLarge,       // a size that does not fit the formats' signed 32-bit fields
+  FrameSize,      // frames narrower or lower than 1, or wider or higher than 255
+  FrameTooShort,  // a frame holds fewer than width x height pixels
+  EncodeFailed,   // the data block could not be packed
+};
+
+// "00.bmp" ... "FF.bmp", "100.bmp" ...: the index in upper-case hexadecimal,
+// at least two digits.
+std::string FrameFileName(std::uint32_t index);
+
+// --- Writing ---------------------------------------------------------------
+
+// One row of a frame scan: the columns from StartColumn on, Length of them,
+// found at PixelOffset in the frame's pixels. An empty row is
+// StartColumn 255, Length 0.
+struct RowSpan {
+  std::uint8_t StartColumn = til::None;
+  std::uint8_t Length = 0;
+  std::uint8_t Gap = 0;  // 1 when a zero pixel lies inside the span
+  std::size_t PixelOffset = 0;
+};
+
+// The rows of one frame from its top row to its last non-empty row. An empty
+// frame has TopRow 255 and no rows.
+struct FrameScan {
+  std::uint8_t TopRow = til::None;
+  std::vector<RowSpan> Rows;
+
+  std::size_t RecordSize() const;
+};
+
+// Frames are `width` x `height` pixel bytes as BMP files store them: rows of
+// exactly `width` bytes, bottom row first. Both sides are 1 to 255.
+FrameScan ScanFrame(ByteView pixels, std::int32_t width, std::int32_t height);
+
+// The raw data block of frames whose scans are given; every scan refers into
+// the frame of the same position.
+TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::span<const FrameScan> scans,
+                            Bytes& block);
+
+// Scans the frames and builds their raw data block. Refuses sides outside 1 to
+// 255 and frames shorter than width x height.
+TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::int32_t width,
+                            std::int32_t height, Bytes& block);
+
+// Replaces a raw data block by the HF block that packs it.
+TilStatus PackTilDataBlock(Bytes& block);
+
+// The ordinary variant's header for a data block of `storedSize` bytes as stored.
+std::array<std::uint8_t, til::HeaderSize> MakeTilHeader(std::uint32_t frameCount,
+                                                        std::int32_t width, std::int32_t height,
+                                                        std::uint32_t storedSize, bool packed);
+
+struct TilFrames {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  ByteView Palette;  // the 1024 bytes of "00.bmp"; unused by the fixed-frame variant
+  std::vector<ByteView> Frames;
+};
+
+// A whole TIL file in one buffer. The fixed-frame variant takes 48x96 frames
+// only; an empty series is refused, since no reader could count it.
+TilStatus WriteTil(const TilFrames& frames, bool compress, bool fixed, Bytes& file);
+
+// --- Reading ---------------------------------------------------------------
+
+struct TilContents {
+  bool FixedFrame = false;
+  bool Packed = false;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::array<std::uint8_t, til::PaletteSize> Palette{};
+  Bytes DataBlock;  // raw, whatever the file stored
+  std::uint32_t FrameCount = 0;
+};
+
+// Tells the variant and the packing, unpacks the data block and checks every
+// index entry, record and span against the data block and the frame size, so
+// that every frame can then be drawn. On failure `out` holds nothing useful.
+TilStatus ReadTil(ByteView file, TilContents& out);
+
+// Draws frame `index` of contents that ReadTil accepted into `pixels` (width x
+// height bytes, bottom row first), which are zeroed first. False, with the
+// pixels zero, for an index or data that ReadTil would not have accepted.
+bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::span<std::uint8_t> pixels);
+
+// The 1078 bytes in front of the pixels of every frame file written back:
+// file header, information header and palette.
+Bytes MakeFrameFileHeaders(std::int32_t width, std::int32_t height, ByteView palette);
+
+}  // namespace tavrel

@@ -1,0 +1,507 @@
+#include "til_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "bmp_fixture.h"
+#include "fake_ui.h"
+#include "little_endian.h"
+#include "temp_dir.h"
+#include "til_format.h"
+#include "til_palette.h"
+#include "til_test_frames.h"
+
+namespace tavrel {
+namespace {
+namespace fs = std::filesystem;
+using testing::FakeUi;
+using testing::StoredPixels;
+using testing::TempDir;
+
+// Test names from the cases' own names.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
+  return param.param.Name;
+}
+
+constexpr const char* TilExists = "\nファイルは存在します。上書きしますか？";
+constexpr const char* FolderExists = "\nフォルダは存在します。上書きしますか？";
+constexpr const char* NotBitmapText = "\nはビットマップファイルではありません";
+constexpr const char* FixedSizeText = "ヌビラカ形式は\n48*96でなければなりません";
+constexpr const char* EncodeTilText = "error in encordtil";
+constexpr const char* NotTilText = "\nはtilファイルではありません";
+constexpr const char* DecodeErrorText = "\nerror in decord";
+
+// A frame file as the TIL writer reads it: rows of exactly `width` bytes.
+Bytes Frame(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& topDown,
+            std::uint8_t paletteSeed = 1) {
+  return testing::MakeBmp8(width, height, topDown, /*padRows=*/false, paletteSeed);
+}
+
+Bytes PixelsOf(const Bytes& frameFile) { return Bytes(frameFile.begin() + 1078, frameFile.end()); }
+Bytes PaletteOf(const Bytes& frameFile) {
+  return Bytes(frameFile.begin() + 54, frameFile.begin() + 1078);
+}
+
+std::vector<std::uint8_t> Sprite(std::int32_t width, std::int32_t height, unsigned seed) {
+  std::mt19937 random(seed);
+  const Bytes stored = testing::SparseFrame(width, height, random);
+  return std::vector<std::uint8_t>(stored.begin(), stored.end());
+}
+
+class TilConversionTest : public ::testing::Test {
+ protected:
+  // walk/00.bmp ... with `count` frames of the given size.
+  void MakeFolder(int count, std::int32_t width = 13, std::int32_t height = 7) {
+    dir.MakeFolder("walk");
+    for (int i = 0; i < count; ++i) {
+      dir.Write("walk/" + FrameFileName(static_cast<std::uint32_t>(i)),
+                Frame(width, height, Sprite(width, height, static_cast<unsigned>(i) + 1)));
+    }
+  }
+
+  Outcome Encode(bool compress = true, bool fixed = false) {
+    return FramesToTil(dir.Path("walk/00.bmp"), compress, fixed, ui);
+  }
+
+  TilContents ReadBack(const std::string& relative) {
+    TilContents contents;
+    EXPECT_EQ(ReadTil(dir.Read(relative), contents), TilStatus::Ok);
+    return contents;
+  }
+
+  TempDir dir;
+  FakeUi ui;
+};
+
+// Two 4x5 frames: frame 0 holds 5, 0, 6 in its second row and 7 at the start
+// of its fourth, frame 1 nothing.
+Bytes WorkedExampleTil(bool compress, bool fixed = false) {
+  const std::int32_t width = fixed ? 48 : 4;
+  const std::int32_t height = fixed ? 96 : 5;
+  std::vector<std::uint8_t> first(static_cast<std::size_t>(width * 4), 0);
+  first[static_cast<std::size_t>(width) + 1] = 5;
+  first[static_cast<std::size_t>(width) + 3] = 6;
+  first[static_cast<std::size_t>(width) * 3] = 7;
+  const Bytes frame0 = StoredPixels(width, height, first);
+  const Bytes frame1(frame0.size(), 0);
+  Bytes palette(1024);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(255 - i);
+  Bytes file;
+  EXPECT_EQ(WriteTil(TilFrames{width, height, palette, {frame0, frame1}}, compress, fixed, file),
+            TilStatus::Ok);
+  return file;
+}
+
+// The frame file header fields, set one by one.
+Bytes ExpectedFrameFile(std::int32_t width, std::int32_t height, const Bytes& palette,
+                        const Bytes& pixels) {
+  Bytes file(54, 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  StoreU32(&file[2], static_cast<std::uint32_t>(width * height + 1078));
+  StoreU32(&file[10], 1078);
+  StoreU32(&file[14], 40);
+  StoreI32(&file[18], width);
+  StoreI32(&file[22], height);
+  StoreU16(&file[26], 1);
+  StoreU16(&file[28], 8);
+  StoreU32(&file[34], static_cast<std::uint32_t>(width * height));
+  StoreU32(&file[46], 256);
+  StoreU32(&file[50], 256);
+  file.insert(file.end(), palette.begin(), palette.end());
+  file.insert(file.end(), pixels.begin(), pixels.end());
+  return file;
+}
+
+TEST_F(TilConversionTest, WorkedExampleUnpacksIntoTheDocumentedFrameFiles) {
+  for (const bool compress : {false, true}) {
+    const Bytes til = WorkedExampleTil(compress);
+    dir.Write("walk.til", til);
+    ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
+
+    const Bytes palette(til.begin() + 32, til.begin() + 1056);
+    Bytes pixels0(20, 0);
+    pixels0[1091 - 1078] = 5;
+    pixels0[1093 - 1078] = 6;
+    pixels0[1082 - 1078] = 7;
+    EXPECT_EQ(dir.Read("walk/00.bmp"), ExpectedFrameFile(4, 5, palette, pixels0));
+    EXPECT_EQ(dir.Read("walk/01.bmp"), ExpectedFrameFile(4, 5, palette, Bytes(20, 0)));
+    EXPECT_EQ(dir.Read("walk/00.bmp").size(), 1098u);
+    EXPECT_EQ(dir.List(),
+              (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp"}));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.pumps, 2);
+    ui = FakeUi{};
+    fs::remove_all(dir.Path("walk"));
+  }
+}
+
+TEST_F(TilConversionTest, FixedFrameFilesCarryTheBuiltInPalette) {
+  const Bytes builtIn(BuiltInPalette().begin(), BuiltInPalette().end());
+  std::vector<Bytes> unpacked;
+  for (const bool compress : {false, true}) {
+    dir.Write("walk.til", WorkedExampleTil(compress, true));
+    ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
+    const Bytes frame0 = dir.Read("walk/00.bmp");
+    ASSERT_EQ(frame0.size(), 5686u);
+    EXPECT_EQ(PaletteOf(frame0), builtIn);
+    EXPECT_EQ(LoadI32(&frame0[18]), 48);
+    EXPECT_EQ(LoadI32(&frame0[22]), 96);
+    unpacked.push_back(frame0);
+    fs::remove_all(dir.Path("walk"));
+  }
+  EXPECT_EQ(unpacked[0], unpacked[1]);
+}
+
+TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
+  MakeFolder(3);
+  for (const bool compress : {false, true}) {
+    ASSERT_EQ(Encode(compress), Outcome::Converted);
+    const TilContents contents = ReadBack("walk.til");
+    EXPECT_EQ(contents.Packed, compress);
+    EXPECT_FALSE(contents.FixedFrame);
+    ASSERT_EQ(contents.FrameCount, 3u);
+    const std::vector<Bytes> frames = testing::DrawAllFrames(contents);
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(frames[i], PixelsOf(dir.Read("walk/" + FrameFileName(i)))) << i;
+    }
+    EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::PackedField), compress ? 1u : 0u);
+  }
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+  EXPECT_EQ(ui.pumps, 6) << "once after each frame";
+}
+
+TEST_F(TilConversionTest, FixedFrameFolderBecomesHeaderlessTilFile) {
+  MakeFolder(2, 48, 96);
+  for (const bool compress : {false, true}) {
+    ASSERT_EQ(Encode(compress, true), Outcome::Converted);
+    const Bytes til = dir.Read("walk.til");
+    if (!compress) {
+      EXPECT_EQ(LoadU32(til.data()), 8u) << "begins with the frame index";
+    }
+    const TilContents contents = ReadBack("walk.til");
+    EXPECT_TRUE(contents.FixedFrame);
+    EXPECT_EQ(contents.Packed, compress);
+    EXPECT_EQ(
+        testing::DrawAllFrames(contents),
+        (std::vector<Bytes>{PixelsOf(dir.Read("walk/00.bmp")), PixelsOf(dir.Read("walk/01.bmp"))}));
+  }
+}
+
+TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingName) {
+  MakeFolder(2);
+  dir.Write("walk/03.bmp", Frame(13, 7, Sprite(13, 7, 9)));
+  ASSERT_EQ(Encode(), Outcome::Converted);
+  EXPECT_EQ(ReadBack("walk.til").FrameCount, 2u);
+  EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::FrameCountField), 2u);
+}
+
+TEST_F(TilConversionTest, PaletteComesFromTheFirstFrame) {
+  dir.MakeFolder("walk");
+  dir.Write("walk/00.bmp", Frame(4, 5, {1}, 3));
+  dir.Write("walk/01.bmp", Frame(4, 5, {2}, 5));
+  ASSERT_EQ(Encode(), Outcome::Converted);
+  const Bytes til = dir.Read("walk.til");
+  EXPECT_EQ(Bytes(til.begin() + 32, til.begin() + 1056), PaletteOf(dir.Read("walk/00.bmp")));
+}
+
+TEST_F(TilConversionTest, ExistingTilFileIsReplacedOnlyAfterYes) {
+  MakeFolder(1);
+  dir.Write("walk.til", {1, 2, 3});
+  ui.answers = {false};
+  EXPECT_EQ(Encode(), Outcome::Declined);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("walk.til") + TilExists);
+  EXPECT_EQ(ui.questions[0].Kind, QuestionKind::Confirmation);
+  EXPECT_EQ(dir.Read("walk.til"), (Bytes{1, 2, 3}));
+  EXPECT_TRUE(ui.messages.empty());
+
+  ui.answers = {true};
+  EXPECT_EQ(Encode(), Outcome::Converted);
+  EXPECT_EQ(ReadBack("walk.til").FrameCount, 1u);
+}
+
+struct EncodeRefusal {
+  const char* Name;
+  std::function<void(const TempDir&)> Setup;
+  bool Fixed;
+  std::string GivenFrame;  // the path handed over, within walk/
+  std::string Message;     // with {dir} standing for the temporary folder
+};
+
+void PrintTo(const EncodeRefusal& c, std::ostream* os) { *os << c.Name; }
+
+class TilEncodeRefusalTest : public ::testing::TestWithParam<EncodeRefusal> {};
+
+// Refused folders write nothing: an existing TIL file that the person agreed
+// to replace stays as it was, and no other file appears.
+TEST_P(TilEncodeRefusalTest, WritesNothing) {
+  const EncodeRefusal& c = GetParam();
+  TempDir dir;
+  FakeUi ui;
+  dir.MakeFolder("walk");
+  c.Setup(dir);
+  dir.Write("walk.til", {9, 9, 9});
+  const std::vector<std::string> before = dir.List();
+
+  EXPECT_EQ(FramesToTil(dir.Path("walk/" + c.GivenFrame), true, c.Fixed, ui), Outcome::Refused);
+  std::string message = c.Message;
+  if (const auto at = message.find("{dir}"); at != std::string::npos) {
+    message.replace(at, 5, dir.Path());
+  }
+  EXPECT_EQ(ui.messages, std::vector<std::string>{message});
+  EXPECT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(dir.Read("walk.til"), (Bytes{9, 9, 9}));
+  EXPECT_EQ(dir.List(), before);
+}
+
+Bytes TopDown(std::int32_t width, std::int32_t height) {
+  Bytes bmp = Frame(width, height < 0 ? -height : height, {1, 2, 3});
+  StoreI32(&bmp[22], height);
+  return bmp;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, TilEncodeRefusalTest,
+    ::testing::Values(
+        EncodeRefusal{"NotABitmap",
+                      [](const TempDir& d) { d.Write("walk/00.bmp", Bytes(2000, 'x')); }, false,
+                      "00.bmp", "{dir}/walk/00.bmp" + std::string(NotBitmapText)},
+        EncodeRefusal{"TooShortForBitmapHeaders",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", {'B', 'M', 0, 0});
+                      },
+                      false, "00.bmp", "{dir}/walk/00.bmp" + std::string(NotBitmapText)},
+        EncodeRefusal{"FixedFrameOfAnotherSize",
+                      [](const TempDir& d) { d.Write("walk/00.bmp", Frame(32, 32, {1})); }, true,
+                      "00.bmp", FixedSizeText},
+        EncodeRefusal{"FixedFrameGivenRightButFirstFrameNot",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(32, 32, {1}));
+                        d.Write("walk/01.bmp", Frame(48, 96, {1}));
+                      },
+                      true, "01.bmp", FixedSizeText},
+        EncodeRefusal{"NoFirstFrame",
+                      [](const TempDir& d) { d.Write("walk/05.bmp", Frame(4, 5, {1})); }, false,
+                      "05.bmp", EncodeTilText},
+        EncodeRefusal{"FramesWiderThan255",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(300, 10, {1}));
+                        d.Write("walk/01.bmp", Frame(300, 10, {2}));
+                      },
+                      false, "00.bmp",
+                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{"FramesHigherThan255",
+                      [](const TempDir& d) { d.Write("walk/00.bmp", Frame(2, 256, {1})); }, false,
+                      "00.bmp",
+                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{"ZeroWidth",
+                      [](const TempDir& d) {
+                        Bytes bmp = Frame(4, 5, {1});
+                        StoreI32(&bmp[18], 0);
+                        d.Write("walk/00.bmp", bmp);
+                      },
+                      false, "00.bmp",
+                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{
+            "TopDownFirstFrame", [](const TempDir& d) { d.Write("walk/00.bmp", TopDown(4, -5)); },
+            false, "00.bmp", "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{"LaterFrameShorterThanItsPixels",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1}));
+                        Bytes cut = Frame(4, 5, {2});
+                        cut.pop_back();
+                        d.Write("walk/01.bmp", cut);
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp\nは画素データが足りません"},
+        EncodeRefusal{"FirstFrameShorterThanItsPalette",
+                      [](const TempDir& d) {
+                        Bytes cut = Frame(4, 5, {1});
+                        cut.resize(600);
+                        d.Write("walk/00.bmp", cut);
+                      },
+                      false, "00.bmp", "{dir}/walk/00.bmp\nは画素データが足りません"}),
+    CaseName<EncodeRefusal>);
+
+TEST_F(TilConversionTest, ExistingFolderIsAskedAboutAndKeepsItsOtherFiles) {
+  dir.MakeFolder("walk");
+  dir.Write("walk/notes.txt", {'h', 'i'});
+  dir.Write("walk/05.bmp", {5});
+  dir.Write("walk/01.bmp", {1});
+  dir.Write("walk.til", WorkedExampleTil(true));
+
+  ui.answers = {false};
+  EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Declined);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("walk") + FolderExists);
+  EXPECT_EQ(ui.questions[0].Kind, QuestionKind::Confirmation);
+  EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes{1});
+  EXPECT_FALSE(dir.Exists("walk/00.bmp"));
+  EXPECT_TRUE(ui.messages.empty());
+
+  ui.answers = {true};
+  const fs::path workingFolder = fs::current_path();
+  EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
+  EXPECT_EQ(fs::current_path(), workingFolder);
+  EXPECT_EQ(dir.Read("walk/01.bmp").size(), 1098u);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp",
+                                                  "walk/05.bmp", "walk/notes.txt"}));
+}
+
+TEST_F(TilConversionTest, FrameFileThatCannotBeReplacedStopsWithAMessage) {
+  dir.MakeFolder("walk");
+  dir.Write("walk/01.bmp", {1});
+  fs::permissions(dir.Path("walk/01.bmp"), fs::perms::owner_read);
+  dir.Write("walk.til", WorkedExampleTil(false));
+  EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Refused);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("walk/01.bmp") + "\nを書き込めません"});
+  EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes{1});
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp"}));
+}
+
+TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
+  Bytes undecodable = WorkedExampleTil(true);
+  std::fill(undecodable.begin() + 1056 + 32, undecodable.end(), 0xFF);
+  Bytes spanPastTheEdge = WorkedExampleTil(false);
+  spanPastTheEdge[1056 + 10] = 3;  // frame 0's first span starts at column 3 of 4
+  const std::vector<std::pair<Bytes, std::string>> cases = {
+      {{0x10, 0, 0, 0, 0xFF, 0}, NotTilText},
+      {undecodable, DecodeErrorText},
+      {spanPastTheEdge, NotTilText},
+  };
+  for (const auto& [til, message] : cases) {
+    FakeUi fresh;
+    dir.Write("walk.til", til);
+    EXPECT_EQ(TilToFrames(dir.Path("walk.til"), fresh), Outcome::Refused);
+    EXPECT_EQ(fresh.messages, std::vector<std::string>{dir.Path("walk.til") + message});
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"walk.til"});
+  }
+}
+
+// Through the whole conversion: a damaged file either gives frame files or a
+// message, and after a message there is no folder.
+TEST_F(TilConversionTest, DamagedFilesGiveFramesOrAMessageAndNothingElse) {
+  const Bytes til = WorkedExampleTil(true, true);
+  auto check = [&](const Bytes& damaged, const std::string& what) {
+    FakeUi fresh;
+    dir.Write("walk.til", damaged);
+    const Outcome outcome = TilToFrames(dir.Path("walk.til"), fresh);
+    TilContents contents;
+    const TilStatus status = ReadTil(damaged, contents);
+    if (status == TilStatus::Ok) {
+      ASSERT_EQ(outcome, Outcome::Converted) << what;
+      EXPECT_EQ(dir.List().size(), 2 + contents.FrameCount) << what;
+    } else {
+      ASSERT_EQ(outcome, Outcome::Refused) << what;
+      EXPECT_EQ(fresh.messages.size(), 1u) << what;
+      EXPECT_EQ(dir.List(), std::vector<std::string>{"walk.til"}) << what;
+    }
+    fs::remove_all(dir.Path("walk"));
+  };
+  for (std::size_t length = 0; length < til.size(); ++length) {
+    check(Bytes(til.begin(), til.begin() + static_cast<std::ptrdiff_t>(length)),
+          "cut to " + std::to_string(length));
+  }
+  for (std::size_t i = 0; i < til.size(); ++i) {
+    Bytes damaged = til;
+    damaged[i] ^= 0x5A;
+    check(damaged, "byte " + std::to_string(i));
+  }
+}
+
+TEST_F(TilConversionTest, BatchRoutesFoldersAndTilFilesInTilMode) {
+  MakeFolder(2);
+  ui.options = ConvertOptions{false, false, false};
+  RunBatch({dir.Path("walk")}, ui);
+  ASSERT_TRUE(dir.Exists("walk.til"));
+  EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::PackedField), 0u);
+
+  const Bytes first = dir.Read("walk/00.bmp");
+  fs::rename(dir.Path("walk.til"), dir.Path("run.til"));
+  ui.options = ConvertOptions{true, true, false};  // the route does not depend on the mode
+  RunBatch({dir.Path("run.til")}, ui);
+  EXPECT_EQ(PixelsOf(dir.Read("run/00.bmp")), PixelsOf(first));
+  EXPECT_EQ(PaletteOf(dir.Read("run/00.bmp")), PaletteOf(first));
+  EXPECT_TRUE(dir.Exists("run/01.bmp"));
+  EXPECT_EQ(ui.messages, std::vector<std::string>{});
+}
+
+// Real sprite folders through every form and back. Frames too small for the
+// fixed-frame variant are drawn into 48x96 frames first.
+TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
+  const fs::path sprites = fs::path(TAVREL_CORPUS_DIR) / "sprites";
+  if (!fs::is_directory(sprites)) GTEST_SKIP() << "no sprite corpus at " << sprites;
+  int folders = 0;
+  for (const auto& entry : fs::directory_iterator(sprites)) {
+    if (!entry.is_directory()) continue;
+    ++folders;
+    const std::string name = entry.path().filename().string();
+    std::vector<Bytes> originals;
+    for (std::uint32_t i = 0; fs::exists(entry.path() / FrameFileName(i)); ++i) {
+      std::ifstream in(entry.path() / FrameFileName(i), std::ios::binary);
+      originals.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(originals.empty()) << name;
+    const std::int32_t width = LoadI32(&originals[0][18]);
+    const std::int32_t height = LoadI32(&originals[0][22]);
+    ASSERT_EQ(width % 4, 0) << name << ": rows carry padding";
+
+    for (const bool fixed : {false, true}) {
+      for (const bool compress : {false, true}) {
+        TempDir dir;
+        FakeUi ui;
+        dir.MakeFolder("anim");
+        std::vector<Bytes> expected;
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+          Bytes frame = originals[i];
+          if (fixed) {
+            ASSERT_LE(width, 48);
+            ASSERT_LE(height, 96);
+            // Viewer rows of the sprite, set 20 rows down in a 48x96 frame.
+            std::vector<std::uint8_t> canvas(48 * 96, 0);
+            for (std::int32_t r = 0; r < height; ++r) {
+              for (std::int32_t c = 0; c < width; ++c) {
+                canvas[static_cast<std::size_t>((r + 20) * 48 + c)] =
+                    frame[static_cast<std::size_t>(1078 + (height - 1 - r) * width + c)];
+              }
+            }
+            frame = Frame(48, 96, canvas);
+          }
+          expected.push_back(frame);
+          dir.Write("anim/" + FrameFileName(static_cast<std::uint32_t>(i)), frame);
+        }
+        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui), Outcome::Converted)
+            << name;
+        fs::rename(dir.Path("anim"), dir.Path("source"));
+        ASSERT_EQ(TilToFrames(dir.Path("anim.til"), ui), Outcome::Converted) << name;
+        EXPECT_TRUE(ui.messages.empty()) << name;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          const Bytes back = dir.Read("anim/" + FrameFileName(static_cast<std::uint32_t>(i)));
+          const std::string what = name + " frame " + std::to_string(i) +
+                                   (fixed ? " fixed" : " ordinary") +
+                                   (compress ? " packed" : " raw");
+          ASSERT_EQ(back.size(), expected[i].size()) << what;
+          EXPECT_EQ(PixelsOf(back), PixelsOf(expected[i])) << what;
+          if (!fixed) {
+            EXPECT_EQ(PaletteOf(back), PaletteOf(expected[0])) << what;
+          }
+        }
+        EXPECT_FALSE(
+            dir.Exists("anim/" + FrameFileName(static_cast<std::uint32_t>(expected.size()))));
+      }
+    }
+  }
+  EXPECT_GT(folders, 0) << "the sprite corpus holds no folders";
+}
+
+}  // namespace
+}  // namespace tavrel
