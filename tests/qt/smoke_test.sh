@@ -14,23 +14,39 @@ fail() {
   exit 1
 }
 
-if [ "${1:-}" != --inside ]; then
-  (($# == 2)) || fail "usage: $0 TAVREL CLOSE-WINDOW-HELPER"
-  for tool in xvfb-run Xvfb xauth xdotool xprop xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-  done
-  [ -x "$1" ] || fail "$1 is not an executable"
-  [ -x "$2" ] || fail "$2 is not an executable"
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$1" "$2"
-fi
+(($# == 2)) || fail "usage: $0 TAVREL CLOSE-WINDOW-HELPER"
+for tool in Xvfb xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+tavrel=$1
+close_window=$2
+[ -x "$tavrel" ] || fail "$tavrel is not an executable"
+[ -x "$close_window" ] || fail "$close_window is not an executable"
 
-tavrel=$2
-close_window=$3
+# Xvfb picks a free display itself and names it once it accepts connections,
+# so tests running side by side never race for one.
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+for ((i = 0; i < deadline_tenths; i++)); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb named no display"
+export DISPLAY=":$(head -n 1 "$scratch/display")"
 export QT_QPA_PLATFORM=xcb
 
 "$tavrel" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
 
 window=
 for ((i = 0; i < deadline_tenths; i++)); do
@@ -59,8 +75,8 @@ for ((i = 0; i < deadline_tenths; i++)); do
   sleep 0.1
 done
 kill -0 "$pid" 2>/dev/null && fail "tavrel did not exit after its window was closed"
-trap - EXIT
 status=0
 wait "$pid" || status=$?
+pid=
 [ "$status" = 0 ] || fail "tavrel exited with status $status"
 echo "tavrel showed its window and exited cleanly"
