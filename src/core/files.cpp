@@ -36,6 +36,27 @@ bool HasNoWriteBit(fs::perms perms) {
   return (perms & AnyWrite) == fs::perms::none;
 }
 
+// Opens a regular file and learns its size.
+bool OpenForReading(const std::string& path, std::ifstream& in, std::uint64_t& size) {
+  const fs::path fsPath = ToFsPath(path);
+  std::error_code ec;
+  if (!fs::is_regular_file(fsPath, ec)) return false;
+  in.open(fsPath, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff end = in.tellg();
+  if (end < 0) return false;
+  size = static_cast<std::uint64_t>(end);
+  return true;
+}
+
+bool ReadAt(std::ifstream& in, std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (out.empty()) return true;
+  in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
+  return static_cast<bool>(
+      in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -50,22 +71,25 @@ bool IsDirectory(const std::string& path) {
 
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit) {
   bytes.clear();
-  const fs::path fsPath = ToFsPath(path);
-  std::error_code ec;
-  if (!fs::is_regular_file(fsPath, ec)) return FileStatus::CannotRead;
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) return FileStatus::CannotRead;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return FileStatus::CannotRead;
-  if (static_cast<std::uint64_t>(size) > limit) return FileStatus::TooLarge;
-  in.seekg(0, std::ios::beg);
+  std::ifstream in;
+  std::uint64_t size = 0;
+  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
+  if (size > limit) return FileStatus::TooLarge;
   bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+  if (!ReadAt(in, 0, bytes)) {
     bytes.clear();
     return FileStatus::CannotRead;
   }
   return FileStatus::Ok;
+}
+
+FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
+                         std::span<std::uint8_t> out) {
+  std::ifstream in;
+  std::uint64_t size = 0;
+  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
+  if (size < offset || size - offset < out.size()) return FileStatus::TooShort;
+  return ReadAt(in, offset, out) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
 FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts) {

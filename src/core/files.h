@@ -15,6 +15,7 @@ enum class FileStatus {
   Ok,
   CannotRead,   // missing, locked, unreadable, or a read that stopped short
   TooLarge,     // larger than the caller's limit
+  TooShort,     // ends before the bytes asked for
   CannotWrite,  // the output (or its temporary file) could not be written or moved in place
 };
 
@@ -27,6 +28,10 @@ bool IsDirectory(const std::string& path);
 // Reads the whole file into `bytes`; refuses files larger than `limit` bytes
 // before reading them.
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit);
+
+// Fills `out` with the bytes from `offset` on, whatever else the file holds.
+FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
+                         std::span<std::uint8_t> out);
 
 // Writes `parts` one after the other into a temporary file beside `path`, then
 // moves it over `path`. On any failure `path` keeps its old bytes (or stays

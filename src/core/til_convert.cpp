@@ -1,8 +1,6 @@
 #include "til_convert.h"
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <span>
 #include <string_view>
@@ -23,39 +21,20 @@ constexpr std::size_t MaxTilSize = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t WidthField = 18;
 constexpr std::size_t HeightField = 22;
 
-enum class RangeStatus { Ok, Short, CannotRead };
-
-// Fills `out` from `offset` on. Frame files are read only where their headers
-// or pixels lie, whatever else they hold.
-RangeStatus ReadRange(const std::string& path, std::uint64_t offset, std::span<std::uint8_t> out) {
-  const std::filesystem::path fsPath(std::u8string(path.begin(), path.end()));
-  std::ifstream in(fsPath, std::ios::binary);
-  if (!in) return RangeStatus::CannotRead;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return RangeStatus::CannotRead;
-  if (static_cast<std::uint64_t>(size) < offset + out.size()) return RangeStatus::Short;
-  in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-  if (!out.empty() &&
-      !in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()))) {
-    return RangeStatus::CannotRead;
-  }
-  return RangeStatus::Ok;
-}
-
 bool SidesFit(std::int32_t width, std::int32_t height) {
   return width >= 1 && height >= 1 && width <= til::MaxSide && height <= til::MaxSide;
 }
 
-// Reads one frame's pixels into `pixels`; says so and returns false when it cannot.
-bool ReadFramePixels(const std::string& frame, std::span<std::uint8_t> pixels, Ui& ui) {
-  switch (ReadRange(frame, bmp::DataOffset, pixels)) {
-    case RangeStatus::Ok:
+// Reads part of a frame file; says so and returns false when it cannot.
+bool ReadFrameBytes(const std::string& frame, std::uint64_t offset, std::span<std::uint8_t> out,
+                    Ui& ui) {
+  switch (ReadFileRange(frame, offset, out)) {
+    case FileStatus::Ok:
       return true;
-    case RangeStatus::Short:
+    case FileStatus::TooShort:
       ui.ShowMessage(text::AboutFile(frame, text::FrameTooShort));
       break;
-    case RangeStatus::CannotRead:
+    default:
       ui.ShowMessage(text::AboutFile(frame, text::CannotRead));
       break;
   }
@@ -72,16 +51,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     return Outcome::Refused;
   }
   std::array<std::uint8_t, bmp::DataOffset> firstHeaders{};
-  switch (ReadRange(first, 0, firstHeaders)) {
-    case RangeStatus::Ok:
-      break;
-    case RangeStatus::Short:
-      ui.ShowMessage(text::AboutFile(first, text::FrameTooShort));
-      return Outcome::Refused;
-    case RangeStatus::CannotRead:
-      ui.ShowMessage(text::AboutFile(first, text::CannotRead));
-      return Outcome::Refused;
-  }
+  if (!ReadFrameBytes(first, 0, firstHeaders, ui)) return Outcome::Refused;
   const std::int32_t width = LoadI32(&firstHeaders[WidthField]);
   const std::int32_t height = LoadI32(&firstHeaders[HeightField]);
   if (!SidesFit(width, height)) {
@@ -112,7 +82,9 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     scans.reserve(frameCount);
     for (std::uint32_t i = 0; i < frameCount; ++i) {
       const std::span<std::uint8_t> frame(pixels.data() + i * frameSize, frameSize);
-      if (!ReadFramePixels(JoinPath(folder, FrameFileName(i)), frame, ui)) return Outcome::Refused;
+      if (!ReadFrameBytes(JoinPath(folder, FrameFileName(i)), bmp::DataOffset, frame, ui)) {
+        return Outcome::Refused;
+      }
       frames.push_back(frame);
       scans.push_back(ScanFrame(frame, width, height));
       ui.ProcessMessages();
@@ -198,13 +170,13 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) 
   }
 
   std::array<std::uint8_t, bmp::HeadersSize> headers{};
-  switch (ReadRange(path, 0, headers)) {
-    case RangeStatus::Ok:
+  switch (ReadFileRange(path, 0, headers)) {
+    case FileStatus::Ok:
       break;
-    case RangeStatus::Short:
+    case FileStatus::TooShort:
       ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
       return Outcome::Refused;
-    case RangeStatus::CannotRead:
+    default:
       ui.ShowMessage(text::AboutFile(path, text::CannotRead));
       return Outcome::Refused;
   }
