@@ -54,11 +54,7 @@ BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp) {
   if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
 
   bmp.resize(bmp::FileHeaderSize);
-  StoreU16(bmp.data() + 0, bmp::Signature);
-  StoreU32(bmp.data() + 2, static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
-  StoreU16(bmp.data() + 6, 0);
-  StoreU16(bmp.data() + 8, 0);
-  StoreU32(bmp.data() + 10, bmp::DataOffset);
+  bmp::StoreFileHeader(bmp.data(), static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
   bmp.insert(bmp.end(), data.begin(), data.end());
   return BmhStatus::Ok;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bmp.h"
 #include "files.h"
 #include "hf_block.h"
 
@@ -7,16 +8,6 @@ namespace tavrel {
 
 // A BMH file is one HF block holding an 8-bit BMP less its 14-byte file header,
 // with a few information-header fields normalised.
-namespace bmp {
-inline constexpr std::uint16_t Signature = 19778;  // "BM"
-inline constexpr std::size_t FileHeaderSize = 14;
-inline constexpr std::size_t InfoHeaderSize = 40;
-inline constexpr std::size_t HeadersSize = FileHeaderSize + InfoHeaderSize;  // 54
-inline constexpr std::size_t PaletteSize = 1024;
-inline constexpr std::uint32_t DataOffset = 1078;
-inline constexpr std::size_t BitsPerPixelOffset = 28;
-}  // namespace bmp
-
 enum class BmhStatus {
   Ok,
   NotBmp256,  // not "BM", not 8 bits per pixel, or too short for its headers

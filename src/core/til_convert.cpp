@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "bmh_format.h"
+#include "bmp.h"
 #include "files.h"
 #include "little_endian.h"
 #include "messages.h"
@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::string_view TilExtension = ".til";
 constexpr std::size_t MaxTilSize = std::numeric_limits<std::int32_t>::max();
-constexpr std::size_t WidthField = 18;
-constexpr std::size_t HeightField = 22;
 
 bool SidesFit(std::int32_t width, std::int32_t height) {
   return width >= 1 && height >= 1 && width <= til::MaxSide && height <= til::MaxSide;
@@ -52,8 +50,8 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   }
   std::array<std::uint8_t, bmp::DataOffset> firstHeaders{};
   if (!ReadFrameBytes(first, 0, firstHeaders, ui)) return Outcome::Refused;
-  const std::int32_t width = LoadI32(&firstHeaders[WidthField]);
-  const std::int32_t height = LoadI32(&firstHeaders[HeightField]);
+  const std::int32_t width = LoadI32(&firstHeaders[bmp::WidthOffset]);
+  const std::int32_t height = LoadI32(&firstHeaders[bmp::HeightOffset]);
   if (!SidesFit(width, height)) {
     ui.ShowMessage(text::AboutFile(first, text::FrameSizeUnsupported));
     return Outcome::Refused;
@@ -184,8 +182,8 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) 
     ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
     return Outcome::Refused;
   }
-  if (fixed && (LoadI32(&headers[WidthField]) != til::FixedWidth ||
-                LoadI32(&headers[HeightField]) != til::FixedHeight)) {
+  if (fixed && (LoadI32(&headers[bmp::WidthOffset]) != til::FixedWidth ||
+                LoadI32(&headers[bmp::HeightOffset]) != til::FixedHeight)) {
     ui.ShowMessage(std::string(text::FixedFrameSize));
     return Outcome::Refused;
   }

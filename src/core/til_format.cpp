@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "bmh_format.h"
+#include "bmp.h"
 #include "hf_block.h"
 #include "little_endian.h"
 
@@ -298,9 +298,7 @@ Bytes MakeFrameFileHeaders(std::int32_t width, std::int32_t height, ByteView pal
   Bytes headers(bmp::DataOffset, 0);
   const auto pixelCount = static_cast<std::uint32_t>(PixelCount(width, height));
   std::uint8_t* const p = headers.data();
-  StoreU16(p + 0, bmp::Signature);
-  StoreU32(p + 2, pixelCount + bmp::DataOffset);
-  StoreU32(p + 10, bmp::DataOffset);
+  bmp::StoreFileHeader(p, pixelCount + bmp::DataOffset);
   StoreU32(p + 14, bmp::InfoHeaderSize);
   StoreI32(p + 18, width);
   StoreI32(p + 22, height);
