@@ -10,3 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
+
+# The fuzz targets, built with clang, replay their seed corpus once each.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz

@@ -1,0 +1,46 @@
+// Feeds arbitrary bytes to the BMH reader.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "bmh_format.h"
+#include "little_endian.h"
+#include "require.h"
+
+using tavrel::BmhStatus;
+using tavrel::Bytes;
+using tavrel::ByteView;
+using tavrel::fuzz::Require;
+namespace bmp = tavrel::bmp;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const ByteView bmh(data, size);
+  Bytes image;
+  if (tavrel::BmhToBmpBytes(bmh, image) != BmhStatus::Ok) {
+    Require(image.empty(), "a refused file gives no image");
+    return 0;
+  }
+  const auto header = tavrel::ReadHfHeader(bmh);
+  Require(header.has_value(), "an accepted file has an HF header");
+  Require(image.size() == static_cast<std::size_t>(header->DataSize) + bmp::FileHeaderSize,
+          "the image is the file header and DataSize bytes");
+  Require(tavrel::LoadU16(image.data()) == bmp::Signature, "the image starts with BM");
+  Require(tavrel::LoadU32(image.data() + 2) == image.size(), "the size field is the image's size");
+  Require(tavrel::LoadU32(image.data() + 10) == bmp::DataOffset, "pixels start at 1078");
+
+  // An image that packs again reads back the same, and packing that settles:
+  // the only fields that change are the ones the writer normalises.
+  Bytes repacked;
+  if (tavrel::BmpToBmhBytes(image, repacked) != BmhStatus::Ok) return 0;
+  Bytes reread;
+  Require(tavrel::BmhToBmpBytes(repacked, reread) == BmhStatus::Ok, "a written file reads");
+  Require(reread.size() == image.size(), "a written file keeps the image's size");
+  Require(
+      std::equal(reread.begin() + bmp::HeadersSize, reread.end(), image.begin() + bmp::HeadersSize),
+      "a written file keeps the palette and pixels");
+  Bytes settled;
+  Require(tavrel::BmpToBmhBytes(reread, settled) == BmhStatus::Ok, "a read image packs");
+  Require(settled == repacked, "packing a read-back image gives the same file");
+  return 0;
+}

@@ -1,0 +1,228 @@
+// Writes the seed corpus of every fuzz target with the project's own writers:
+// make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh and
+// OUTPUT_DIR/til. Seeds stay small so that replaying them is quick.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bmh_format.h"
+#include "hf_block.h"
+#include "little_endian.h"
+#include "til_format.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  Bytes Pixels;  // rows of Width bytes, bottom row first
+
+  void Set(std::int32_t column, std::int32_t imageRow, std::uint8_t value) {
+    Pixels[static_cast<std::size_t>(Height - 1 - imageRow) * Width + column] = value;
+  }
+};
+
+Image Blank(std::int32_t width, std::int32_t height) {
+  return Image{width, height, Bytes(static_cast<std::size_t>(width) * height, 0)};
+}
+
+// A grey ramp, so that palettes are not all zero.
+Bytes GreyPalette() {
+  Bytes palette(bmp::PaletteSize, 0);
+  for (std::size_t i = 0; i < 256; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) palette[4 * i + c] = static_cast<std::uint8_t>(i);
+  }
+  return palette;
+}
+
+// A standard 8-bit BMP with rows padded to four bytes.
+Bytes MakeBmp(const Image& image) {
+  const std::size_t stride = (static_cast<std::size_t>(image.Width) + 3) / 4 * 4;
+  const std::size_t pixelBytes = stride * image.Height;
+  Bytes file(bmp::DataOffset + pixelBytes, 0);
+  std::uint8_t* const p = file.data();
+  StoreU16(p + 0, bmp::Signature);
+  StoreU32(p + 2, static_cast<std::uint32_t>(file.size()));
+  StoreU32(p + 10, bmp::DataOffset);
+  StoreU32(p + 14, bmp::InfoHeaderSize);
+  StoreI32(p + 18, image.Width);
+  StoreI32(p + 22, image.Height);
+  StoreU16(p + 26, 1);
+  StoreU16(p + 28, 8);
+  StoreU32(p + 34, static_cast<std::uint32_t>(pixelBytes));
+  StoreU32(p + 46, 256);
+  StoreU32(p + 50, 256);
+  const Bytes palette = GreyPalette();
+  std::copy(palette.begin(), palette.end(), file.begin() + bmp::HeadersSize);
+  for (std::int32_t row = 0; row < image.Height; ++row) {
+    std::copy_n(image.Pixels.begin() + static_cast<std::size_t>(row) * image.Width, image.Width,
+                file.begin() + bmp::DataOffset + row * stride);
+  }
+  return file;
+}
+
+// The two 4x5 frames of the format's worked example.
+std::vector<Image> WorkedExampleFrames() {
+  Image drawn = Blank(4, 5);
+  drawn.Set(1, 1, 5);
+  drawn.Set(3, 1, 6);
+  drawn.Set(0, 3, 7);
+  return {drawn, Blank(4, 5)};
+}
+
+// Fixed-frame frames with a gap in a row, an empty row between drawn ones and
+// a diagonal that touches every edge.
+std::vector<Image> FixedFrames() {
+  Image gaps = Blank(til::FixedWidth, til::FixedHeight);
+  gaps.Set(3, 10, 1);
+  gaps.Set(9, 10, 2);
+  gaps.Set(20, 12, 3);
+  Image diagonal = Blank(til::FixedWidth, til::FixedHeight);
+  for (std::int32_t row = 0; row < til::FixedHeight; ++row) {
+    diagonal.Set(row / 2, row, static_cast<std::uint8_t>(row + 1));
+  }
+  return {gaps, Blank(til::FixedWidth, til::FixedHeight), diagonal};
+}
+
+Image BottomRightPixel() {
+  Image image = Blank(til::MaxSide, til::MaxSide);
+  image.Set(til::MaxSide - 1, til::MaxSide - 1, 9);
+  return image;
+}
+
+// Byte values whose counts follow the Fibonacci numbers, which gives codes
+// of many different lengths.
+Bytes SkewedData() {
+  Bytes data;
+  std::size_t a = 1, b = 1;
+  for (std::uint8_t symbol = 0; symbol < 14; ++symbol) {
+    data.insert(data.end(), a, static_cast<std::uint8_t>(symbol * 17));
+    const std::size_t next = a + b;
+    a = b;
+    b = next;
+  }
+  return data;
+}
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
+
+  void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    if (bytes.empty()) {
+      std::fprintf(stderr, "seed %s/%s came out empty\n", target.c_str(), name.c_str());
+      failed_ = true;
+      return;
+    }
+    const fs::path folder = root_ / target;
+    fs::create_directories(folder);
+    std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+      std::fprintf(stderr, "cannot write seed %s/%s\n", target.c_str(), name.c_str());
+      failed_ = true;
+    }
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  fs::path root_;
+  bool failed_ = false;
+};
+
+Bytes Packed(const Bytes& data) {
+  Bytes block;
+  HuffEncode(data, block);
+  return block;
+}
+
+Bytes Bmh(const Image& image) {
+  Bytes bmh;
+  BmpToBmhBytes(MakeBmp(image), bmh);
+  return bmh;
+}
+
+Bytes Til(const std::vector<Image>& images, bool compress, bool fixed) {
+  const Bytes palette = GreyPalette();
+  TilFrames frames;
+  frames.Width = images.front().Width;
+  frames.Height = images.front().Height;
+  frames.Palette = palette;
+  for (const Image& image : images) frames.Frames.push_back(image.Pixels);
+  Bytes file;
+  WriteTil(frames, compress, fixed, file);
+  return file;
+}
+
+Bytes RawDataBlock(const std::vector<Image>& images) {
+  std::vector<ByteView> frames;
+  for (const Image& image : images) frames.push_back(image.Pixels);
+  Bytes block;
+  BuildTilDataBlock(frames, images.front().Width, images.front().Height, block);
+  return block;
+}
+
+void WriteHfSeeds(SeedWriter& seeds) {
+  const std::string text = "abracadabra";
+  seeds.Write("hf_block", "abracadabra", Packed(Bytes(text.begin(), text.end())));
+  Bytes twoValues;
+  for (int i = 0; i < 64; ++i) twoValues.push_back(i % 3 == 0 ? 0x41 : 0x42);
+  seeds.Write("hf_block", "two_values", Packed(twoValues));
+  Bytes everyValue;
+  for (int i = 0; i < 256; ++i) everyValue.push_back(static_cast<std::uint8_t>(i));
+  seeds.Write("hf_block", "every_value", Packed(everyValue));
+  seeds.Write("hf_block", "skewed", Packed(SkewedData()));
+  seeds.Write("hf_block", "til_data_block", Packed(RawDataBlock(FixedFrames())));
+}
+
+void WriteBmhSeeds(SeedWriter& seeds) {
+  seeds.Write("bmh", "frame_4x5.bmh", Bmh(WorkedExampleFrames().front()));
+  Image odd = Blank(3, 2);
+  odd.Set(0, 0, 200);
+  odd.Set(2, 1, 1);
+  seeds.Write("bmh", "odd_width_3x2.bmh", Bmh(odd));
+  Image ramp = Blank(16, 16);
+  for (std::int32_t row = 0; row < 16; ++row) {
+    for (std::int32_t column = 0; column < 16; ++column) {
+      ramp.Set(column, row, static_cast<std::uint8_t>(row * 16 + column));
+    }
+  }
+  seeds.Write("bmh", "ramp_16x16.bmh", Bmh(ramp));
+}
+
+void WriteTilSeeds(SeedWriter& seeds) {
+  for (const bool compress : {false, true}) {
+    const std::string form = compress ? "packed" : "raw";
+    seeds.Write("til", "worked_example_" + form + ".til",
+                Til(WorkedExampleFrames(), compress, false));
+    seeds.Write("til", "fixed_" + form + ".til", Til(FixedFrames(), compress, true));
+    seeds.Write("til", "one_empty_fixed_" + form + ".til",
+                Til({Blank(til::FixedWidth, til::FixedHeight)}, compress, true));
+  }
+  seeds.Write("til", "bottom_right_255_raw.til", Til({BottomRightPixel()}, false, false));
+}
+
+}  // namespace
+}  // namespace tavrel
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds OUTPUT_DIR\n");
+    return 2;
+  }
+  tavrel::SeedWriter seeds(argv[1]);
+  tavrel::WriteHfSeeds(seeds);
+  tavrel::WriteBmhSeeds(seeds);
+  tavrel::WriteTilSeeds(seeds);
+  return seeds.Failed() ? 1 : 0;
+}
