@@ -78,11 +78,11 @@ class CliRunTest : public ::testing::Test {
     std::string Err;
   };
 
-  Run Cli(const std::string& args) {
+  Run Cli(const std::string& args, const std::string& workingFolder = ".") {
     const std::string out = dir.Path("stdout.txt");
     const std::string err = dir.Path("stderr.txt");
-    const std::string command = std::string("'") + TAVREL_CLI_PATH + "' " + args + " </dev/null >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command = "cd '" + workingFolder + "' && '" + TAVREL_CLI_PATH + "' " + args +
+                                " </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     std::remove(out.c_str());
@@ -132,6 +132,18 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
   EXPECT_EQ(run.Out, "終了しました\n");
   EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("missing.bmp") + " (no such file)\n" +
                          dir.Path("notes.txt") + "\nは画像ファイルではありません\n");
+}
+
+TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
+  dir.MakeFolder("walk");
+  dir.Write("walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("walk/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
+  Run run = Cli("--til 01.bmp", dir.Path("walk"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(dir.Exists("walk.til"));
+  run = Cli("walk/00.bmp", dir.Path());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(dir.Exists("walk/00.bmh"));
 }
 
 TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
