@@ -196,6 +196,27 @@ TEST_F(TilConversionTest, FixedFrameFolderBecomesHeaderlessTilFile) {
   }
 }
 
+// A paint program pads rows to 4 bytes, this tool's own frame files do not;
+// both layouts of the same frames give the same TIL file.
+TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
+  std::vector<Bytes> tils;
+  for (const bool padRows : {false, true}) {
+    dir.MakeFolder("walk");
+    for (int i = 0; i < 2; ++i) {
+      dir.Write("walk/" + FrameFileName(static_cast<std::uint32_t>(i)),
+                testing::MakeBmp8(13, 7, Sprite(13, 7, static_cast<unsigned>(i) + 1), padRows));
+    }
+    ASSERT_EQ(Encode(false), Outcome::Converted);
+    tils.push_back(dir.Read("walk.til"));
+    std::filesystem::remove_all(dir.Root() / "walk");
+  }
+  EXPECT_EQ(tils[0], tils[1]);
+  const TilContents contents = ReadBack("walk.til");
+  ASSERT_EQ(contents.FrameCount, 2u);
+  EXPECT_EQ(testing::DrawAllFrames(contents)[1],
+            testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
+}
+
 TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingName) {
   MakeFolder(2);
   dir.Write("walk/03.bmp", Frame(13, 7, Sprite(13, 7, 9)));

@@ -1,5 +1,6 @@
 #include "til_convert.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <span>
@@ -37,6 +38,27 @@ bool ReadFrameBytes(const std::string& frame, std::uint64_t offset, std::span<st
       break;
   }
   return false;
+}
+
+// Frame files of this tool hold rows of exactly `width` bytes. A standard BMP
+// pads each row to a multiple of 4 bytes; read as unpadded rows its picture
+// would come out sheared. A frame long enough for padded rows of a width that
+// needs padding is therefore read row by row at the padded stride.
+bool ReadFramePixels(const std::string& frame, std::int32_t width, std::int32_t height,
+                     std::span<std::uint8_t> pixels, Ui& ui) {
+  const auto rowBytes = static_cast<std::size_t>(width);
+  const std::size_t stride = (rowBytes + 3) / 4 * 4;
+  if (stride != rowBytes) {
+    Bytes padded(stride * static_cast<std::size_t>(height));
+    if (ReadFileRange(frame, bmp::DataOffset, padded) == FileStatus::Ok) {
+      for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+        std::copy_n(padded.begin() + static_cast<std::ptrdiff_t>(row * stride), rowBytes,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
+      }
+      return true;
+    }
+  }
+  return ReadFrameBytes(frame, bmp::DataOffset, pixels, ui);
 }
 
 // Everything is read, checked and packed in memory first, so that a refused
@@ -80,7 +102,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     scans.reserve(frameCount);
     for (std::uint32_t i = 0; i < frameCount; ++i) {
       const std::span<std::uint8_t> frame(pixels.data() + i * frameSize, frameSize);
-      if (!ReadFrameBytes(JoinPath(folder, FrameFileName(i)), bmp::DataOffset, frame, ui)) {
+      if (!ReadFramePixels(JoinPath(folder, FrameFileName(i)), width, height, frame, ui)) {
         return Outcome::Refused;
       }
       frames.push_back(frame);
