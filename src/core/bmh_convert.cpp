@@ -6,6 +6,7 @@
 #include "files.h"
 #include "messages.h"
 #include "paths.h"
+#include "read_report.h"
 
 namespace tavrel {
 namespace {
@@ -33,15 +34,7 @@ Outcome ConvertBeside(const std::string& source, std::string_view outputExtensio
   }
 
   Bytes input;
-  switch (ReadWholeFile(source, input, sizeLimit)) {
-    case FileStatus::Ok: break;
-    case FileStatus::TooLarge:
-      ui.ShowMessage(text::AboutFile(source, text::TooLarge));
-      return Outcome::Refused;
-    default:
-      ui.ShowMessage(text::AboutFile(source, text::CannotRead));
-      return Outcome::Refused;
-  }
+  if (!ReadSucceeded(ReadWholeFile(source, input, sizeLimit), source, ui)) return Outcome::Refused;
 
   Bytes result;
   if (const std::string_view rejection = convert(input, result); !rejection.empty()) {

@@ -12,6 +12,7 @@
 #include "little_endian.h"
 #include "messages.h"
 #include "paths.h"
+#include "read_report.h"
 #include "til_format.h"
 
 namespace tavrel {
@@ -27,17 +28,7 @@ bool SidesFit(std::int32_t width, std::int32_t height) {
 // Reads part of a frame file; says so and returns false when it cannot.
 bool ReadFrameBytes(const std::string& frame, std::uint64_t offset, std::span<std::uint8_t> out,
                     Ui& ui) {
-  switch (ReadFileRange(frame, offset, out)) {
-    case FileStatus::Ok:
-      return true;
-    case FileStatus::TooShort:
-      ui.ShowMessage(text::AboutFile(frame, text::FrameTooShort));
-      break;
-    default:
-      ui.ShowMessage(text::AboutFile(frame, text::CannotRead));
-      break;
-  }
-  return false;
+  return ReadSucceeded(ReadFileRange(frame, offset, out), frame, ui, text::FrameTooShort);
 }
 
 // Frame files of this tool hold rows of exactly `width` bytes. A standard BMP
@@ -153,16 +144,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
 // it refuses.
 bool ReadTilFile(const std::string& path, TilContents& contents, Ui& ui) {
   Bytes file;
-  switch (ReadWholeFile(path, file, MaxTilSize)) {
-    case FileStatus::Ok:
-      break;
-    case FileStatus::TooLarge:
-      ui.ShowMessage(text::AboutFile(path, text::TooLarge));
-      return false;
-    default:
-      ui.ShowMessage(text::AboutFile(path, text::CannotRead));
-      return false;
-  }
+  if (!ReadSucceeded(ReadWholeFile(path, file, MaxTilSize), path, ui)) return false;
   switch (ReadTil(file, contents)) {
     case TilStatus::Ok:
       return true;
@@ -190,15 +172,8 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) 
   }
 
   std::array<std::uint8_t, bmp::HeadersSize> headers{};
-  switch (ReadFileRange(path, 0, headers)) {
-    case FileStatus::Ok:
-      break;
-    case FileStatus::TooShort:
-      ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
-      return Outcome::Refused;
-    default:
-      ui.ShowMessage(text::AboutFile(path, text::CannotRead));
-      return Outcome::Refused;
+  if (!ReadSucceeded(ReadFileRange(path, 0, headers), path, ui, text::NotBitmap)) {
+    return Outcome::Refused;
   }
   if (LoadU16(headers.data()) != bmp::Signature) {
     ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
