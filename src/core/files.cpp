@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -92,6 +93,19 @@ FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
   return ReadAt(in, offset, out) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size) {
+  head.clear();
+  std::ifstream in;
+  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+  if (!ReadAt(in, 0, head)) {
+    head.clear();
+    return FileStatus::CannotRead;
+  }
+  return FileStatus::Ok;
+}
+
 FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts) {
   const fs::path target = ToFsPath(path);
   std::error_code ec;
@@ -140,6 +154,12 @@ bool CreateFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directory(fsPath, ec);
   return fs::is_directory(fsPath, ec);
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  std::error_code ec;
+  const fs::path folder = ToFsPath(path);
+  if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
 }
 
 }  // namespace tavrel

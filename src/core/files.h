@@ -33,6 +33,11 @@ FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limi
 FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
                          std::span<std::uint8_t> out);
 
+// Reads up to `limit` bytes from the start of the file into `head` and learns
+// the file's size, so that a header can be judged before the rest is read.
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size);
+
 // Writes `parts` one after the other into a temporary file beside `path`, then
 // moves it over `path`. On any failure `path` keeps its old bytes (or stays
 // absent) and no temporary file is left behind. A read-only existing file is
@@ -42,5 +47,8 @@ FileStatus WriteFileAtomic(const std::string& path, ByteView bytes);
 
 // Creates the folder; an existing folder counts as success.
 bool CreateFolder(const std::string& path);
+
+// Removes the folder if it is empty; anything in it keeps it.
+void RemoveEmptyFolder(const std::string& path);
 
 }  // namespace tavrel
