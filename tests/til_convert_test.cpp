@@ -13,6 +13,7 @@
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
+#include "status_print.h"
 #include "fake_ui.h"
 #include "little_endian.h"
 #include "temp_dir.h"

@@ -12,6 +12,7 @@
 #include "little_endian.h"
 #include "til_palette.h"
 #include "byte_compare.h"
+#include "status_print.h"
 #include "til_test_frames.h"
 
 namespace tavrel {
