@@ -146,6 +146,24 @@ TEST(BmpReadTest, Rle8EscapesDrawWhatTheySay) {
                   image.Pixels);
 }
 
+// Writers that pad rows to whole words run past the right edge; a delta may
+// leave the image. What lies outside is dropped.
+TEST(BmpReadTest, Rle8DropsWhatFallsOutsideTheImage) {
+  BmpLayout layout;
+  layout.Rle8 = true;
+  Bytes file = testing::MakeBmp8(6, 2, {}, layout);
+  file.resize(LoadU32(&file[bmp::PixelOffsetField]));
+  // Eight 4s in a row of six, then an absolute run of three from column 4, a
+  // delta far above the image and a run there.
+  const Bytes rle = {8, 4, 0, 0, 0, 2, 4, 0, 0, 3, 1, 2, 3, 0, 0, 2, 0, 9, 5, 5, 0, 1};
+  file.insert(file.end(), rle.begin(), rle.end());
+  BmpImage image;
+  ASSERT_EQ(ReadBmp(file, image), BmpStatus::Ok);
+  EXPECT_BYTES_EQ((Bytes{4, 4, 4, 4, 4, 4,  //
+                         0, 0, 0, 0, 1, 2}),
+                  image.Pixels);
+}
+
 struct Refusal {
   const char* Name;
   std::function<void(Bytes&)> Damage;
@@ -191,18 +209,6 @@ INSTANTIATE_TEST_SUITE_P(
                 BmpStatus::PixelsMissing},
         Refusal{"LastRowCut", [](Bytes& f) { f.resize(PixelsAt + 16 * 6 + 12); },
                 BmpStatus::PixelsMissing},
-        Refusal{"RleRunPastTheRowEnd",
-                [](Bytes& f) {
-                  f.resize(PixelsAt);
-                  f.insert(f.end(), {14, 5, 0, 1});
-                },
-                BmpStatus::BadRle},
-        Refusal{"RleDeltaOutOfTheImage",
-                [](Bytes& f) {
-                  f.resize(PixelsAt);
-                  f.insert(f.end(), {0, 2, 0, 7, 1, 5});
-                },
-                BmpStatus::BadRle},
         Refusal{"RleAbsoluteRunCut",
                 [](Bytes& f) {
                   f.resize(PixelsAt);

@@ -81,27 +81,28 @@ BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixe
 }
 
 // Data that simply ends counts as an end of the bitmap: what was not drawn
-// stays 0, like skipped pixels.
+// stays 0, like skipped pixels. Writers pad rows to whole words, so a run may
+// reach past the right edge; what falls outside the image is dropped, as
+// other readers do.
 BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   std::size_t x = 0;
   std::size_t row = 0;
   std::size_t p = 0;
-  const auto draw = [&](std::size_t count) -> std::uint8_t* {
-    if (row >= rows || x > width || width - x < count) return nullptr;
-    std::uint8_t* const target = pixels.data() + BottomUpRow(header, row) * width + x;
+  // The part of `count` pixels from x on that lies inside the image.
+  const auto draw = [&](std::size_t count, auto&& fill) {
+    if (row < rows && x < width) {
+      fill(pixels.data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
+    }
     x += count;
-    return target;
   };
   while (data.size() - p >= 2) {
     const std::uint8_t count = data[p];
     const std::uint8_t value = data[p + 1];
     p += 2;
     if (count > 0) {
-      std::uint8_t* const target = draw(count);
-      if (target == nullptr) return BmpStatus::BadRle;
-      std::memset(target, value, count);
+      draw(count, [&](std::uint8_t* target, std::size_t n) { std::memset(target, value, n); });
     } else if (value == EndOfLine) {
       x = 0;
       ++row;
@@ -114,9 +115,8 @@ BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
       p += 2;
     } else {
       if (data.size() - p < value) return BmpStatus::PixelsMissing;
-      std::uint8_t* const target = draw(value);
-      if (target == nullptr) return BmpStatus::BadRle;
-      std::memcpy(target, data.data() + p, value);
+      const std::uint8_t* const from = data.data() + p;
+      draw(value, [&](std::uint8_t* target, std::size_t n) { std::memcpy(target, from, n); });
       p += (value + 1u) & ~1u;  // absolute runs keep 16-bit alignment
       p = std::min(p, data.size());
     }

@@ -30,7 +30,6 @@ inline constexpr std::string_view BadImageSize = "は幅と高さが正しくあ
 inline constexpr std::string_view FrameSizeUnsupported = "は幅と高さが1から255のビットマップではありません";
 inline constexpr std::string_view BadPalette = "はパレットが正しくありません";
 inline constexpr std::string_view PixelsMissing = "は画素データが足りません";
-inline constexpr std::string_view BadRle = "はRLE8圧縮データが正しくありません";
 inline constexpr std::string_view FrameSizeDiffers = "は00.bmpと幅か高さが違います";
 inline constexpr std::string_view FramePaletteDiffers = "は00.bmpとパレットの色が違います";
 

@@ -23,7 +23,6 @@ std::string_view MessageFor(BmpStatus status, std::string_view whenNotBmp) {
     case BmpStatus::BadSize: return text::BadImageSize;
     case BmpStatus::BadPalette: return text::BadPalette;
     case BmpStatus::PixelsMissing: return text::PixelsMissing;
-    case BmpStatus::BadRle: return text::BadRle;
   }
   return whenNotBmp;
 }

@@ -20,7 +20,6 @@ inline void PrintTo(BmpStatus status, std::ostream* os) {
     case BmpStatus::BadSize: *os << "BadSize"; return;
     case BmpStatus::BadPalette: *os << "BadPalette"; return;
     case BmpStatus::PixelsMissing: *os << "PixelsMissing"; return;
-    case BmpStatus::BadRle: *os << "BadRle"; return;
   }
   *os << "BmpStatus " << static_cast<int>(status);
 }
