@@ -56,7 +56,17 @@ Outcome BmhToBmp(const std::string& path, Ui& ui) {
   const std::string output = ChangeExtension(path, ext::Bmp);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
+  // The magic is judged before a large file is read whole.
   Bytes bmh;
+  std::uint64_t size = 0;
+  if (const FileStatus status = ReadFileHead(path, hf::HeaderSize, bmh, size);
+      status != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status, text::NotBmh));
+  }
+  if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
+      !header || header->Magic != hf::Magic) {
+    return Refuse(ui, path, text::NotBmh);
+  }
   if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
     return Refuse(ui, path, MessageFor(status, text::NotBmh));
   }
