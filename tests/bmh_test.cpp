@@ -106,7 +106,7 @@ TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {
   ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
   const Bytes first = dir.Read("a.bmh");
   ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
-  EXPECT_EQ(dir.Read("a.bmh"), first);
+  EXPECT_BYTES_EQ(first, dir.Read("a.bmh"));
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
   EXPECT_EQ(ui.questions[0].Kind, QuestionKind::Information);

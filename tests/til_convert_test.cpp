@@ -161,13 +161,13 @@ TEST_F(TilConversionTest, FixedFrameFilesCarryTheBuiltInPalette) {
     ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
     const Bytes frame0 = dir.Read("walk/00.bmp");
     ASSERT_EQ(frame0.size(), 5686u);
-    EXPECT_EQ(PaletteOf(frame0), builtIn);
+    EXPECT_BYTES_EQ(builtIn, PaletteOf(frame0));
     EXPECT_EQ(LoadI32(&frame0[18]), 48);
     EXPECT_EQ(LoadI32(&frame0[22]), 96);
     unpacked.push_back(frame0);
     fs::remove_all(dir.Path("walk"));
   }
-  EXPECT_EQ(unpacked[0], unpacked[1]);
+  EXPECT_BYTES_EQ(unpacked[0], unpacked[1]);
 }
 
 TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
@@ -180,7 +180,7 @@ TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
     ASSERT_EQ(contents.FrameCount, 3u);
     const std::vector<Bytes> frames = testing::DrawAllFrames(contents);
     for (std::uint32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(frames[i], PixelsOf(dir.Read("walk/" + FrameFileName(i)))) << i;
+      EXPECT_BYTES_EQ(PixelsOf(dir.Read("walk/" + FrameFileName(i))), frames[i]) << i;
     }
     EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::PackedField), compress ? 1u : 0u);
   }
@@ -199,9 +199,9 @@ TEST_F(TilConversionTest, FixedFrameFolderBecomesHeaderlessTilFile) {
     const TilContents contents = ReadBack("walk.til");
     EXPECT_TRUE(contents.FixedFrame);
     EXPECT_EQ(contents.Packed, compress);
-    EXPECT_EQ(
-        testing::DrawAllFrames(contents),
-        (std::vector<Bytes>{PixelsOf(dir.Read("walk/00.bmp")), PixelsOf(dir.Read("walk/01.bmp"))}));
+    EXPECT_FRAMES_EQ(
+        (std::vector<Bytes>{PixelsOf(dir.Read("walk/00.bmp")), PixelsOf(dir.Read("walk/01.bmp"))}),
+        testing::DrawAllFrames(contents));
   }
 }
 
@@ -219,10 +219,10 @@ TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
     tils.push_back(dir.Read("walk.til"));
     std::filesystem::remove_all(dir.Root() / "walk");
   }
-  EXPECT_EQ(tils[0], tils[1]);
+  EXPECT_BYTES_EQ(tils[0], tils[1]);
   const TilContents contents = ReadBack("walk.til");
   ASSERT_EQ(contents.FrameCount, 2u);
-  EXPECT_EQ(testing::DrawAllFrames(contents)[1],
+  EXPECT_BYTES_EQ(testing::DrawAllFrames(contents)[1],
             testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
 }
 
@@ -486,8 +486,8 @@ TEST_F(TilConversionTest, BatchRoutesFoldersAndTilFilesInTilMode) {
   fs::rename(dir.Path("walk.til"), dir.Path("run.til"));
   ui.options = ConvertOptions{true, true, false};  // the route does not depend on the mode
   RunBatch({dir.Path("run.til")}, ui);
-  EXPECT_EQ(PixelsOf(dir.Read("run/00.bmp")), PixelsOf(first));
-  EXPECT_EQ(PaletteOf(dir.Read("run/00.bmp")), PaletteOf(first));
+  EXPECT_BYTES_EQ(PixelsOf(first), PixelsOf(dir.Read("run/00.bmp")));
+  EXPECT_BYTES_EQ(PaletteOf(first), PaletteOf(dir.Read("run/00.bmp")));
   EXPECT_TRUE(dir.Exists("run/01.bmp"));
   EXPECT_EQ(ui.messages, std::vector<std::string>{});
 }
@@ -547,9 +547,9 @@ TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
                                    (fixed ? " fixed" : " ordinary") +
                                    (compress ? " packed" : " raw");
           ASSERT_EQ(back.size(), expected[i].size()) << what;
-          EXPECT_EQ(PixelsOf(back), PixelsOf(expected[i])) << what;
+          EXPECT_BYTES_EQ(PixelsOf(expected[i]), PixelsOf(back)) << what;
           if (!fixed) {
-            EXPECT_EQ(PaletteOf(back), PaletteOf(expected[0])) << what;
+            EXPECT_BYTES_EQ(PaletteOf(expected[0]), PaletteOf(back)) << what;
           }
         }
         EXPECT_FALSE(

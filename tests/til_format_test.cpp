@@ -125,7 +125,7 @@ TEST_P(TilRecordTest, OneFrameGivesItsRecordAndReadsBack) {
 
   TilContents contents;
   ASSERT_EQ(ReadTil(OrdinaryRaw(c.Width, c.Height, block), contents), TilStatus::Ok);
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -331,10 +331,10 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
   EXPECT_EQ(contents.Packed, form.Compress);
   EXPECT_EQ(contents.Width, Width());
   EXPECT_EQ(contents.Height, Height());
-  EXPECT_EQ(contents.DataBlock, raw);
+  EXPECT_BYTES_EQ(raw, contents.DataBlock);
   EXPECT_BYTES_EQ(AsBytes(form.Fixed ? BuiltInPalette() : TestPalette()),
                   AsBytes(contents.Palette));
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 // Cut short anywhere, a file is refused; with any byte changed it is refused
@@ -389,19 +389,19 @@ TEST(TilFileTest, WorkedExampleReadsBackInOrdinaryForms) {
     TilContents contents;
     ASSERT_EQ(ReadTil(Write(frames, 4, 5, compress, false), contents), TilStatus::Ok);
     EXPECT_EQ(contents.FrameCount, 2u);
-    EXPECT_EQ(DrawAllFrames(contents), frames) << "compress " << compress;
+    EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents)) << "compress " << compress;
   }
 }
 
 TEST(TilReadTest, SmallestFixedFrameFileReads) {
   const Bytes file = Write({Bytes(48 * 96, 0)}, 48, 96, false, true);
-  ASSERT_EQ(file, (Bytes{0x04, 0, 0, 0, 0xFF, 0x00}));
+  ASSERT_BYTES_EQ((Bytes{0x04, 0, 0, 0, 0xFF, 0x00}), file);
   TilContents contents;
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
   EXPECT_TRUE(contents.FixedFrame);
   EXPECT_FALSE(contents.Packed);
   ASSERT_EQ(contents.FrameCount, 1u);
-  EXPECT_EQ(DrawAllFrames(contents), std::vector<Bytes>{Bytes(48 * 96, 0)});
+  EXPECT_FRAMES_EQ(std::vector<Bytes>{Bytes(48 * 96, 0)}, DrawAllFrames(contents));
 }
 
 TEST(TilReadTest, HeaderFieldsAndGapFlagsThatTheReaderIgnoresChangeNothing) {
@@ -416,7 +416,7 @@ TEST(TilReadTest, HeaderFieldsAndGapFlagsThatTheReaderIgnoresChangeNothing) {
     TilContents contents;
     ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
     EXPECT_EQ(contents.Packed, compress);
-    EXPECT_EQ(DrawAllFrames(contents), frames);
+    EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
   }
 }
 
@@ -427,9 +427,9 @@ TEST(TilReadTest, EmptyMarksHoldWhateverTheirCountsSay) {
                        0x01, 0x02, 0xFF, 0x09, 0x01, 0x03, 0x01, 0x00, 0x08};
   TilContents contents;
   ASSERT_EQ(ReadTil(OrdinaryRaw(4, 5, block), contents), TilStatus::Ok);
-  EXPECT_EQ(
-      DrawAllFrames(contents),
-      (std::vector<Bytes>{Bytes(20, 0), StoredPixels(4, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8})}));
+  EXPECT_FRAMES_EQ(
+      (std::vector<Bytes>{Bytes(20, 0), StoredPixels(4, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8})}),
+      DrawAllFrames(contents));
 }
 
 // No writer makes a file without frames; one that counts none is damaged.
@@ -462,7 +462,7 @@ TEST(TilReadTest, FixedFrameFileWithTheSignatureAsSecondWordReadsBack) {
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
   EXPECT_TRUE(contents.FixedFrame);
   EXPECT_EQ(contents.DataBlock.size(), 29801u);
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 struct RefusalCase {

@@ -41,4 +41,25 @@ std::string HexWindow(ByteView bytes, std::size_t at) {
          << "  " << actualExpression << ": " << HexWindow(actual, at);
 }
 
+::testing::AssertionResult FramesEqual(const char* expectedExpression,
+                                       const char* actualExpression,
+                                       const std::vector<Bytes>& expected,
+                                       const std::vector<Bytes>& actual) {
+  if (expected.size() != actual.size()) {
+    return ::testing::AssertionFailure() << expectedExpression << " holds " << expected.size()
+                                         << " frames, " << actualExpression << " "
+                                         << actual.size();
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const std::string name = "frame " + std::to_string(i);
+    if (::testing::AssertionResult same =
+            BytesEqual(("expected " + name).c_str(), ("actual " + name).c_str(), expected[i],
+                       actual[i]);
+        !same) {
+      return same;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace tavrel::testing

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "files.h"
 
 namespace tavrel::testing {
@@ -12,8 +14,16 @@ namespace tavrel::testing {
                                       const char* actualExpression, ByteView expected,
                                       ByteView actual);
 
+// The same for series of frames: the count, then the first frame that differs.
+::testing::AssertionResult FramesEqual(const char* expectedExpression,
+                                       const char* actualExpression,
+                                       const std::vector<Bytes>& expected,
+                                       const std::vector<Bytes>& actual);
+
 }  // namespace tavrel::testing
 
+#define EXPECT_FRAMES_EQ(expected, actual) \
+  EXPECT_PRED_FORMAT2(::tavrel::testing::FramesEqual, expected, actual)
 #define EXPECT_BYTES_EQ(expected, actual) \
   EXPECT_PRED_FORMAT2(::tavrel::testing::BytesEqual, expected, actual)
 #define ASSERT_BYTES_EQ(expected, actual) \
