@@ -18,6 +18,7 @@
 
 #include "bmp_fixture.h"
 #include "cli_options.h"
+#include "cli_paths.h"
 #include "cli_ui.h"
 #include "folder_snapshot.h"
 #include "temp_dir.h"
@@ -91,6 +92,35 @@ TEST(CliUiTest, AsksOnTheTerminalAndTakesOnlyYes) {
   }
 }
 
+// Paths that name no file of this machine's build folder, so the working
+// folder does not matter.
+TEST(BatchPathTest, DropsTrailingSeparatorsAndDotsAndNamesImplicitFolders) {
+  TempDir dir;
+  dir.MakeFolder("walk");
+  const std::string root = dir.Path();
+  const std::string name = dir.Root().filename().string();
+  struct Case {
+    std::string Typed;
+    std::string Expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {root + "/walk/", root + "/walk"},
+           {root + "/walk//", root + "/walk"},
+           {root + "/walk/.", root + "/walk"},
+           {root + "/walk/././/", root + "/walk"},
+           {root + "/walk/./00.bmp", root + "/walk/00.bmp"},
+           {root + "/walk/00.bmp/", root + "/walk/00.bmp"},
+           {root + "/walk/..", root + "/walk/../../" + name},
+           {root + "/walk/../a.bmp", root + "/walk/../../" + name + "/a.bmp"},
+           {root + "/missing/../a.bmp", root + "/missing/../a.bmp"},
+           {"/", "/"},
+           {"/.", "/"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(BatchPath(c.Typed), c.Expected) << c.Typed;
+  }
+}
+
 // End-to-end runs of the real binary.
 class CliRunTest : public ::testing::Test {
  protected:
@@ -100,16 +130,28 @@ class CliRunTest : public ::testing::Test {
     std::string Err;
   };
 
-  Run Cli(const std::string& args, const std::string& workingFolder = ".") {
+  // Runs a shell script with tavrel-cli's output captured; "cli" in it is
+  // the program.
+  Run Shell(const std::string& script) {
     const std::string out = dir.Path("stdout.txt");
     const std::string err = dir.Path("stderr.txt");
-    const std::string command = "cd '" + workingFolder + "' && '" + TAVREL_CLI_PATH + "' " + args +
-                                " </dev/null >'" + out + "' 2>'" + err + "'";
+    const std::string command = "cli='" + std::string(TAVREL_CLI_PATH) + "'; (" + script +
+                                ") </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     std::remove(out.c_str());
     std::remove(err.c_str());
     return run;
+  }
+
+  Run Cli(const std::string& args, const std::string& workingFolder = ".") {
+    return Shell("cd '" + workingFolder + "' && \"$cli\" " + args);
+  }
+
+  void MakeFrames() const {
+    dir.MakeFolder("walk");
+    dir.Write("walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+    dir.Write("walk/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
   }
 
   std::string Q(const std::string& relative) { return "'" + dir.Path(relative) + "'"; }
@@ -152,15 +194,57 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
 }
 
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
-  dir.MakeFolder("walk");
-  dir.Write("walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
-  dir.Write("walk/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
+  MakeFrames();
   Run run = Cli("--til 01.bmp", dir.Path("walk"));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(dir.Exists("walk.til"));
   run = Cli("walk/00.bmp", dir.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(dir.Exists("walk/00.bmh"));
+}
+
+// However the folder is typed, its TIL file lands beside it and comes back
+// into it.
+TEST_F(CliRunTest, AFolderTypedWithTrailingSeparatorsOrDotsIsTheFolder) {
+  MakeFrames();
+  struct Case {
+    const char* WorkingFolder;
+    const char* Folder;
+    const char* Til;
+  };
+  for (const Case c : {Case{"", "walk/", "walk.til/"}, Case{"", "walk/.", "./walk.til"},
+                       Case{"", "walk//", "walk.til"}, Case{"walk", ".", "../walk.til"},
+                       Case{"walk", "./", "../walk.til"}}) {
+    SCOPED_TRACE(std::string(c.WorkingFolder) + ": " + c.Folder);
+    Run run = Cli(std::string("-y --til ") + c.Folder, dir.Path(c.WorkingFolder));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    run = Cli(std::string("-y ") + c.Til, dir.Path(c.WorkingFolder));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(dir.List(),
+              (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp"}));
+    std::filesystem::remove(dir.Root() / "walk.til");
+  }
+}
+
+// Deeper than an absolute path may be long: every path stays relative.
+TEST_F(CliRunTest, WorksInAWorkingFolderDeeperThanAnAbsolutePathMayBe) {
+  dir.MakeFolder("fixture");
+  dir.Write("fixture/a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.MakeFolder("fixture/walk");
+  dir.Write("fixture/walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("fixture/walk/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
+  const std::string level(250, 'd');
+  const std::string down = "for i in $(seq 20); do mkdir " + level + " && cd -P " + level +
+                           " || exit 99; done && cp -R " + Q("fixture") + "/. . && ";
+  const Run run = Shell("cd " + Q("") + " && " + down +
+                        "\"$cli\" a.bmp && \"$cli\" --til walk/ && cd -P walk && "
+                        "\"$cli\" -y --til 01.bmp && cd -P .. && ls -A . walk > " +
+                        Q("listing.txt"));
+  std::system(("rm -rf " + Q(level)).c_str());
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "../walk.til\nファイルは存在します。上書きしますか？: yes\n");
+  EXPECT_EQ(Slurp(dir.Path("listing.txt")),
+            ".:\na.bmh\na.bmp\nwalk\nwalk.til\n\nwalk:\n00.bmp\n01.bmp\n");
 }
 
 TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
