@@ -195,6 +195,19 @@ FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
   return ReadAt(in, offset, out) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size) {
+  head.clear();
+  std::ifstream in;
+  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+  if (!ReadAt(in, 0, head)) {
+    head.clear();
+    return FileStatus::CannotRead;
+  }
+  return FileStatus::Ok;
+}
+
 FileGroupWriter::~FileGroupWriter() { RemoveTemporaries(); }
 
 FileStatus FileGroupWriter::Add(const std::string& path, std::span<const ByteView> parts) {
@@ -283,6 +296,12 @@ bool CreateFolder(const std::string& path) {
   std::error_code ec;
   fs::create_directory(fsPath, ec);
   return fs::is_directory(fsPath, ec);
+}
+
+void RemoveEmptyFolder(const std::string& path) {
+  std::error_code ec;
+  const fs::path folder = ToFsPath(path);
+  if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
 }
 
 }  // namespace tavrel

@@ -43,6 +43,11 @@ FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limi
 FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
                          std::span<std::uint8_t> out);
 
+// Reads up to `limit` bytes from the start of the file into `head` and learns
+// the file's size, so that a header can be judged before the rest is read.
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size);
+
 // Temporary files are named ".tavrel-" + 8 hex digits + ".tmp" in the folder
 // of the file they stand for: short, so that a target name of any legal length
 // still has room, and never a name a conversion reads or writes.
@@ -98,5 +103,8 @@ void AbandonWrites();
 
 // Creates the folder; an existing folder counts as success.
 bool CreateFolder(const std::string& path);
+
+// Removes the folder if it is empty; anything in it keeps it.
+void RemoveEmptyFolder(const std::string& path);
 
 }  // namespace tavrel
