@@ -103,26 +103,42 @@ void InstallInterruptHandler() {
 bool Interrupted() { return interrupts != 0; }
 
 CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out,
-             std::FILE* err)
+             std::FILE* err, ProgressLine* progress)
     : options_(line.Options),
       answer_(line.Overwrite),
       interactive_(interactive),
       in_(in),
       out_(out),
-      err_(err) {}
+      err_(err),
+      progress_(progress) {}
+
+void CliUi::ClearProgress() {
+  if (progress_ != nullptr) progress_->Clear();
+}
+
+void CliUi::ProgressChanged(const BatchProgress& progress) {
+  if (progress_ != nullptr) progress_->Update(progress);
+}
+
+void CliUi::FramesProgressed(std::uint32_t done, std::uint32_t total) {
+  if (progress_ != nullptr) progress_->Frames(done, total);
+}
 
 void CliUi::ShowMessage(const std::string& text) {
+  ClearProgress();
   std::fprintf(err_, "%s\n", text.c_str());
   std::fflush(err_);
 }
 
 void CliUi::ShowCompletion(const std::string& text) {
+  ClearProgress();
   std::fprintf(out_, "%s\n", text.c_str());
   std::fflush(out_);
 }
 
 bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   if (Interrupted()) return false;
+  ClearProgress();
   switch (answer_) {
     case Answer::Yes:
       std::fprintf(err_, "%s: yes\n", text.c_str());
@@ -150,6 +166,7 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
 bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
+  ClearProgress();
   std::fprintf(err_, "tavrel-cli: warning: skipped %s (%s)\n", path.c_str(), Describe(reason));
   std::fflush(err_);
 }

@@ -4,6 +4,7 @@
 #include "bmp_file.h"
 #include "extensions.h"
 #include "files.h"
+#include "hf_block.h"
 #include "messages.h"
 #include "paths.h"
 #include "refusal.h"
@@ -20,22 +21,36 @@ constexpr std::size_t MaxBmhSize = Int32Max;
 // Asks before an existing output is replaced: any name there counts, a link
 // that leads nowhere included, but not a folder.
 bool MayWrite(const std::string& output, Ui& ui) {
-  return !NameExists(output) ||
-         ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
-                         QuestionKind::Information);
+  return !NameExists(output) || ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
+                                                QuestionKind::Information);
 }
 
-// The output replaces an existing file only when complete.
-Outcome Write(const std::string& output, const Bytes& result, Ui& ui) {
-  if (WriteFileAtomic(output, result) != FileStatus::Ok) {
-    return Refuse(ui, output, text::CannotWrite);
+// The output replaces an existing file only when complete, and read back
+// when asked.
+Outcome Write(const std::string& output, const Bytes& result, const OutputReader* verify,
+              const SameAsSource& same, Ui& ui) {
+  switch (WriteVerified(output, result, verify, same)) {
+    case WriteResult::Written:
+      return Outcome::Converted;
+    case WriteResult::CannotWrite:
+      return Refuse(ui, output, text::CannotWrite);
+    case WriteResult::Differs:
+      return Refuse(ui, output, text::DiffersOnReading);
   }
-  return Outcome::Converted;
+  return Outcome::Refused;
+}
+
+// A BMH file read back must unpack to the bytes it was packed from.
+SameAsSource UnpacksTo(const Bytes& data) {
+  return [&data](ByteView written) {
+    Bytes unpacked;
+    return HuffDecode(written, unpacked) == HfStatus::Ok && unpacked == data;
+  };
 }
 
 }  // namespace
 
-Outcome BmpToBmh(const std::string& path, Ui& ui) {
+Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string output = ChangeExtension(path, ext::Bmh);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
@@ -44,15 +59,15 @@ Outcome BmpToBmh(const std::string& path, Ui& ui) {
       !refusal.empty()) {
     return Refuse(ui, path, refusal);
   }
+  Bytes data;
   Bytes bmh;
-  if (const BmhStatus status = BmpToBmhBytes(source.Data, source.Header, bmh);
-      status != BmhStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
-  }
-  return Write(output, bmh, ui);
+  BmhStatus status = BmhData(source.Data, source.Header, data);
+  if (status == BmhStatus::Ok) status = PackBmh(data, bmh);
+  if (status != BmhStatus::Ok) return Refuse(ui, path, MessageFor(status));
+  return Write(output, bmh, verify, UnpacksTo(data), ui);
 }
 
-Outcome BmhToBmp(const std::string& path, Ui& ui) {
+Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string output = ChangeExtension(path, ext::Bmp);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
@@ -74,7 +89,8 @@ Outcome BmhToBmp(const std::string& path, Ui& ui) {
   if (const BmhStatus status = BmhToBmpBytes(bmh, bmp); status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
-  return Write(output, bmp, ui);
+  const ByteView parts[] = {bmp};
+  return Write(output, bmp, verify, SameBytes(parts), ui);
 }
 
 }  // namespace tavrel

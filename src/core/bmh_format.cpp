@@ -24,34 +24,48 @@ void NormaliseInfoHeader(std::uint8_t* info) {
 
 }  // namespace
 
-BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
-  bmh.clear();
+BmhStatus BmhData(ByteView bmp, const BmpHeader& header, Bytes& data) {
+  data.clear();
   // A canonical source gives exactly its own bytes from offset 14 on; any
   // other has its header cut to 40 bytes, its palette filled up to 256
   // entries and the gap before its pixels dropped.
   const ByteView pixels = bmp.subspan(header.PixelOffset);
   constexpr std::size_t PixelsAt = bmp::DataOffset - bmp::FileHeaderSize;  // 1064
   if (pixels.size() > Int32Max - PixelsAt) return BmhStatus::TooLarge;
-  Bytes data(PixelsAt + pixels.size(), 0);
+  data.assign(PixelsAt + pixels.size(), 0);
   std::copy_n(bmp.begin() + bmp::FileHeaderSize, bmp::InfoHeaderSize, data.begin());
   NormaliseInfoHeader(data.data());
   std::copy_n(bmp.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
               header.PaletteEntries * bmp::PaletteEntrySize, data.begin() + bmp::InfoHeaderSize);
   std::copy(pixels.begin(), pixels.end(), data.begin() + PixelsAt);
+  return BmhStatus::Ok;
+}
 
+BmhStatus PackBmh(ByteView data, Bytes& bmh) {
+  bmh.clear();
   switch (HuffEncode(data, bmh)) {
-    case HfStatus::Ok: return BmhStatus::Ok;
-    case HfStatus::TooLarge: return BmhStatus::TooLarge;
+    case HfStatus::Ok:
+      return BmhStatus::Ok;
+    case HfStatus::TooLarge:
+      return BmhStatus::TooLarge;
     case HfStatus::NoCode:
     case HfStatus::Truncated:
     case HfStatus::BadHeader:
     case HfStatus::BadCodeLengths:
-    case HfStatus::MissingBranch: break;
+    case HfStatus::MissingBranch:
+      break;
   }
   // The normalised header alone holds four distinct byte values, so this
   // cannot happen; refuse rather than write something unreadable.
   bmh.clear();
   return BmhStatus::EncodeFailed;
+}
+
+BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
+  bmh.clear();
+  Bytes data;
+  const BmhStatus status = BmhData(bmp, header, data);
+  return status == BmhStatus::Ok ? PackBmh(data, bmh) : status;
 }
 
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp) {

@@ -19,8 +19,15 @@ enum class BmhStatus {
 };
 
 // Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
-// into a BMH file.
+// into a BMH file: BmhData, then PackBmh.
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
+
+// What a BMH file holds of such a BMP: the file less its 14-byte header, in
+// the canonical layout.
+BmhStatus BmhData(ByteView bmp, const BmpHeader& header, Bytes& data);
+
+// Packs BmhData's bytes as the BMH file's one HF block.
+BmhStatus PackBmh(ByteView data, Bytes& bmh);
 
 // Unpacks a BMH file into a BMP file with a rebuilt 14-byte file header.
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp);
