@@ -584,8 +584,9 @@ TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
   }
 }
 
-// Real sprite folders through every form and back. Frames too small for the
-// fixed-frame variant are drawn into 48x96 frames first.
+// Real sprite folders through every form and back, each output read back and
+// checked. Frames too small for the fixed-frame variant are drawn into 48x96
+// frames first.
 TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
   const fs::path sprites = fs::path(TAVREL_CORPUS_DIR) / "sprites";
   if (!fs::is_directory(sprites)) GTEST_SKIP() << "no sprite corpus at " << sprites;
@@ -628,10 +629,12 @@ TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
           expected.push_back(frame);
           dir.Write("anim/" + FrameFileName(static_cast<std::uint32_t>(i)), frame);
         }
-        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui), Outcome::Converted)
+        const OutputReader verify;
+        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui, &verify),
+                  Outcome::Converted)
             << name;
         fs::rename(dir.Path("anim"), dir.Path("source"));
-        ASSERT_EQ(TilToFrames(dir.Path("anim.til"), ui), Outcome::Converted) << name;
+        ASSERT_EQ(TilToFrames(dir.Path("anim.til"), ui, &verify), Outcome::Converted) << name;
         EXPECT_TRUE(ui.messages.empty()) << name;
         for (std::size_t i = 0; i < expected.size(); ++i) {
           const Bytes back = dir.Read("anim/" + FrameFileName(static_cast<std::uint32_t>(i)));

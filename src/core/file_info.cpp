@@ -19,7 +19,11 @@ std::string At(std::string_view part, std::uint64_t offset) {
   return std::string(part) + " at offset " + std::to_string(offset);
 }
 
+// A packed fixed-frame TIL file is an HF block like a BMH file, and a raw one
+// has no signature at all: a ".til" name settles it.
 FileKind KindOf(const std::string& name, ByteView bytes) {
+  const std::string extension = AsciiLower(Extension(name));
+  if (extension == ext::Til) return FileKind::Til;
   if (bytes.size() >= 2 && LoadU16(bytes.data()) == bmp::Signature) return FileKind::Bmp;
   if (bytes.size() >= hf::HeaderSize && LoadU32(bytes.data() + hf::MagicOffset) == hf::Magic) {
     return FileKind::Bmh;
@@ -28,10 +32,8 @@ FileKind KindOf(const std::string& name, ByteView bytes) {
       LoadU32(bytes.data() + til::SignatureField) == til::Signature) {
     return FileKind::Til;
   }
-  const std::string extension = AsciiLower(Extension(name));
   if (extension == ext::Bmp) return FileKind::Bmp;
   if (extension == ext::Bmh) return FileKind::Bmh;
-  if (extension == ext::Til) return FileKind::Til;
   return FileKind::Unknown;
 }
 

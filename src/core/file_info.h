@@ -79,9 +79,9 @@ struct FileInfo {
   std::optional<Damage> Damaged;
 };
 
-// `name` is the file's path: messages name it, and a file of none of the
-// three kinds by its contents is taken for the kind its extension says (the
-// fixed-frame TIL variant has no signature).
+// `name` is the file's path: messages name it, a ".til" name makes the file
+// a TIL file (the fixed-frame variant has no signature), and a file of none
+// of the kinds by its first bytes is taken for the kind its extension says.
 FileInfo DescribeFile(const std::string& name, ByteView bytes);
 
 }  // namespace tavrel
