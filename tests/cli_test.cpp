@@ -302,6 +302,22 @@ TEST_F(CliRunTest, TheReadmeShowsTheHelpAsPrinted) {
   }
 }
 
+// Bash completion reads the options from the help; a change of the help's
+// layout must not leave it offering nothing.
+TEST_F(CliRunTest, BashCompletionOffersTheOptionsOfTheHelp) {
+  const std::string script = dir.Path("complete.sh");
+  std::ofstream(script) << "source '" TAVREL_SOURCE_DIR "/packaging/tavrel-cli.bash-completion'\n"
+                        << "complete() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tavrel_cli; "
+                           "echo \"${COMPREPLY[*]}\"; }\n"
+                        << "complete \"$cli\" --\ncomplete \"$cli\" info -\ncomplete \"$cli\" inf\n";
+  const Run run = Shell("bash " + Q("complete.sh"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "--help --version --til --no-compress --fixed --yes --no --verify --quiet\n"
+            "-h --help --json\n"
+            "info\n");
+}
+
 // A named path that does not exist fails the run, as with every Unix tool; a
 // duplicate, a folder without frames or a declined question do not.
 TEST_F(CliRunTest, TheSummaryCountsEveryPathAndMissingPathsFail) {
