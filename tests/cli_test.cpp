@@ -306,11 +306,12 @@ TEST_F(CliRunTest, TheReadmeShowsTheHelpAsPrinted) {
 // layout must not leave it offering nothing.
 TEST_F(CliRunTest, BashCompletionOffersTheOptionsOfTheHelp) {
   const std::string script = dir.Path("complete.sh");
-  std::ofstream(script) << "source '" TAVREL_SOURCE_DIR "/packaging/tavrel-cli.bash-completion'\n"
-                        << "complete() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tavrel_cli; "
-                           "echo \"${COMPREPLY[*]}\"; }\n"
-                        << "complete \"$cli\" --\ncomplete \"$cli\" info -\ncomplete \"$cli\" inf\n";
-  const Run run = Shell("bash " + Q("complete.sh"));
+  std::ofstream(script)
+      << "cli=$1\nsource '" TAVREL_SOURCE_DIR "/packaging/tavrel-cli.bash-completion'\n"
+      << "complete() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tavrel_cli; "
+         "echo \"${COMPREPLY[*]}\"; }\n"
+      << "complete \"$cli\" --\ncomplete \"$cli\" info -\ncomplete \"$cli\" inf\n";
+  const Run run = Shell("bash " + Q("complete.sh") + " \"$cli\"");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
             "--help --version --til --no-compress --fixed --yes --no --verify --quiet\n"
