@@ -73,6 +73,14 @@ const fs::path& Fixture() {
   return folder;
 }
 
+// A frame folder's source is every frame file in it.
+std::uintmax_t SourceBytes(const fs::path& source) {
+  if (source.filename() != tavrel::FrameFileName(0)) return fs::file_size(source);
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::directory_iterator(source.parent_path())) bytes += entry.file_size();
+  return bytes;
+}
+
 template <typename Convert>
 void Run(benchmark::State& state, const std::string& source, Convert convert) {
   const tavrel::OutputReader reader;
@@ -84,7 +92,7 @@ void Run(benchmark::State& state, const std::string& source, Convert convert) {
       state.SkipWithError(ui.last.c_str());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(fs::file_size(path)));
+                          static_cast<std::int64_t>(SourceBytes(path)));
 }
 
 void BM_BmpToBmh(benchmark::State& state) {
