@@ -3,6 +3,8 @@
 #include <csignal>
 #include <string>
 
+#include "platform.h"
+
 #ifndef _WIN32
 #include <signal.h>
 #endif
@@ -16,9 +18,12 @@ extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 const char* Describe(SkipReason reason) {
   switch (reason) {
-    case SkipReason::Missing: return "no such file";
-    case SkipReason::NoFirstFrame: return "no first frame file 00.bmp";
-    case SkipReason::Duplicate: return "already in this batch";
+    case SkipReason::Missing:
+      return "no such file";
+    case SkipReason::NoFirstFrame:
+      return "no first frame file 00.bmp";
+    case SkipReason::Duplicate:
+      return "already in this batch";
   }
   return "skipped";
 }
@@ -57,36 +62,30 @@ CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE
       out_(out),
       err_(err) {}
 
-void CliUi::ShowMessage(const std::string& text) {
-  std::fprintf(err_, "%s\n", text.c_str());
-  std::fflush(err_);
-}
+void CliUi::ShowMessage(const std::string& text) { WriteText(err_, text + "\n"); }
 
-void CliUi::ShowCompletion(const std::string& text) {
-  std::fprintf(out_, "%s\n", text.c_str());
-  std::fflush(out_);
-}
+void CliUi::ShowCompletion(const std::string& text) { WriteText(out_, text + "\n"); }
 
 bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   if (Interrupted()) return false;
   switch (answer_) {
     case Answer::Yes:
-      std::fprintf(err_, "%s: yes\n", text.c_str());
+      WriteText(err_, text + ": yes\n");
       return true;
     case Answer::No:
-      std::fprintf(err_, "%s: no\n", text.c_str());
+      WriteText(err_, text + ": no\n");
       return false;
-    case Answer::Ask: break;
+    case Answer::Ask:
+      break;
   }
   if (!interactive_) {
-    std::fprintf(err_, "%s: no (not asked: standard input is not a terminal)\n", text.c_str());
+    WriteText(err_, text + ": no (not asked: standard input is not a terminal)\n");
     return false;
   }
-  std::fprintf(err_, "%s [y/N] ", text.c_str());
-  std::fflush(err_);
-  char reply[64];
-  if (std::fgets(reply, sizeof reply, in_) == nullptr) {
-    std::fprintf(err_, "\n");
+  WriteText(err_, text + " [y/N] ");
+  std::string reply;
+  if (!ReadLine(in_, reply)) {
+    WriteText(err_, "\n");
     return false;
   }
   return !Interrupted() && IsYes(reply);
@@ -95,8 +94,7 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
 bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
-  std::fprintf(err_, "tavrel-cli: warning: skipped %s (%s)\n", path.c_str(), Describe(reason));
-  std::fflush(err_);
+  WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
 }
 
 }  // namespace tavrel::cli

@@ -6,16 +6,7 @@
 #include "batch.h"
 #include "cli_options.h"
 #include "cli_ui.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define TAVREL_ISATTY _isatty
-#define TAVREL_FILENO _fileno
-#else
-#include <unistd.h>
-#define TAVREL_ISATTY isatty
-#define TAVREL_FILENO fileno
-#endif
+#include "platform.h"
 
 namespace {
 constexpr int ExitOk = 0;
@@ -43,10 +34,11 @@ std::vector<std::string> AbsolutePaths(const std::vector<std::string>& paths) {
 
 int main(int argc, char** argv) {
   using namespace tavrel::cli;
+  PrepareStandardStreams();
   std::string error;
-  const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
-    std::fprintf(stderr, "tavrel-cli: %s\n\n%s", error.c_str(), Usage);
+    WriteText(stderr, "tavrel-cli: " + error + "\n\n" + Usage);
     return ExitUsage;
   }
   if (line->ShowHelp) {
@@ -59,9 +51,9 @@ int main(int argc, char** argv) {
   }
 
   InstallInterruptHandler();
-  const bool interactive = TAVREL_ISATTY(TAVREL_FILENO(stdin)) != 0;
+  const bool interactive = IsTerminal(stdin);
   CliUi ui(*line, interactive, stdin, stdout, stderr);
-  const tavrel::BatchResult result = tavrel::RunBatch(AbsolutePaths(line->Paths), ui);
+  const tavrel::BatchResult result = tavrel::RunBatch(AbsolutePaths(NativePaths(line->Paths)), ui);
   if (result.Stopped) {
     std::fputs("tavrel-cli: interrupted\n", stderr);
     return ExitInterrupted;
