@@ -2,22 +2,38 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 
 #include "bmp_fixture.h"
 #include "cli_options.h"
 #include "cli_ui.h"
+#include "run_process.h"
 #include "temp_dir.h"
+
+#ifdef _WIN32
+// clang-format off
+#include <windows.h>
+// clang-format on
+#endif
 
 namespace tavrel::cli {
 namespace {
 using testing::TempDir;
 
+#ifdef _WIN32
+// The suite runs once per ANSI code page; a run that did not get the code
+// page it was set up for would prove nothing about it.
+TEST(CodePageTest, TheRunHasTheCodePageItWasSetUpFor) {
+  const char* locale = std::getenv("LC_ALL");
+  ASSERT_NE(locale, nullptr) << "LC_ALL is not set";
+  EXPECT_EQ(GetACP(), std::string_view(locale).starts_with("ja_JP") ? 932u : 1252u) << locale;
+}
+#endif
+
 TEST(ParseCommandLineTest, ReadsOptionsAndPathsInOrder) {
   std::string error;
-  const auto line = ParseCommandLine({"--til", "b", "--no-compress", "--fixed", "-y", "--", "--a", "-"},
-                                     error);
+  const auto line =
+      ParseCommandLine({"--til", "b", "--no-compress", "--fixed", "-y", "--", "--a", "-"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_FALSE(line->Options.ToBmh);
   EXPECT_FALSE(line->Options.Compress);
@@ -42,69 +58,50 @@ TEST(ParseCommandLineTest, RefusesUsageErrors) {
   }
 }
 
-// Answers typed on the terminal, fed through a memory stream.
+// Answers typed on the terminal, fed through a file.
 TEST(CliUiTest, AsksOnTheTerminalAndTakesOnlyYes) {
   struct Case {
     const char* Typed;
     bool Expected;
   };
+  TempDir dir;
   for (const Case c : {Case{"y\n", true}, Case{"yes\n", true}, Case{"はい\n", true},
                        Case{"n\n", false}, Case{"\n", false}, Case{"", false}}) {
-    std::string typed = c.Typed;
-    std::FILE* in = typed.empty() ? std::fopen("/dev/null", "r")
-                                  : fmemopen(typed.data(), typed.size(), "r");
-    char* errText = nullptr;
-    std::size_t errSize = 0;
-    std::FILE* err = open_memstream(&errText, &errSize);
+    const std::string typed = c.Typed;
+    dir.Write("typed", Bytes(typed.begin(), typed.end()));
+    std::FILE* in = std::fopen(dir.Path("typed").c_str(), "rb");
+    std::FILE* err = std::fopen(dir.Path("err").c_str(), "wb");
+    ASSERT_TRUE(in && err);
     CommandLine line;
     CliUi ui(line, /*interactive=*/true, in, stdout, err);
     EXPECT_EQ(ui.AskOverwrite("/x.bmh\nは存在します。上書きしますか", QuestionKind::Information),
               c.Expected)
         << c.Typed;
     std::fclose(err);
-    EXPECT_EQ(std::string(errText), "/x.bmh\nは存在します。上書きしますか [y/N] " +
-                                        std::string(typed.empty() ? "\n" : ""));
-    std::free(errText);
     std::fclose(in);
+    const Bytes shown = dir.Read("err");
+    EXPECT_EQ(
+        std::string(shown.begin(), shown.end()),
+        "/x.bmh\nは存在します。上書きしますか [y/N] " + std::string(typed.empty() ? "\n" : ""));
   }
 }
 
 // End-to-end runs of the real binary.
 class CliRunTest : public ::testing::Test {
  protected:
-  struct Run {
-    int Status;
-    std::string Out;
-    std::string Err;
-  };
+  using Run = testing::ProcessRun;
 
-  Run Cli(const std::string& args, const std::string& workingFolder = ".") {
-    const std::string out = dir.Path("stdout.txt");
-    const std::string err = dir.Path("stderr.txt");
-    const std::string command = "cd '" + workingFolder + "' && '" + TAVREL_CLI_PATH + "' " + args +
-                                " </dev/null >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    Run run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
-    std::remove(out.c_str());
-    std::remove(err.c_str());
-    return run;
+  Run Cli(const std::vector<std::string>& args, const std::string& workingFolder = ".") {
+    return testing::RunProcess(TAVREL_CLI_PATH, args, workingFolder, scratch.Path());
   }
-
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  std::string Q(const std::string& relative) { return "'" + dir.Path(relative) + "'"; }
 
   TempDir dir;
+  TempDir scratch;
 };
 
 TEST_F(CliRunTest, ConvertsAndPrintsTheCompletionOnStandardOutput) {
   dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
-  const Run run = Cli(Q("a.bmp"));
+  const Run run = Cli({dir.Path("a.bmp")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "終了しました\n");
   EXPECT_EQ(run.Err, "");
@@ -114,42 +111,82 @@ TEST_F(CliRunTest, ConvertsAndPrintsTheCompletionOnStandardOutput) {
 TEST_F(CliRunTest, WithoutATerminalAnExistingOutputIsKept) {
   dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   dir.Write("a.bmh", {1});
-  Run run = Cli(Q("a.bmp"));
+  Run run = Cli({dir.Path("a.bmp")});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_NE(run.Err.find(dir.Path("a.bmh") + "\nは存在します。上書きしますか: no"), std::string::npos)
+  EXPECT_NE(run.Err.find(dir.Path("a.bmh") + "\nは存在します。上書きしますか: no"),
+            std::string::npos)
       << run.Err;
   EXPECT_EQ(dir.Read("a.bmh"), Bytes{1});
 
-  run = Cli("-y " + Q("a.bmp"));
+  run = Cli({"-y", dir.Path("a.bmp")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_GT(dir.Read("a.bmh").size(), 1u);
 }
 
 TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
   dir.Write("notes.txt", {1});
-  const Run run = Cli(Q("missing.bmp") + " " + Q("notes.txt"));
+  const Run run = Cli({dir.Path("missing.bmp"), dir.Path("notes.txt")});
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Out, "終了しました\n");
-  EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("missing.bmp") + " (no such file)\n" +
-                         dir.Path("notes.txt") + "\nは画像ファイルではありません\n");
+  EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("missing.bmp") +
+                         " (no such file)\n" + dir.Path("notes.txt") +
+                         "\nは画像ファイルではありません\n");
 }
 
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
   dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
   dir.Write("walk/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
-  Run run = Cli("--til 01.bmp", dir.Path("walk"));
+  Run run = Cli({"--til", "01.bmp"}, dir.Path("walk"));
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(dir.Exists("walk.til"));
-  run = Cli("walk/00.bmp", dir.Path());
+  run = Cli({"walk/00.bmp"}, dir.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(dir.Exists("walk/00.bmh"));
 }
 
+// Names no ANSI code page holds in full, given with "/" as people type them
+// on any system: a BMP file of a frame folder stands for its first frame.
+TEST_F(CliRunTest, JapaneseNamesAndForwardSlashesReachTheirFiles) {
+  dir.MakeFolder("歩く");
+  dir.Write("歩く/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("歩く/01.bmp", testing::MakeBmp8(4, 4, {0, 0, 5}));
+  dir.Write("表ソ能.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  const std::string root = dir.Path();
+  Run run = Cli({"--til", root + "/歩く/01.bmp"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  run = Cli({root + "/表ソ能.bmp", root + "/なし.bmp"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("なし.bmp") + " (no such file)\n");
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"歩く", "歩く.til", "歩く/00.bmp", "歩く/01.bmp",
+                                                  "表ソ能.bmh", "表ソ能.bmp"}));
+}
+
+// A replaced output is the new file whole, with nothing left beside it; a
+// read-only output stays as it was and the run says so.
+TEST_F(CliRunTest, OutputsAreReplacedWholeAndReadOnlyOnesKept) {
+  dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  ASSERT_EQ(Cli({dir.Path("a.bmp")}).Status, 0);
+  const Bytes fresh = dir.Read("a.bmh");
+  dir.Write("a.bmh", {1});
+  Run run = Cli({"-y", dir.Path("a.bmp")});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(dir.Read("a.bmh"), fresh);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+
+  dir.Write("a.bmh", {2});
+  std::filesystem::permissions(dir.Root() / "a.bmh", std::filesystem::perms::owner_read);
+  run = Cli({"-y", dir.Path("a.bmp")});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_NE(run.Err.find(dir.Path("a.bmh") + "\nを書き込めません"), std::string::npos) << run.Err;
+  EXPECT_EQ(dir.Read("a.bmh"), Bytes{2});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
 TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
-  EXPECT_EQ(Cli("").Status, 2);
-  EXPECT_EQ(Cli("--what " + Q("a.bmp")).Status, 2);
-  const Run help = Cli("--help");
+  EXPECT_EQ(Cli({}).Status, 2);
+  EXPECT_EQ(Cli({"--what", dir.Path("a.bmp")}).Status, 2);
+  const Run help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
   EXPECT_NE(help.Out.find("usage: tavrel-cli"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "paths.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -39,14 +40,19 @@ TEST(FilesTest, ReadsWholeFilesWithinTheLimit) {
 TEST(FilesTest, AtomicWriteReplacesKeepingPermissionsAndLeavesNoTemporaryFile) {
   TempDir dir;
   dir.Write("out", {9});
+  // POSIX keeps the owner-only bits; Windows knows only read-only or not, and
+  // reports what it keeps.
   fs::permissions(dir.Root() / "out", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms before = fs::status(dir.Root() / "out").permissions();
+  if (NativeStyle == PathStyle::Posix) {
+    EXPECT_EQ(before, fs::perms::owner_read | fs::perms::owner_write);
+  }
   const Bytes head = {1, 2};
   const Bytes tail = {3};
   const ByteView parts[] = {head, ByteView{}, tail};
   ASSERT_EQ(WriteFileAtomic(dir.Path("out"), parts), FileStatus::Ok);
   EXPECT_EQ(dir.Read("out"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(), before);
   ASSERT_EQ(WriteFileAtomic(dir.Path("new"), Bytes{}), FileStatus::Ok);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"new", "out"}));
 }

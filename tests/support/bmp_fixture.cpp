@@ -53,8 +53,7 @@ Bytes MakeBmp8(std::int32_t width, std::int32_t height,
 }
 
 Bytes MakeBmpOfDepth(std::uint16_t bitsPerPixel, std::int32_t width, std::int32_t height) {
-  const std::size_t stride =
-      (static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32 * 4;
+  const std::size_t stride = (static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32 * 4;
   Bytes bmp(54 + stride * static_cast<std::size_t>(height), 0x5A);
   std::fill(bmp.begin(), bmp.begin() + 54, std::uint8_t{0});
   WriteHeaders(bmp.data(), static_cast<std::uint32_t>(bmp.size()), 54, width, height, bitsPerPixel,

@@ -17,14 +17,15 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Root() const { return root_; }
-  // `relative` under the folder, as the UTF-8 string the core takes.
+  // `relative` (written with "/") under the folder, as the UTF-8 string with
+  // the system's separators that the core takes.
   std::string Path(const std::string& relative = "") const;
 
   void Write(const std::string& relative, const Bytes& bytes) const;
   Bytes Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   void MakeFolder(const std::string& relative) const;
-  // Every entry below the folder (relative, sorted), to catch stray files.
+  // Every entry below the folder (relative, with "/", sorted), to catch stray files.
   std::vector<std::string> List() const;
 
  private:
