@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmh_format.h"
+#include "bmp.h"
 #include "hf_block.h"
 #include "little_endian.h"
 #include "til_format.h"
@@ -35,36 +36,25 @@ Image Blank(std::int32_t width, std::int32_t height) {
 }
 
 // A grey ramp, so that palettes are not all zero.
-Bytes GreyPalette() {
-  Bytes palette(bmp::PaletteSize, 0);
-  for (std::size_t i = 0; i < 256; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) palette[4 * i + c] = static_cast<std::uint8_t>(i);
+bmp::Palette GreyPalette() {
+  bmp::Palette palette{};
+  for (std::size_t i = 0; i < bmp::PaletteEntries; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      palette[bmp::PaletteEntrySize * i + c] = static_cast<std::uint8_t>(i);
+    }
   }
   return palette;
 }
 
 // A standard 8-bit BMP with rows padded to four bytes.
 Bytes MakeBmp(const Image& image) {
-  const std::size_t stride = (static_cast<std::size_t>(image.Width) + 3) / 4 * 4;
-  const std::size_t pixelBytes = stride * image.Height;
-  Bytes file(bmp::DataOffset + pixelBytes, 0);
-  std::uint8_t* const p = file.data();
-  StoreU16(p + 0, bmp::Signature);
-  StoreU32(p + 2, static_cast<std::uint32_t>(file.size()));
-  StoreU32(p + 10, bmp::DataOffset);
-  StoreU32(p + 14, bmp::InfoHeaderSize);
-  StoreI32(p + 18, image.Width);
-  StoreI32(p + 22, image.Height);
-  StoreU16(p + 26, 1);
-  StoreU16(p + 28, 8);
-  StoreU32(p + 34, static_cast<std::uint32_t>(pixelBytes));
-  StoreU32(p + 46, 256);
-  StoreU32(p + 50, 256);
-  const Bytes palette = GreyPalette();
-  std::copy(palette.begin(), palette.end(), file.begin() + bmp::HeadersSize);
+  const std::size_t stride = bmp::RowStride(image.Width);
+  const auto headers = bmp::CanonicalHeaders(image.Width, image.Height, GreyPalette());
+  Bytes file(headers.begin(), headers.end());
+  file.resize(headers.size() + stride * static_cast<std::size_t>(image.Height), 0);
   for (std::int32_t row = 0; row < image.Height; ++row) {
-    std::copy_n(image.Pixels.begin() + static_cast<std::size_t>(row) * image.Width, image.Width,
-                file.begin() + bmp::DataOffset + row * stride);
+    std::copy_n(image.Pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.Width, image.Width,
+                file.begin() + static_cast<std::ptrdiff_t>(bmp::DataOffset + row * stride));
   }
   return file;
 }
@@ -147,30 +137,26 @@ Bytes Packed(const Bytes& data) {
 }
 
 Bytes Bmh(const Image& image) {
+  const Bytes source = MakeBmp(image);
+  BmpHeader header;
   Bytes bmh;
-  BmpToBmhBytes(MakeBmp(image), bmh);
+  if (ParseBmpHeader(source, source.size(), header) == BmpStatus::Ok) {
+    BmpToBmhBytes(source, header, bmh);
+  }
   return bmh;
 }
 
 Bytes Til(const std::vector<Image>& images, bool compress, bool fixed) {
-  const Bytes palette = GreyPalette();
-  TilFrames frames;
-  frames.Width = images.front().Width;
-  frames.Height = images.front().Height;
-  frames.Palette = palette;
-  for (const Image& image : images) frames.Frames.push_back(image.Pixels);
+  std::vector<ByteView> frames;
+  for (const Image& image : images) frames.push_back(image.Pixels);
   Bytes file;
-  WriteTil(frames, compress, fixed, file);
+  WriteTil(frames, images.front().Width, images.front().Height, GreyPalette(), compress, fixed,
+           file);
   return file;
 }
 
-Bytes RawDataBlock(const std::vector<Image>& images) {
-  std::vector<ByteView> frames;
-  for (const Image& image : images) frames.push_back(image.Pixels);
-  Bytes block;
-  BuildTilDataBlock(frames, images.front().Width, images.front().Height, block);
-  return block;
-}
+// The fixed-frame variant stores the raw data block alone.
+Bytes RawDataBlock(const std::vector<Image>& images) { return Til(images, false, true); }
 
 void WriteHfSeeds(SeedWriter& seeds) {
   const std::string text = "abracadabra";

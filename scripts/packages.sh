@@ -36,6 +36,9 @@ WINDOW_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev xvfb xa
 # iconv for the UTF-16 registry file.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc-bin xvfb
   fonts-ipafont-gothic)
+# What the tests take beyond building: ImageMagick writes BMP files as other
+# programs do and reads the frame files we write back.
+TEST_PACKAGES=(imagemagick)
 # What remaking the window's screenshot for the README takes, beyond the above.
 SCREENSHOT_PACKAGES=(openbox imagemagick)
 # What the fuzz targets take (clang with libFuzzer and the sanitizer runtimes).

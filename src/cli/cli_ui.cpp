@@ -1,8 +1,10 @@
 #include "cli_ui.h"
 
 #include <csignal>
+#include <iterator>
 #include <string>
 
+#include "files.h"
 #include "platform.h"
 
 #ifndef _WIN32
@@ -12,9 +14,61 @@
 namespace tavrel::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// Ctrl+C and the signals a terminal or a service manager sends to end a run.
+#ifdef _WIN32
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM};
+#else
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+constexpr std::size_t InterruptSignalCount = std::size(InterruptSignals);
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+volatile std::sig_atomic_t interrupts = 0;
+// Set before the handler is installed; a signal that was ignored when the
+// program started (nohup) stays ignored.
+bool handled[InterruptSignalCount] = {};
+
+void HandleBy(int number, void (*handler)(int)) {
+#ifdef _WIN32
+  std::signal(number, handler);
+#else
+  // No SA_RESTART: a question waiting on the terminal returns at once.
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int other : InterruptSignals) sigaddset(&action.sa_mask, other);
+  sigaction(number, &action, nullptr);
+#endif
+}
+
+bool StartedIgnored(int number) {
+#ifdef _WIN32
+  void (*previous)(int) = std::signal(number, SIG_IGN);
+  std::signal(number, previous);
+  return previous == SIG_IGN;
+#else
+  struct sigaction previous {};
+  sigaction(number, nullptr, &previous);
+  return previous.sa_handler == SIG_IGN;
+#endif
+}
+
+// The first interrupt lets the running conversion finish and stops the batch
+// before its next path. The second makes the running write fail, which
+// removes its temporary file, and gives the signals back their default, so
+// that a third ends the process at once.
+extern "C" void OnInterrupt([[maybe_unused]] int number) {
+  if (interrupts == 0) {
+    interrupts = 1;
+#ifdef _WIN32
+    std::signal(number, OnInterrupt);  // the runtime has just reset it
+#endif
+    return;
+  }
+  AbandonWrites();
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    if (handled[i]) HandleBy(InterruptSignals[i], SIG_DFL);
+  }
+}
 
 const char* Describe(SkipReason reason) {
   switch (reason) {
@@ -39,19 +93,15 @@ bool IsYes(std::string reply) {
 }  // namespace
 
 void InstallInterruptHandler() {
-#ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
-#else
-  // No SA_RESTART: a question waiting on the terminal returns at once.
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-#endif
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    handled[i] = !StartedIgnored(InterruptSignals[i]);
+  }
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    if (handled[i]) HandleBy(InterruptSignals[i], OnInterrupt);
+  }
 }
 
-bool Interrupted() { return interrupted != 0; }
+bool Interrupted() { return interrupts != 0; }
 
 CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out,
              std::FILE* err)

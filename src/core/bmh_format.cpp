@@ -1,45 +1,57 @@
 #include "bmh_format.h"
 
-#include <limits>
+#include <algorithm>
 
 #include "little_endian.h"
 
 namespace tavrel {
 namespace {
 
-constexpr std::size_t Int32Max = std::numeric_limits<std::int32_t>::max();
+// The information header, as offsets in the block's data.
+std::size_t InfoField(std::size_t fileOffset) { return fileOffset - bmp::FileHeaderSize; }
 
 // Information-header fields a BMH file always carries with these values,
-// whatever the source held. Offsets count from the information header.
+// whatever the source held.
 void NormaliseInfoHeader(std::uint8_t* info) {
-  StoreU32(info + 0, bmp::InfoHeaderSize);
-  StoreU16(info + 12, 1);   // planes
-  StoreU16(info + 14, 8);   // bits per pixel
-  StoreU32(info + 24, 0);   // horizontal resolution
-  StoreU32(info + 28, 0);   // vertical resolution
-  StoreU32(info + 32, 256);  // colours used
-  StoreU32(info + 36, 256);  // colours important
+  StoreU32(info + InfoField(bmp::InfoSizeField), bmp::InfoHeaderSize);
+  StoreU16(info + InfoField(bmp::PlanesField), 1);
+  StoreU16(info + InfoField(bmp::BitsPerPixelField), 8);
+  StoreU32(info + InfoField(bmp::XResolutionField), 0);
+  StoreU32(info + InfoField(bmp::YResolutionField), 0);
+  StoreU32(info + InfoField(bmp::ColoursUsedField), bmp::PaletteEntries);
+  StoreU32(info + InfoField(bmp::ColoursImportantField), bmp::PaletteEntries);
 }
 
 }  // namespace
 
-BmhStatus BmpToBmhBytes(ByteView bmp, Bytes& bmh) {
+BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
   bmh.clear();
-  if (bmp.size() < bmp::HeadersSize || LoadU16(bmp.data()) != bmp::Signature ||
-      LoadU16(bmp.data() + bmp::BitsPerPixelOffset) != 8) {
-    return BmhStatus::NotBmp256;
-  }
-  Bytes data(bmp.begin() + bmp::FileHeaderSize, bmp.end());
+  // A canonical source gives exactly its own bytes from offset 14 on; any
+  // other has its header cut to 40 bytes, its palette filled up to 256
+  // entries and the gap before its pixels dropped.
+  const ByteView pixels = bmp.subspan(header.PixelOffset);
+  constexpr std::size_t PixelsAt = bmp::DataOffset - bmp::FileHeaderSize;  // 1064
+  if (pixels.size() > Int32Max - PixelsAt) return BmhStatus::TooLarge;
+  Bytes data(PixelsAt + pixels.size(), 0);
+  std::copy_n(bmp.begin() + bmp::FileHeaderSize, bmp::InfoHeaderSize, data.begin());
   NormaliseInfoHeader(data.data());
+  std::copy_n(bmp.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
+              header.PaletteEntries * bmp::PaletteEntrySize, data.begin() + bmp::InfoHeaderSize);
+  std::copy(pixels.begin(), pixels.end(), data.begin() + PixelsAt);
+
   switch (HuffEncode(data, bmh)) {
     case HfStatus::Ok: return BmhStatus::Ok;
     case HfStatus::TooLarge: return BmhStatus::TooLarge;
-    default: break;
+    case HfStatus::NoCode:
+    case HfStatus::Truncated:
+    case HfStatus::BadHeader:
+    case HfStatus::BadCodeLengths:
+    case HfStatus::MissingBranch: break;
   }
-  // The normalised header alone holds four distinct byte values, so no other
-  // outcome can happen; refuse rather than write something unreadable.
+  // The normalised header alone holds four distinct byte values, so this
+  // cannot happen; refuse rather than write something unreadable.
   bmh.clear();
-  return BmhStatus::NotBmp256;
+  return BmhStatus::EncodeFailed;
 }
 
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int Symbols = 256;
 constexpr int MaxCodeLength = 255;
-constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr auto SignedInt32Max = static_cast<std::int64_t>(Int32Max);
 
 // A code, root first: bit k of the code is bit (63 - k % 64) of Words[k / 64].
 struct Code {
@@ -82,7 +82,7 @@ std::int64_t SectionBytes(std::int64_t bits) { return (bits - 1) / 8 + 1; }
 }  // namespace
 
 HfStatus HuffEncode(ByteView data, Bytes& block) {
-  if (data.size() > static_cast<std::size_t>(Int32Max)) return HfStatus::TooLarge;
+  if (data.size() > Int32Max) return HfStatus::TooLarge;
 
   std::array<std::uint64_t, Symbols> counts{};
   for (const std::uint8_t byte : data) ++counts[byte];
@@ -97,11 +97,11 @@ HfStatus HuffEncode(ByteView data, Bytes& block) {
     codeBits += codes[s].Length;
     payloadBits += static_cast<std::int64_t>(counts[s]) * codes[s].Length;
   }
-  if (payloadBits > Int32Max) return HfStatus::TooLarge;
+  if (payloadBits > SignedInt32Max) return HfStatus::TooLarge;
   const std::int64_t codeBytes = SectionBytes(codeBits);
   const std::int64_t payloadBytes = SectionBytes(payloadBits);
   const std::int64_t blockSize = static_cast<std::int64_t>(hf::TablesEnd) + codeBytes + payloadBytes;
-  if (blockSize > Int32Max) return HfStatus::TooLarge;
+  if (blockSize > SignedInt32Max) return HfStatus::TooLarge;
 
   const std::size_t start = block.size();
   block.resize(start + static_cast<std::size_t>(blockSize), 0);

@@ -89,8 +89,8 @@ class WindowSelfTest : public ::testing::Test {
     ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process_));
     ASSERT_TRUE(WaitFor([&] {
-      form_ = FindWindowW(WindowClassName, L"tavrel Ver.0.01d");
-      return form_ != nullptr && IsWindowVisible(form_);
+      form_ = FindOwnWindow(WindowClassName);
+      return form_ != nullptr && WindowText(form_) == "tavrel Ver.0.01d";
     })) << "the window did not appear";
   }
 
@@ -131,17 +131,22 @@ class WindowSelfTest : public ::testing::Test {
     return box;
   }
 
-  HWND FindBox() const {
+  HWND FindBox() const { return FindOwnWindow(L"#32770"); }
+
+  // A visible top-level window of this test's tavrel.exe: other runs may
+  // share the wine server.
+  HWND FindOwnWindow(const wchar_t* className) const {
     struct Search {
       DWORD ProcessId;
+      std::string ClassName;
       HWND Found;
-    } search{process_.dwProcessId, nullptr};
+    } search{process_.dwProcessId, Narrow(className), nullptr};
     EnumWindows(
         [](HWND window, LPARAM param) {
           auto* s = reinterpret_cast<Search*>(param);
           DWORD owner = 0;
           GetWindowThreadProcessId(window, &owner);
-          if (owner == s->ProcessId && IsWindowVisible(window) && ClassOf(window) == "#32770") {
+          if (owner == s->ProcessId && IsWindowVisible(window) && ClassOf(window) == s->ClassName) {
             s->Found = window;
             return FALSE;
           }
