@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // An image that packs again reads back the same, and packing settles: a
   // written file is canonical, so packing what it reads back changes nothing.
-  tavrel::BmpHeader header;
-  if (tavrel::ParseBmpHeader(image, image.size(), header) != tavrel::BmpStatus::Ok) return 0;
+  tavrel::BmpHeader imageHeader;
+  if (tavrel::ParseBmpHeader(image, image.size(), imageHeader) != tavrel::BmpStatus::Ok) return 0;
   Bytes repacked;
-  Require(tavrel::BmpToBmhBytes(image, header, repacked) == BmhStatus::Ok,
+  Require(tavrel::BmpToBmhBytes(image, imageHeader, repacked) == BmhStatus::Ok,
           "an accepted image packs");
   Bytes reread;
   Require(tavrel::BmhToBmpBytes(repacked, reread) == BmhStatus::Ok, "a written file reads");
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::equal(reread.begin() + bmp::DataOffset, reread.end(),
                      image.begin() + bmp::DataOffset),
           "a written file keeps the pixels");
-  if (header.InfoSize == bmp::InfoHeaderSize && header.PaletteEntries == bmp::PaletteEntries) {
+  if (imageHeader.InfoSize == bmp::InfoHeaderSize &&
+      imageHeader.PaletteEntries == bmp::PaletteEntries) {
     Require(std::equal(reread.begin() + bmp::HeadersSize, reread.end(),
                        image.begin() + bmp::HeadersSize),
             "a canonical image keeps its palette");

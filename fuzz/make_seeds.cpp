@@ -1,6 +1,7 @@
 // Writes the seed corpus of every fuzz target with the project's own writers:
-// make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh and
-// OUTPUT_DIR/til. Seeds stay small so that replaying them is quick.
+// make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh,
+// OUTPUT_DIR/bmp and OUTPUT_DIR/til. Seeds stay small so that replaying them is
+// quick.
 
 #include <algorithm>
 #include <cstdint>
@@ -186,6 +187,46 @@ void WriteBmhSeeds(SeedWriter& seeds) {
   seeds.Write("bmh", "ramp_16x16.bmh", Bmh(ramp));
 }
 
+// BMP files as paint programs write them: a short palette behind a V5 header,
+// a gap before the pixels, top-down rows, and RLE8 with every escape.
+void WriteBmpSeeds(SeedWriter& seeds) {
+  Image image = Blank(7, 5);
+  for (std::int32_t row = 0; row < 5; ++row) image.Set(row, row, static_cast<std::uint8_t>(row + 1));
+  const Bytes canonical = MakeBmp(image);
+  seeds.Write("bmp", "canonical_7x5.bmp", canonical);
+
+  constexpr std::size_t V5Size = 124;
+  constexpr std::uint32_t Colours = 16;
+  constexpr std::size_t Gap = 6;
+  Bytes unusual(canonical.begin(), canonical.begin() + bmp::HeadersSize);
+  unusual.resize(bmp::FileHeaderSize + V5Size, 0);
+  const Bytes palette(canonical.begin() + bmp::HeadersSize,
+                      canonical.begin() + bmp::HeadersSize + Colours * bmp::PaletteEntrySize);
+  unusual.insert(unusual.end(), palette.begin(), palette.end());
+  unusual.resize(unusual.size() + Gap, 0);
+  const auto pixelOffset = static_cast<std::uint32_t>(unusual.size());
+  unusual.insert(unusual.end(), canonical.begin() + bmp::DataOffset, canonical.end());
+  StoreU32(&unusual[bmp::FileSizeField], static_cast<std::uint32_t>(unusual.size()));
+  StoreU32(&unusual[bmp::PixelOffsetField], pixelOffset);
+  StoreU32(&unusual[bmp::InfoSizeField], V5Size);
+  StoreU32(&unusual[bmp::ColoursUsedField], Colours);
+  seeds.Write("bmp", "v5_16_colours_gap.bmp", unusual);
+
+  Bytes topDown = canonical;
+  StoreI32(&topDown[bmp::HeightField], -5);
+  seeds.Write("bmp", "top_down.bmp", topDown);
+
+  // Two 3s, a delta over two pixels and a row, an absolute run of three, an
+  // end of line, a run past the edge and the end of the bitmap.
+  Bytes rle(canonical.begin(), canonical.begin() + bmp::DataOffset);
+  const Bytes data = {2, 3, 0, 2, 2, 1, 0, 3, 7, 8, 9, 0, 0, 0, 9, 4, 0, 1};
+  rle.insert(rle.end(), data.begin(), data.end());
+  StoreU32(&rle[bmp::FileSizeField], static_cast<std::uint32_t>(rle.size()));
+  StoreU32(&rle[bmp::CompressionField], bmp::Rle8);
+  StoreU32(&rle[bmp::ImageSizeField], static_cast<std::uint32_t>(data.size()));
+  seeds.Write("bmp", "rle8_every_escape.bmp", rle);
+}
+
 void WriteTilSeeds(SeedWriter& seeds) {
   for (const bool compress : {false, true}) {
     const std::string form = compress ? "packed" : "raw";
@@ -208,6 +249,7 @@ int main(int argc, char** argv) {
   }
   tavrel::SeedWriter seeds(argv[1]);
   tavrel::WriteHfSeeds(seeds);
+  tavrel::WriteBmpSeeds(seeds);
   tavrel::WriteBmhSeeds(seeds);
   tavrel::WriteTilSeeds(seeds);
   return seeds.Failed() ? 1 : 0;

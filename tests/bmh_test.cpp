@@ -180,6 +180,21 @@ TEST(BmhConversionTest, FolderOfTheOutputsNameRaisesNoQuestionAndFailsTheWrite) 
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
 }
 
+// Any name that stands where the output goes is asked about, a link that
+// leads nowhere too; declined, it stays as it was.
+TEST(BmhConversionTest, DanglingLinkAtTheOutputIsAskedAbout) {
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp());
+  fs::create_symlink(dir.Root() / "nowhere", dir.Root() / "a.bmh");
+  FakeUi ui;
+  ui.defaultAnswer = false;
+  EXPECT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Declined);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
+  EXPECT_TRUE(fs::is_symlink(dir.Root() / "a.bmh"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
 TEST(BmhConversionTest, ReadOnlyOutputIsNotReplaced) {
   TempDir dir;
   dir.Write("a.bmp", SpriteLikeBmp());

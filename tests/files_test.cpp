@@ -101,14 +101,6 @@ TEST(FilesTest, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder", "readonly"}));
 }
 
-TEST(FilesTest, CreateFolderAcceptsAnExistingFolderButNotAFile) {
-  TempDir dir;
-  EXPECT_TRUE(CreateFolder(dir.Path("new")));
-  EXPECT_TRUE(CreateFolder(dir.Path("new")));
-  dir.Write("file", {1});
-  EXPECT_FALSE(CreateFolder(dir.Path("file")));
-}
-
 // Frames of an earlier conversion, as a group writer finds them: a plain file,
 // a link that leads nowhere, and no 02.bmp yet.
 void MakeOldFrames(const TempDir& dir) {

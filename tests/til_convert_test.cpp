@@ -9,12 +9,20 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "batch.h"
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
 #include "status_print.h"
 #include "fake_ui.h"
+#include "hf_block.h"
+#include "folder_snapshot.h"
 #include "little_endian.h"
 #include "temp_dir.h"
 #include "til_format.h"
@@ -436,6 +444,8 @@ TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
   spanPastTheEdge[1056 + 10] = 3;  // frame 0's first span starts at column 3 of 4
   const std::vector<std::pair<Bytes, std::string>> cases = {
       {{0x10, 0, 0, 0, 0xFF, 0}, NotTilText},
+      {{0x00, 0, 0, 0, 0xFF, 0}, NotTilText},  // no frame: a damaged first word
+      {Bytes(64, 0), NotTilText},
       {undecodable, DecodeErrorText},
       {spanPastTheEdge, NotTilText},
   };
@@ -494,6 +504,88 @@ TEST_F(TilConversionTest, BatchRoutesFoldersAndTilFilesInTilMode) {
   EXPECT_BYTES_EQ(PaletteOf(first), PaletteOf(dir.Read("run/00.bmp")));
   EXPECT_TRUE(dir.Exists("run/01.bmp"));
   EXPECT_EQ(ui.messages, std::vector<std::string>{});
+}
+
+// A conversion killed before its frames are in place: an existing folder
+// keeps its frame files byte for byte (the killed run's temporaries are
+// recognisable by name), and a new one does not appear at all.
+TEST_F(TilConversionTest, KilledConversionLeavesTheFolderAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "kills a forked child, which Windows has not";
+#else
+  dir.Write("walk.til", WorkedExampleTil(true));
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "existing folder" : "new folder");
+    if (existing) {
+      dir.MakeFolder("walk");
+      dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+      dir.Write("walk/01.bmp", {'o', 'l', 'd', '1'});
+    }
+    const auto before = testing::Snapshot(dir);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // Killed as the last frame is written, before anything is renamed.
+      ui.onProcessMessages = [this] {
+        if (ui.pumps == 2) kill(getpid(), SIGKILL);
+      };
+      TilToFrames(dir.Path("walk.til"), ui);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    auto after = testing::Snapshot(dir);
+    const std::vector<std::string> leftovers = testing::Temporaries(dir);
+    EXPECT_FALSE(leftovers.empty()) << "the kill came while temporaries existed";
+    for (const std::string& temporary : leftovers) after.erase(temporary);
+    EXPECT_EQ(after, before);
+    fs::remove_all(dir.Path("walk"));
+    for (const std::string& temporary : leftovers) fs::remove_all(dir.Root() / temporary);
+  }
+#endif
+}
+
+// The frames a TIL file describes are known before any is drawn: when they
+// cannot all fit on the disk, nothing is written. A small packed file can
+// legally describe millions of empty frames of 255x255 pixels.
+TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
+  const std::optional<std::uint64_t> free = FreeSpace(dir.Path());
+  ASSERT_TRUE(free.has_value());
+  const std::uint64_t frameFile = 1078 + 256 * 255;
+  const std::uint64_t frames = *free / frameFile + 1;
+  if (frames > (std::uint64_t{1} << 22)) {
+    GTEST_SKIP() << "the disk has room for " << frames - 1
+                 << " frame files; a TIL file describing more would take too long to make";
+  }
+  // The data block of that many empty frames, made directly: scanning them
+  // would take long, and the result is known.
+  const auto count = static_cast<std::size_t>(frames);
+  Bytes block(count * 6);
+  for (std::size_t i = 0; i < count; ++i) {
+    StoreU32(&block[4 * i], static_cast<std::uint32_t>(4 * count + 2 * i));
+    block[4 * count + 2 * i] = 0xFF;
+  }
+  Bytes til(til::DataOffset, 0);
+  StoreU32(&til[til::DataOffsetField], til::DataOffset);
+  StoreU32(&til[til::SignatureField], til::Signature);
+  StoreI32(&til[til::FrameWidthField], 255);
+  StoreI32(&til[til::FrameHeightField], 255);
+  ASSERT_EQ(HuffEncode(block, til), HfStatus::Ok);
+  ASSERT_LT(til.size(), block.size()) << "a small file";
+  dir.Write("walk.til", til);
+  for (const bool existing : {false, true}) {
+    if (existing) {
+      dir.MakeFolder("walk");
+      dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+    }
+    const auto before = testing::Snapshot(dir);
+    FakeUi fresh;
+    EXPECT_EQ(TilToFrames(dir.Path("walk.til"), fresh), Outcome::Refused);
+    EXPECT_EQ(fresh.messages, std::vector<std::string>{dir.Path("walk") + "\nを書き込めません"});
+    EXPECT_EQ(fresh.pumps, 0) << "refused before the first frame";
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
 }
 
 // Real sprite folders through every form and back. Frames too small for the

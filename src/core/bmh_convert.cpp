@@ -26,8 +26,8 @@ bool MayWrite(const std::string& output, Ui& ui) {
 }
 
 // The output replaces an existing file only when complete.
-Outcome Write(const std::string& output, const Bytes& result, Ui& ui) {
-  if (WriteFileAtomic(output, result) != FileStatus::Ok) {
+Outcome Write(const std::string& output, std::span<const ByteView> parts, Ui& ui) {
+  if (WriteFileAtomic(output, parts) != FileStatus::Ok) {
     return Refuse(ui, output, text::CannotWrite);
   }
   return Outcome::Converted;
@@ -45,11 +45,12 @@ Outcome BmpToBmh(const std::string& path, Ui& ui) {
     return Refuse(ui, path, refusal);
   }
   Bytes bmh;
-  if (const BmhStatus status = BmpToBmhBytes(source.Data, source.Header, bmh);
-      status != BmhStatus::Ok) {
+  if (const BmhStatus status = PackBmp(source.Data, source.Header, bmh); status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
-  return Write(output, bmh, ui);
+  source.Data = Bytes{};
+  const ByteView parts[] = {bmh};
+  return Write(output, parts, ui);
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui) {
@@ -70,11 +71,16 @@ Outcome BmhToBmp(const std::string& path, Ui& ui) {
   if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
     return Refuse(ui, path, MessageFor(status, text::NotBmh));
   }
-  Bytes bmp;
-  if (const BmhStatus status = BmhToBmpBytes(bmh, bmp); status != BmhStatus::Ok) {
+  // The rebuilt file header and the data are written one after the other,
+  // never joined in memory.
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+  Bytes data;
+  if (const BmhStatus status = UnpackBmh(bmh, fileHeader, data); status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
-  return Write(output, bmp, ui);
+  bmh = Bytes{};
+  const ByteView parts[] = {fileHeader, data};
+  return Write(output, parts, ui);
 }
 
 }  // namespace tavrel

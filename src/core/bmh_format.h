@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "bmp.h"
 #include "files.h"
 #include "hf_block.h"
@@ -19,10 +22,20 @@ enum class BmhStatus {
 };
 
 // Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
-// into a BMH file.
+// into a BMH file. The file's own buffer is rearranged into the block's data
+// on the way, so that no second copy of a large image is made; afterwards it
+// holds nothing useful.
+BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh);
+
+// The same on a copy of the file.
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
 
-// Unpacks a BMH file into a BMP file with a rebuilt 14-byte file header.
+// Unpacks a BMH file into the two parts of a BMP file, written one after the
+// other: a rebuilt 14-byte file header and the block's data.
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data);
+
+// The same joined into one BMP file.
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp);
 
 }  // namespace tavrel

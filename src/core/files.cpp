@@ -291,17 +291,29 @@ FileStatus WriteFileAtomic(const std::string& path, ByteView bytes) {
 
 void AbandonWrites() { abandoned.store(true, std::memory_order_relaxed); }
 
-bool CreateFolder(const std::string& path) {
-  const fs::path fsPath = ToFsPath(path);
-  std::error_code ec;
-  fs::create_directory(fsPath, ec);
-  return fs::is_directory(fsPath, ec);
+std::optional<std::string> CreateTemporaryFolder(const std::string& target) {
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    const std::optional<fs::path> candidate = FreshTemporary(ToFsPath(target));
+    std::error_code ec;
+    if (candidate && fs::create_directory(*candidate, ec) && !ec) {
+      const std::u8string text = candidate->u8string();
+      return std::string(text.begin(), text.end());
+    }
+  }
+  return std::nullopt;
 }
 
-void RemoveEmptyFolder(const std::string& path) {
+bool MoveFolderInPlace(const std::string& from, const std::string& to) {
+  const fs::path target = ToFsPath(to);
   std::error_code ec;
-  const fs::path folder = ToFsPath(path);
-  if (fs::is_directory(folder, ec) && fs::is_empty(folder, ec) && !ec) fs::remove(folder, ec);
+  if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
+  fs::rename(ToFsPath(from), target, ec);
+  return !ec;
+}
+
+void RemoveFolderTree(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(ToFsPath(path), ec);
 }
 
 }  // namespace tavrel

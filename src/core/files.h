@@ -101,10 +101,15 @@ FileStatus WriteFileAtomic(const std::string& path, ByteView bytes);
 // path. Safe to call from a signal handler.
 void AbandonWrites();
 
-// Creates the folder; an existing folder counts as success.
-bool CreateFolder(const std::string& path);
+// A new, empty folder beside `target`, named as temporary files are, for a
+// folder that is filled first and moved into place whole; nothing when none
+// can be made.
+std::optional<std::string> CreateTemporaryFolder(const std::string& target);
 
-// Removes the folder if it is empty; anything in it keeps it.
-void RemoveEmptyFolder(const std::string& path);
+// Gives the folder `from` the name `to`, where nothing may stand yet.
+bool MoveFolderInPlace(const std::string& from, const std::string& to);
+
+// Removes the folder and everything in it.
+void RemoveFolderTree(const std::string& path);
 
 }  // namespace tavrel

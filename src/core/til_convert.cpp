@@ -217,12 +217,23 @@ Outcome TilToFrames(const std::string& path, Ui& ui) {
   TilContents contents;
   if (!ReadTilFile(path, contents, ui)) return Outcome::Refused;
   if (!FramesFit(folder, contents)) return Refuse(ui, folder, text::CannotWrite);
-  if (!CreateFolder(folder)) return Refuse(ui, folder, text::CannotWrite);
 
-  // A folder made for frames that never arrived is removed again.
   std::string failed;
-  const FramesWritten written = WriteFrames(contents, folder, ui, failed);
-  if (written != FramesWritten::Ok && !folderExisted) RemoveEmptyFolder(folder);
+  FramesWritten written;
+  if (folderExisted) {
+    written = WriteFrames(contents, folder, ui, failed);
+  } else {
+    // A new folder is filled under a temporary name and then named: until
+    // then, and after any failure or a kill, there is no folder of its name.
+    const std::optional<std::string> building = CreateTemporaryFolder(folder);
+    if (!building) return Refuse(ui, folder, text::CannotWrite);
+    written = WriteFrames(contents, *building, ui, failed);
+    if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
+      written = FramesWritten::CannotWrite;
+    }
+    if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+    failed = folder;
+  }
   switch (written) {
     case FramesWritten::Ok: return Outcome::Converted;
     case FramesWritten::Damaged: return Refuse(ui, path, text::NotTil);
