@@ -8,10 +8,10 @@
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
-#include "status_print.h"
-#include "image_compare.h"
 #include "fake_ui.h"
+#include "image_compare.h"
 #include "little_endian.h"
+#include "status_print.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -31,7 +31,8 @@ bool IsNormalisedField(std::size_t dataOffset) {
 
 Bytes SpriteLikeBmp(std::int32_t width = 13, std::int32_t height = 7) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
-  for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
+  for (std::size_t i = 0; i < pixels.size(); i += 3)
+    pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
   return testing::MakeBmp8(width, height, pixels);
 }
 
@@ -183,6 +184,7 @@ TEST(BmhConversionTest, FolderOfTheOutputsNameRaisesNoQuestionAndFailsTheWrite) 
 // Any name that stands where the output goes is asked about, a link that
 // leads nowhere too; declined, it stays as it was.
 TEST(BmhConversionTest, DanglingLinkAtTheOutputIsAskedAbout) {
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
   TempDir dir;
   dir.Write("a.bmp", SpriteLikeBmp());
   fs::create_symlink(dir.Root() / "nowhere", dir.Root() / "a.bmh");
@@ -220,7 +222,8 @@ TEST(BmhReadTest, WrongMagicOrShortFileIsNotBmh) {
   magicTail[10] = 1;
   Bytes lowerCase = good;
   lowerCase[8] = 'h';
-  const std::vector<Bytes> files = {magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
+  const std::vector<Bytes> files = {
+      magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
   for (const Bytes& file : files) {
     TempDir dir;
     dir.Write("x.bmh", file);

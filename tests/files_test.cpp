@@ -25,9 +25,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 TEST(FilesTest, NameTestsTellFilesFoldersAndLinksApart) {
-  if (NativeStyle == PathStyle::Windows) {
-    GTEST_SKIP() << "mingw's standard library makes no symbolic links; the POSIX build tests them";
-  }
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
   TempDir dir;
   dir.Write("表ソ能.bmp", {1});
   dir.MakeFolder("folder.bmp");
@@ -106,8 +104,7 @@ TEST(FilesTest, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
 void MakeOldFrames(const TempDir& dir) {
   dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", {'o', 'l', 'd'});
-  // mingw's standard library makes no symbolic links: there it is a plain file.
-  if (NativeStyle == PathStyle::Windows) {
+  if (!testing::SymlinksAvailable) {
     dir.Write("walk/01.bmp", {'l'});
   } else {
     fs::create_symlink("gone.bmp", dir.Root() / "walk/01.bmp");

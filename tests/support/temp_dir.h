@@ -8,6 +8,15 @@
 
 namespace tavrel::testing {
 
+// mingw's standard library makes no symbolic links, so tests about links run
+// on POSIX only: elsewhere they skip with this reason.
+#ifdef _WIN32
+inline constexpr bool SymlinksAvailable = false;
+#else
+inline constexpr bool SymlinksAvailable = true;
+#endif
+inline constexpr const char* NoSymlinks = "this build makes no symbolic links";
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
  public:
