@@ -8,10 +8,10 @@
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
-#include "status_print.h"
-#include "image_compare.h"
 #include "fake_ui.h"
+#include "image_compare.h"
 #include "little_endian.h"
+#include "status_print.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -31,7 +31,8 @@ bool IsNormalisedField(std::size_t dataOffset) {
 
 Bytes SpriteLikeBmp(std::int32_t width = 13, std::int32_t height = 7) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
-  for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
+  for (std::size_t i = 0; i < pixels.size(); i += 3)
+    pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
   return testing::MakeBmp8(width, height, pixels);
 }
 
@@ -180,6 +181,22 @@ TEST(BmhConversionTest, FolderOfTheOutputsNameRaisesNoQuestionAndFailsTheWrite) 
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
 }
 
+// Any name that stands where the output goes is asked about, a link that
+// leads nowhere too; declined, it stays as it was.
+TEST(BmhConversionTest, DanglingLinkAtTheOutputIsAskedAbout) {
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp());
+  fs::create_symlink(dir.Root() / "nowhere", dir.Root() / "a.bmh");
+  FakeUi ui;
+  ui.defaultAnswer = false;
+  EXPECT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Declined);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
+  EXPECT_TRUE(fs::is_symlink(dir.Root() / "a.bmh"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
 TEST(BmhConversionTest, ReadOnlyOutputIsNotReplaced) {
   TempDir dir;
   dir.Write("a.bmp", SpriteLikeBmp());
@@ -205,7 +222,8 @@ TEST(BmhReadTest, WrongMagicOrShortFileIsNotBmh) {
   magicTail[10] = 1;
   Bytes lowerCase = good;
   lowerCase[8] = 'h';
-  const std::vector<Bytes> files = {magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
+  const std::vector<Bytes> files = {
+      magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
   for (const Bytes& file : files) {
     TempDir dir;
     dir.Write("x.bmh", file);

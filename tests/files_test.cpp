@@ -16,6 +16,7 @@
 #endif
 
 #include "folder_snapshot.h"
+#include "paths.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 TEST(FilesTest, NameTestsTellFilesFoldersAndLinksApart) {
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
   TempDir dir;
   dir.Write("表ソ能.bmp", {1});
   dir.MakeFolder("folder.bmp");
@@ -68,14 +70,19 @@ TEST(FilesTest, ReadsWholeFilesWithinTheLimit) {
 TEST(FilesTest, AtomicWriteReplacesKeepingPermissionsAndLeavesNoTemporaryFile) {
   TempDir dir;
   dir.Write("out", {9});
+  // POSIX keeps the owner-only bits; Windows knows only read-only or not, and
+  // reports what it keeps.
   fs::permissions(dir.Root() / "out", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms before = fs::status(dir.Root() / "out").permissions();
+  if (NativeStyle == PathStyle::Posix) {
+    EXPECT_EQ(before, fs::perms::owner_read | fs::perms::owner_write);
+  }
   const Bytes head = {1, 2};
   const Bytes tail = {3};
   const ByteView parts[] = {head, ByteView{}, tail};
   ASSERT_EQ(WriteFileAtomic(dir.Path("out"), parts), FileStatus::Ok);
   EXPECT_EQ(dir.Read("out"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(), before);
   ASSERT_EQ(WriteFileAtomic(dir.Path("new"), Bytes{}), FileStatus::Ok);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"new", "out"}));
 }
@@ -97,7 +104,11 @@ TEST(FilesTest, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
 void MakeOldFrames(const TempDir& dir) {
   dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", {'o', 'l', 'd'});
-  fs::create_symlink("gone.bmp", dir.Root() / "walk/01.bmp");
+  if (!testing::SymlinksAvailable) {
+    dir.Write("walk/01.bmp", {'l'});
+  } else {
+    fs::create_symlink("gone.bmp", dir.Root() / "walk/01.bmp");
+  }
   dir.Write("walk/notes.txt", {'n'});
 }
 
@@ -110,6 +121,8 @@ TEST(FileGroupWriterTest, CommitReplacesAndCreatesEveryFileKeepingPermissions) {
   TempDir dir;
   MakeOldFrames(dir);
   fs::permissions(dir.Root() / "walk/00.bmp", fs::perms::owner_read | fs::perms::owner_write);
+  // Windows knows only read-only or not: what it reports is what must stay.
+  const fs::perms permissions = fs::status(dir.Root() / "walk/00.bmp").permissions();
   const auto before = Snapshot(dir);
   FileGroupWriter group;
   for (int i = 0; i < 3; ++i)
@@ -121,8 +134,7 @@ TEST(FileGroupWriterTest, CommitReplacesAndCreatesEveryFileKeepingPermissions) {
   EXPECT_FALSE(fs::is_symlink(dir.Root() / "walk/01.bmp"));
   EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes(10, 'b'));
   EXPECT_EQ(dir.Read("walk/02.bmp"), Bytes(10, 'c'));
-  EXPECT_EQ(fs::status(dir.Root() / "walk/00.bmp").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.Root() / "walk/00.bmp").permissions(), permissions);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk/00.bmp", "walk/01.bmp",
                                                   "walk/02.bmp", "walk/notes.txt"}));
   EXPECT_NE(Snapshot(dir), before);

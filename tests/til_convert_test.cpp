@@ -277,10 +277,12 @@ struct EncodeRefusal {
   std::function<void(const TempDir&)> Setup;
   bool Fixed;
   std::string GivenFrame;  // the path handed over, within walk/
-  std::string Message;     // with {dir} standing for the temporary folder
+  std::string Message;     // "{dir}/walk/00.bmp\n...": that file of the temporary folder
 };
 
 void PrintTo(const EncodeRefusal& c, std::ostream* os) { *os << c.Name; }
+
+constexpr std::string_view DirMarker = "{dir}/";
 
 class TilEncodeRefusalTest : public ::testing::TestWithParam<EncodeRefusal> {};
 
@@ -297,8 +299,10 @@ TEST_P(TilEncodeRefusalTest, WritesNothing) {
 
   EXPECT_EQ(FramesToTil(dir.Path("walk/" + c.GivenFrame), true, c.Fixed, ui), Outcome::Refused);
   std::string message = c.Message;
-  if (const auto at = message.find("{dir}"); at != std::string::npos) {
-    message.replace(at, 5, dir.Path());
+  if (message.starts_with(DirMarker)) {
+    const std::size_t lineBreak = message.find('\n');
+    const std::size_t start = DirMarker.size();
+    message = dir.Path(message.substr(start, lineBreak - start)) + message.substr(lineBreak);
   }
   EXPECT_EQ(ui.messages, std::vector<std::string>{message});
   EXPECT_EQ(ui.questions.size(), 1u);

@@ -1,20 +1,9 @@
 #include "cli_batch.h"
 
-#include <cstdio>
-
 #include "cli_paths.h"
 #include "cli_progress.h"
 #include "cli_ui.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define TAVREL_ISATTY _isatty
-#define TAVREL_FILENO _fileno
-#else
-#include <unistd.h>
-#define TAVREL_ISATTY isatty
-#define TAVREL_FILENO fileno
-#endif
+#include "platform.h"
 
 namespace tavrel::cli {
 
@@ -33,16 +22,15 @@ int ExitStatus(const BatchResult& result) {
 
 int RunConversions(const CommandLine& line) {
   InstallInterruptHandler();
-  const bool interactive = TAVREL_ISATTY(TAVREL_FILENO(stdin)) != 0;
-  const bool terminal = TAVREL_ISATTY(TAVREL_FILENO(stderr)) != 0;
-  ProgressLine progress(stderr, terminal && !line.Quiet, TerminalColumns());
+  const bool interactive = IsTerminal(stdin);
+  ProgressLine progress(stderr, IsTerminal(stderr) && !line.Quiet, TerminalColumns(stderr));
   CliUi ui(line, interactive, stdin, stdout, stderr, &progress);
   const OutputReader reader;
   Conversions conversions(line.Verify ? &reader : nullptr);
-  const BatchResult result = RunBatch(BatchPaths(line.Paths), ui, conversions);
+  const BatchResult result = RunBatch(BatchPaths(NativePaths(line.Paths)), ui, conversions);
   progress.Clear();
-  std::fprintf(stderr, "%s\n", Summary(result).c_str());
-  if (result.Stopped) std::fputs("tavrel-cli: interrupted\n", stderr);
+  WriteText(stderr, Summary(result) + "\n");
+  if (result.Stopped) WriteText(stderr, "tavrel-cli: interrupted\n");
   return ExitStatus(result);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli_batch.h"
+#include "platform.h"
 
 namespace tavrel::cli {
 namespace {
@@ -217,7 +218,7 @@ int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
   for (const std::string& name : request.Files) {
     Bytes bytes;
     if (ReadWholeFile(name, bytes, MaxInfoFileSize) != FileStatus::Ok) {
-      std::fprintf(err, "tavrel-cli: cannot read %s\n", name.c_str());
+      WriteText(err, "tavrel-cli: cannot read " + name + "\n");
       status = ExitFailed;
       continue;
     }
@@ -227,9 +228,8 @@ int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
         request.Json
             ? InfoJson(name, info).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"
             : InfoText(name, info);
-    std::fputs(text.c_str(), out);
+    WriteText(out, text);
   }
-  std::fflush(out);
   return status;
 }
 

@@ -2,13 +2,7 @@
 
 #include <cinttypes>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
+#include "platform.h"
 
 namespace tavrel::cli {
 namespace {
@@ -122,31 +116,15 @@ void ProgressLine::Draw() {
   const std::string line = Format(progress_, framesDone_, framesTotal_, now - start_, columns_);
   const std::size_t width = Columns(line);
   // Blanks cover what a longer line left behind.
-  std::fprintf(err_, "\r%s%*s", line.c_str(), static_cast<int>(shown_ > width ? shown_ - width : 0),
-               "");
-  std::fflush(err_);
+  WriteText(err_, "\r" + line + std::string(shown_ > width ? shown_ - width : 0, ' '));
   shown_ = width;
 }
 
 void ProgressLine::Clear() {
   if (!enabled_ || shown_ == 0) return;
-  std::fprintf(err_, "\r%*s\r", static_cast<int>(shown_), "");
-  std::fflush(err_);
+  WriteText(err_, "\r" + std::string(shown_, ' ') + "\r");
   shown_ = 0;
   drawn_ = {};
-}
-
-std::size_t TerminalColumns() {
-#ifdef _WIN32
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) {
-    return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
-  }
-#else
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-#endif
-  return 0;
 }
 
 }  // namespace tavrel::cli

@@ -45,7 +45,4 @@ class ProgressLine {
   std::size_t shown_ = 0;  // columns of the line on the terminal now
 };
 
-// The terminal's width when standard error is one, else 0.
-std::size_t TerminalColumns();
-
 }  // namespace tavrel::cli

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files.h"
+#include "platform.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -126,14 +127,12 @@ void CliUi::FramesProgressed(std::uint32_t done, std::uint32_t total) {
 
 void CliUi::ShowMessage(const std::string& text) {
   ClearProgress();
-  std::fprintf(err_, "%s\n", text.c_str());
-  std::fflush(err_);
+  WriteText(err_, text + "\n");
 }
 
 void CliUi::ShowCompletion(const std::string& text) {
   ClearProgress();
-  std::fprintf(out_, "%s\n", text.c_str());
-  std::fflush(out_);
+  WriteText(out_, text + "\n");
 }
 
 bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
@@ -141,23 +140,22 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   ClearProgress();
   switch (answer_) {
     case Answer::Yes:
-      std::fprintf(err_, "%s: yes\n", text.c_str());
+      WriteText(err_, text + ": yes\n");
       return true;
     case Answer::No:
-      std::fprintf(err_, "%s: no\n", text.c_str());
+      WriteText(err_, text + ": no\n");
       return false;
     case Answer::Ask:
       break;
   }
   if (!interactive_) {
-    std::fprintf(err_, "%s: no (not asked: standard input is not a terminal)\n", text.c_str());
+    WriteText(err_, text + ": no (not asked: standard input is not a terminal)\n");
     return false;
   }
-  std::fprintf(err_, "%s [y/N] ", text.c_str());
-  std::fflush(err_);
-  char reply[64];
-  if (std::fgets(reply, sizeof reply, in_) == nullptr) {
-    std::fprintf(err_, "\n");
+  WriteText(err_, text + " [y/N] ");
+  std::string reply;
+  if (!ReadLine(in_, reply)) {
+    WriteText(err_, "\n");
     return false;
   }
   return !Interrupted() && IsYes(reply);
@@ -167,8 +165,7 @@ bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
   ClearProgress();
-  std::fprintf(err_, "tavrel-cli: warning: skipped %s (%s)\n", path.c_str(), Describe(reason));
-  std::fflush(err_);
+  WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
 }
 
 }  // namespace tavrel::cli

@@ -5,17 +5,19 @@
 #include "cli_batch.h"
 #include "cli_info.h"
 #include "cli_options.h"
+#include "platform.h"
 
 int main(int argc, char** argv) {
   using namespace tavrel::cli;
+  PrepareStandardStreams();
   std::string error;
-  const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
-    std::fprintf(stderr, "tavrel-cli: %s\nRun with --help for more information.\n", error.c_str());
+    WriteText(stderr, "tavrel-cli: " + error + "\nRun with --help for more information.\n");
     return ExitUsage;
   }
   if (!line->Printout.empty()) {
-    std::fputs(line->Printout.c_str(), stdout);
+    WriteText(stdout, line->Printout);
     return ExitOk;
   }
   if (line->Info) return RunInfo(*line->Info, stdout, stderr);

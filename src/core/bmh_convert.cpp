@@ -1,5 +1,7 @@
 #include "bmh_convert.h"
 
+#include <algorithm>
+
 #include "bmh_format.h"
 #include "bmp_file.h"
 #include "extensions.h"
@@ -27,9 +29,9 @@ bool MayWrite(const std::string& output, Ui& ui) {
 
 // The output replaces an existing file only when complete, and read back
 // when asked.
-Outcome Write(const std::string& output, const Bytes& result, const OutputReader* verify,
-              const SameAsSource& same, Ui& ui) {
-  switch (WriteVerified(output, result, verify, same)) {
+Outcome Write(const std::string& output, std::span<const ByteView> parts,
+              const OutputReader* verify, const SameAsSource& same, Ui& ui) {
+  switch (WriteVerified(output, parts, verify, same)) {
     case WriteResult::Written:
       return Outcome::Converted;
     case WriteResult::CannotWrite:
@@ -41,10 +43,10 @@ Outcome Write(const std::string& output, const Bytes& result, const OutputReader
 }
 
 // A BMH file read back must unpack to the bytes it was packed from.
-SameAsSource UnpacksTo(const Bytes& data) {
-  return [&data](ByteView written) {
+SameAsSource UnpacksTo(ByteView data) {
+  return [data](ByteView written) {
     Bytes unpacked;
-    return HuffDecode(written, unpacked) == HfStatus::Ok && unpacked == data;
+    return HuffDecode(written, unpacked) == HfStatus::Ok && std::ranges::equal(unpacked, data);
   };
 }
 
@@ -59,12 +61,18 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
       !refusal.empty()) {
     return Refuse(ui, path, refusal);
   }
-  Bytes data;
   Bytes bmh;
-  BmhStatus status = BmhData(source.Data, source.Header, data);
-  if (status == BmhStatus::Ok) status = PackBmh(data, bmh);
-  if (status != BmhStatus::Ok) return Refuse(ui, path, MessageFor(status));
-  return Write(output, bmh, verify, UnpacksTo(data), ui);
+  if (const BmhStatus status = PackBmp(source.Data, source.Header, bmh); status != BmhStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status));
+  }
+  const ByteView parts[] = {bmh};
+  if (verify == nullptr) {
+    source.Data = Bytes{};
+    return Write(output, parts, nullptr, {}, ui);
+  }
+  // PackBmp left the data the block holds in the source's buffer.
+  return Write(output, parts, verify, UnpacksTo(ByteView(source.Data).subspan(bmp::FileHeaderSize)),
+               ui);
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
@@ -85,12 +93,16 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
     return Refuse(ui, path, MessageFor(status, text::NotBmh));
   }
-  Bytes bmp;
-  if (const BmhStatus status = BmhToBmpBytes(bmh, bmp); status != BmhStatus::Ok) {
+  // The rebuilt file header and the data are written one after the other,
+  // never joined in memory.
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+  Bytes data;
+  if (const BmhStatus status = UnpackBmh(bmh, fileHeader, data); status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
-  const ByteView parts[] = {bmp};
-  return Write(output, bmp, verify, SameBytes(parts), ui);
+  bmh = Bytes{};
+  const ByteView parts[] = {fileHeader, data};
+  return Write(output, parts, verify, SameBytes(parts), ui);
 }
 
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 #include "bmh_format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "little_endian.h"
 
@@ -22,38 +23,50 @@ void NormaliseInfoHeader(std::uint8_t* info) {
   StoreU32(info + InfoField(bmp::ColoursImportantField), bmp::PaletteEntries);
 }
 
+// Moves the palette and the pixels within the file's buffer to where the
+// canonical layout has them: the palette right behind a 40-byte header,
+// filled up to 256 entries, the pixels at 1078. Whatever moves towards the end
+// moves first, so nothing is overwritten before it has moved.
+void Canonicalise(Bytes& file, const BmpHeader& header) {
+  const std::size_t paletteBytes = header.PaletteEntries * bmp::PaletteEntrySize;
+  const std::size_t pixelBytes = file.size() - header.PixelOffset;
+  const auto movePalette = [&] {
+    std::memmove(file.data() + bmp::HeadersSize, file.data() + header.PaletteOffset(), paletteBytes);
+    std::fill(file.begin() + static_cast<std::ptrdiff_t>(bmp::HeadersSize + paletteBytes),
+              file.begin() + bmp::DataOffset, std::uint8_t{0});
+  };
+  if (header.PixelOffset < bmp::DataOffset) {
+    file.resize(bmp::DataOffset + pixelBytes);
+    std::memmove(file.data() + bmp::DataOffset, file.data() + header.PixelOffset, pixelBytes);
+    movePalette();
+  } else {
+    movePalette();
+    std::memmove(file.data() + bmp::DataOffset, file.data() + header.PixelOffset, pixelBytes);
+    file.resize(bmp::DataOffset + pixelBytes);
+  }
+}
+
 }  // namespace
 
-BmhStatus BmhData(ByteView bmp, const BmpHeader& header, Bytes& data) {
-  data.clear();
+BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh) {
+  bmh.clear();
   // A canonical source gives exactly its own bytes from offset 14 on; any
   // other has its header cut to 40 bytes, its palette filled up to 256
   // entries and the gap before its pixels dropped.
-  const ByteView pixels = bmp.subspan(header.PixelOffset);
   constexpr std::size_t PixelsAt = bmp::DataOffset - bmp::FileHeaderSize;  // 1064
-  if (pixels.size() > Int32Max - PixelsAt) return BmhStatus::TooLarge;
-  data.assign(PixelsAt + pixels.size(), 0);
-  std::copy_n(bmp.begin() + bmp::FileHeaderSize, bmp::InfoHeaderSize, data.begin());
-  NormaliseInfoHeader(data.data());
-  std::copy_n(bmp.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
-              header.PaletteEntries * bmp::PaletteEntrySize, data.begin() + bmp::InfoHeaderSize);
-  std::copy(pixels.begin(), pixels.end(), data.begin() + PixelsAt);
-  return BmhStatus::Ok;
-}
+  if (bmp.size() - header.PixelOffset > Int32Max - PixelsAt) return BmhStatus::TooLarge;
+  Canonicalise(bmp, header);
+  const ByteView data = ByteView(bmp).subspan(bmp::FileHeaderSize);
+  NormaliseInfoHeader(bmp.data() + bmp::FileHeaderSize);
 
-BmhStatus PackBmh(ByteView data, Bytes& bmh) {
-  bmh.clear();
   switch (HuffEncode(data, bmh)) {
-    case HfStatus::Ok:
-      return BmhStatus::Ok;
-    case HfStatus::TooLarge:
-      return BmhStatus::TooLarge;
+    case HfStatus::Ok: return BmhStatus::Ok;
+    case HfStatus::TooLarge: return BmhStatus::TooLarge;
     case HfStatus::NoCode:
     case HfStatus::Truncated:
     case HfStatus::BadHeader:
     case HfStatus::BadCodeLengths:
-    case HfStatus::MissingBranch:
-      break;
+    case HfStatus::MissingBranch: break;
   }
   // The normalised header alone holds four distinct byte values, so this
   // cannot happen; refuse rather than write something unreadable.
@@ -62,25 +75,34 @@ BmhStatus PackBmh(ByteView data, Bytes& bmh) {
 }
 
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
-  bmh.clear();
-  Bytes data;
-  const BmhStatus status = BmhData(bmp, header, data);
-  return status == BmhStatus::Ok ? PackBmh(data, bmh) : status;
+  Bytes copy(bmp.begin(), bmp.end());
+  return PackBmp(copy, header, bmh);
 }
 
-BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp) {
-  bmp.clear();
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data) {
+  data.clear();
   const std::optional<HfHeader> header = ReadHfHeader(bmh);
   if (!header || header->Magic != hf::Magic) return BmhStatus::NotBmh;
   if (header->DataSize >= 0 &&
       static_cast<std::size_t>(header->DataSize) > Int32Max - bmp::FileHeaderSize) {
     return BmhStatus::TooLarge;
   }
-  Bytes data;
   if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
+  bmp::StoreFileHeader(fileHeader.data(),
+                       static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
+  return BmhStatus::Ok;
+}
 
-  bmp.resize(bmp::FileHeaderSize);
-  bmp::StoreFileHeader(bmp.data(), static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
+BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp) {
+  bmp.clear();
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+  Bytes data;
+  if (const BmhStatus status = UnpackBmh(bmh, fileHeader, data); status != BmhStatus::Ok) {
+    return status;
+  }
+  bmp.reserve(fileHeader.size() + data.size());
+  bmp.assign(fileHeader.begin(), fileHeader.end());
   bmp.insert(bmp.end(), data.begin(), data.end());
   return BmhStatus::Ok;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "bmp.h"
 #include "files.h"
 #include "hf_block.h"
@@ -19,17 +22,21 @@ enum class BmhStatus {
 };
 
 // Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
-// into a BMH file: BmhData, then PackBmh.
+// into a BMH file. The file's own buffer is rearranged into the block's data
+// on the way, so that no second copy of a large image is made; afterwards its
+// bytes from offset 14 on are that data, the canonical image less its file
+// header, against which the file can be checked.
+BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh);
+
+// The same on a copy of the file.
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
 
-// What a BMH file holds of such a BMP: the file less its 14-byte header, in
-// the canonical layout.
-BmhStatus BmhData(ByteView bmp, const BmpHeader& header, Bytes& data);
+// Unpacks a BMH file into the two parts of a BMP file, written one after the
+// other: a rebuilt 14-byte file header and the block's data.
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data);
 
-// Packs BmhData's bytes as the BMH file's one HF block.
-BmhStatus PackBmh(ByteView data, Bytes& bmh);
-
-// Unpacks a BMH file into a BMP file with a rebuilt 14-byte file header.
+// The same joined into one BMP file.
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp);
 
 }  // namespace tavrel

@@ -139,7 +139,8 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
       status != TilStatus::Ok) {
     return RefuseTil(ui, folder, status);
   }
-  switch (WriteVerified(output, file, verify, HoldsFrames(folder, firstFrame.Palette))) {
+  const ByteView parts[] = {file};
+  switch (WriteVerified(output, parts, verify, HoldsFrames(folder, firstFrame.Palette))) {
     case WriteResult::Written:
       return Outcome::Converted;
     case WriteResult::CannotWrite:

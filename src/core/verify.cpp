@@ -22,10 +22,9 @@ WriteResult AddVerified(FileGroupWriter& group, const std::string& path,
   return same(written) ? WriteResult::Written : WriteResult::Differs;
 }
 
-WriteResult WriteVerified(const std::string& path, ByteView bytes, const OutputReader* verify,
-                          const SameAsSource& same) {
+WriteResult WriteVerified(const std::string& path, std::span<const ByteView> parts,
+                          const OutputReader* verify, const SameAsSource& same) {
   FileGroupWriter group;
-  const ByteView parts[] = {bytes};
   const WriteResult added = AddVerified(group, path, parts, verify, same);
   if (added != WriteResult::Written) return added;
   return group.Commit() == FileStatus::Ok ? WriteResult::Written : WriteResult::CannotWrite;

@@ -29,8 +29,8 @@ WriteResult AddVerified(FileGroupWriter& group, const std::string& path,
 
 // One output on its own: added, verified, then moved into place. On any
 // failure the old output stays as it was.
-WriteResult WriteVerified(const std::string& path, ByteView bytes, const OutputReader* verify,
-                          const SameAsSource& same);
+WriteResult WriteVerified(const std::string& path, std::span<const ByteView> parts,
+                          const OutputReader* verify, const SameAsSource& same);
 
 // The `same` of an output that must read back byte for byte as `parts` one
 // after the other. The parts must outlive the returned function.
