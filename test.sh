@@ -17,6 +17,7 @@ ctest --preset debug -j "$jobs"
 # virtual X server, and the same bytes as the Linux build above.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+mkdir -p build/windows/locale
 localedef -i ja_JP -f UTF-8 build/windows/locale/ja_JP.UTF-8
 source scripts/wine_env.sh
 wine_env_start "$PWD/build/windows"

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                            [](const std::string& path, Ui& ui, const OutputReader* verify) {
                              return TilToFrames(path, ui, verify);
                            }}),
-    [](const ::testing::TestParamInfo<Case>& info) { return info.param.Name; });
+    [](const ::testing::TestParamInfo<Case>& param) { return param.param.Name; });
 
 }  // namespace
 }  // namespace tavrel
