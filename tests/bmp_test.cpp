@@ -104,8 +104,8 @@ TEST_P(BmpLayoutTest, ComesBackFromTilAsStandardFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayoutTest, ::testing::ValuesIn(testing::AllBmpLayouts()),
-                         [](const ::testing::TestParamInfo<BmpFixture>& info) {
-                           return info.param.Layout.Name;
+                         [](const ::testing::TestParamInfo<BmpFixture>& param) {
+                           return param.param.Layout.Name;
                          });
 
 // This tool once wrote frame files of unpadded rows, and said so in the image
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                   f.insert(f.end(), {0, 5, 1, 2});
                 },
                 BmpStatus::PixelsMissing}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace tavrel

@@ -15,7 +15,7 @@ std::string HexWindow(ByteView bytes, std::size_t at) {
   std::string text;
   const std::size_t from = at > WindowBefore ? at - WindowBefore : 0;
   const std::size_t to = std::min(bytes.size(), at + WindowAfter + 1);
-  char buffer[16];
+  char buffer[32];
   std::snprintf(buffer, sizeof buffer, "@%zu:", from);
   text += buffer;
   for (std::size_t i = from; i < to; ++i) {
