@@ -33,7 +33,8 @@ void BM_HuffEncode(benchmark::State& state) {
   tavrel::Bytes block;
   for (auto _ : state) {
     block.clear();
-    if (tavrel::HuffEncode(data, block) != tavrel::HfStatus::Ok) state.SkipWithError("encode failed");
+    if (tavrel::HuffEncode(data, block) != tavrel::HfStatus::Ok)
+      state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(block.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
@@ -47,7 +48,8 @@ void BM_HuffDecode(benchmark::State& state) {
   tavrel::HuffEncode(data, block);
   tavrel::Bytes decoded;
   for (auto _ : state) {
-    if (tavrel::HuffDecode(block, decoded) != tavrel::HfStatus::Ok) state.SkipWithError("decode failed");
+    if (tavrel::HuffDecode(block, decoded) != tavrel::HfStatus::Ok)
+      state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(decoded.data());
   }
   if (decoded != data) state.SkipWithError("decoded data differ");

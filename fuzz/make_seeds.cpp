@@ -191,7 +191,8 @@ void WriteBmhSeeds(SeedWriter& seeds) {
 // a gap before the pixels, top-down rows, and RLE8 with every escape.
 void WriteBmpSeeds(SeedWriter& seeds) {
   Image image = Blank(7, 5);
-  for (std::int32_t row = 0; row < 5; ++row) image.Set(row, row, static_cast<std::uint8_t>(row + 1));
+  for (std::int32_t row = 0; row < 5; ++row)
+    image.Set(row, row, static_cast<std::uint8_t>(row + 1));
   const Bytes canonical = MakeBmp(image);
   seeds.Write("bmp", "canonical_7x5.bmp", canonical);
 

@@ -43,7 +43,7 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc
 # programs do and reads the frame files we write back.
 # python3 checks info's JSON, script (bsdutils) gives tavrel-cli a terminal,
 # desktop-file-validate checks the desktop entry.
-TEST_PACKAGES=(imagemagick python3 bsdutils desktop-file-utils)
+TEST_PACKAGES=(clang-format imagemagick python3 bsdutils desktop-file-utils)
 # What making and checking the .deb takes (./package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils)
 # What remaking the window's screenshot for the README takes, beyond the above.

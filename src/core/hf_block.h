@@ -15,7 +15,7 @@ inline constexpr std::uint32_t Magic = 17992;  // "HF\0\0"
 inline constexpr std::size_t HeaderSize = 32;
 inline constexpr std::size_t LengthTableSize = 256;
 inline constexpr std::size_t TablesEnd = HeaderSize + LengthTableSize;  // 288
-inline constexpr std::size_t MaxNodes = 511;  // 2 * 256 - 1
+inline constexpr std::size_t MaxNodes = 511;                            // 2 * 256 - 1
 
 inline constexpr std::size_t BlockSizeOffset = 0;
 inline constexpr std::size_t DataSizeOffset = 4;

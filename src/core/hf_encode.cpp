@@ -100,7 +100,8 @@ HfStatus HuffEncode(ByteView data, Bytes& block) {
   if (payloadBits > SignedInt32Max) return HfStatus::TooLarge;
   const std::int64_t codeBytes = SectionBytes(codeBits);
   const std::int64_t payloadBytes = SectionBytes(payloadBits);
-  const std::int64_t blockSize = static_cast<std::int64_t>(hf::TablesEnd) + codeBytes + payloadBytes;
+  const std::int64_t blockSize =
+      static_cast<std::int64_t>(hf::TablesEnd) + codeBytes + payloadBytes;
   if (blockSize > SignedInt32Max) return HfStatus::TooLarge;
 
   const std::size_t start = block.size();
