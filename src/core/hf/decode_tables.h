@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "hf/decode_tree.h"
+
+namespace tavrel::hf {
+
+// Lookup tables over the next `Bits()` bits of the payload, made from a tree.
+//
+// A run entry holds every code that ends within those bits, up to MaxRun of
+// them: their byte values in bytes 0 to 6, so that one 8-byte store writes
+// them all, and in byte 7 the bits they take (low nibble) and how many they
+// are (high nibble). A run of none means the first code is longer than the
+// table, or the bits leave the tree; the first-code entry then says which.
+class DecodeTables {
+ public:
+  static constexpr unsigned MaxBits = 12;
+  static constexpr unsigned MaxRun = 7;
+  static constexpr unsigned CountShift = 60;
+  static constexpr unsigned BitsShift = 56;
+  static constexpr std::uint64_t BitsMask = 15;
+
+  struct FirstCode {
+    std::uint8_t Symbol = 0;
+    std::uint8_t Length = 0;  // 0: no code ends within the table's bits
+    std::uint16_t Node = 0;   // then the node those bits reach; 0 when they leave the tree
+  };
+
+  DecodeTables(const DecodeTree& tree, unsigned bits);
+
+  unsigned Bits() const { return bits_; }
+  const std::uint64_t* Runs() const { return runs_.get(); }
+  const FirstCode* First() const { return first_.get(); }
+  // Every node of the tree has both branches: a payload decodes from any position.
+  bool Complete() const { return complete_; }
+
+  static unsigned RunCount(std::uint64_t run) { return static_cast<unsigned>(run >> CountShift); }
+  static unsigned RunBits(std::uint64_t run) {
+    return static_cast<unsigned>((run >> BitsShift) & BitsMask);
+  }
+
+ private:
+  void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
+  void FillRuns();
+
+  unsigned bits_;
+  bool complete_ = true;
+  std::unique_ptr<FirstCode[]> first_;
+  std::unique_ptr<std::uint64_t[]> runs_;
+};
+
+// The table size worth building for a payload of `dataSize` bytes.
+unsigned TableBitsFor(std::size_t dataSize);
+
+}  // namespace tavrel::hf
