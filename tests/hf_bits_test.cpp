@@ -70,7 +70,7 @@ TEST(BitReaderTest, GivesTheSectionsBitsThenZeros) {
     Bytes bytes(size);
     for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
     const std::uint64_t bitCount = size * 8 - (size > 0 ? random() % 8 : 0);
-    BitReader reader(bytes.data(), bytes.size(), bitCount);
+    BitReader reader({bytes.data(), bytes.size(), bitCount});
     std::uint64_t position = 0;
     while (position < size * 8 + 200) {
       reader.Refill();
@@ -92,7 +92,7 @@ TEST(BitReaderTest, GivesTheSectionsBitsThenZeros) {
 
 TEST(BitReaderTest, TakesSingleBitsAcrossRefills) {
   const Bytes bytes = {0xA5, 0x0F, 0x81};
-  BitReader reader(bytes.data(), bytes.size(), 20);
+  BitReader reader({bytes.data(), bytes.size(), 20});
   std::string taken;
   for (int k = 0; k < 24; ++k) taken += static_cast<char>('0' + reader.TakeBit());
   EXPECT_EQ(taken, "101001010000111110000001");

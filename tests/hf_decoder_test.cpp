@@ -109,7 +109,7 @@ TEST(HuffDecodeTest, CodesUpToTheLongestABlockHolds) {
   for (std::size_t size : {3000, 100000}) {
     Bytes data = Geometric(random, size, 0.5);
     for (int k = 0; k < 64; ++k) data[random() % size] = static_cast<std::uint8_t>(255 - k);
-    const hf::ByteCounts counts = hf::CountBytes(data);
+    const hf::HalfCounts counts = hf::CountHalves(data);
     const hf::CodeBook book = Caterpillar();
     Bytes block;
     ASSERT_EQ(hf::WriteBlock(data, counts, book, block), HfStatus::Ok);
@@ -147,6 +147,24 @@ TEST(HuffDecodeTest, DamagedBlocksGetTheTreeWalksVerdict) {
       if (trial % 5 == 0) damaged.resize(random() % damaged.size());
       ExpectSameVerdict(damaged, "damaged");
     }
+  }
+}
+
+// Long payloads are decoded from several places at once; damage there must not
+// change a byte either.
+TEST(HuffDecodeTest, DamagedLongPayloadsGetTheTreeWalksVerdict) {
+  std::mt19937 random(41);
+  const Bytes data = Geometric(random, 400000, 0.6);
+  const Bytes block = Encode(data);
+  for (int trial = 0; trial < 12; ++trial) {
+    Bytes damaged = block;
+    for (int k = 0; k < 1 + trial; ++k) {
+      const std::size_t at = hf::TablesEnd + 64 + random() % (damaged.size() - hf::TablesEnd - 64);
+      damaged[at] ^= static_cast<std::uint8_t>(1u << random() % 8);
+    }
+    if (trial % 3 == 0)
+      StoreI32(&damaged[hf::PayloadBitsOffset], LoadI32(&damaged[hf::PayloadBitsOffset]) - 9);
+    ExpectSameVerdict(damaged, "damaged long payload");
   }
 }
 

@@ -7,6 +7,13 @@
 
 namespace tavrel::hf {
 
+// `BitCount` bits, most significant first, in `ByteCount` bytes.
+struct BitSection {
+  const std::uint8_t* Bytes = nullptr;
+  std::size_t ByteCount = 0;
+  std::uint64_t BitCount = 0;
+};
+
 // Reads a bit section most significant bit first through a 64-bit window.
 // It never reads past the section's bytes: beyond them it sees zeros, and
 // Overrun() tells whether more bits were taken than the section holds.
@@ -15,9 +22,19 @@ class BitReader {
   // What the window holds after Refill, at the least.
   static constexpr unsigned MinWindow = 56;
 
-  // A section of `bitCount` bits in `byteCount` bytes.
-  BitReader(const std::uint8_t* bytes, std::size_t byteCount, std::uint64_t bitCount)
-      : bytes_(bytes), byteCount_(byteCount), bitCount_(bitCount) {}
+  explicit BitReader(const BitSection& section)
+      : bytes_(section.Bytes), byteCount_(section.ByteCount), bitCount_(section.BitCount) {}
+
+  // A reader of the same section standing at bit `position`.
+  BitReader At(std::uint64_t position) const {
+    BitReader reader(*this);
+    reader.next_ = position / 8;
+    reader.window_ = 0;
+    reader.available_ = 0;
+    reader.Refill();
+    reader.Skip(static_cast<unsigned>(position % 8));
+    return reader;
+  }
 
   // Tops the window up to at least MinWindow bits. Within the section a whole
   // word is loaded without a branch on the window's fill: it takes in the

@@ -20,7 +20,29 @@ class BitWriter {
  public:
   // Every store lands in out[0, capacity): the caller leaves WordSlack bytes
   // beyond the last byte that the section's bits fill.
-  BitWriter(std::uint8_t* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  BitWriter(std::uint8_t* out, std::size_t capacity)
+      : begin_(out), end_(out + capacity), next_(out) {}
+
+  // A writer for the same section that starts at bit `position`, with nothing
+  // pending: the bits before it in its first byte are another writer's.
+  BitWriter At(std::uint64_t position) const {
+    BitWriter writer(begin_, static_cast<std::size_t>(end_ - begin_));
+    writer.next_ = begin_ + position / 8;
+    writer.pending_ = static_cast<unsigned>(position % 8);
+    return writer;
+  }
+
+  // A writer that goes on where this one stands, unfinished byte included,
+  // but into `out`.
+  BitWriter MovedTo(std::uint8_t* out, std::size_t capacity) const {
+    BitWriter writer(out, capacity);
+    writer.acc_ = acc_;
+    writer.pending_ = pending_;
+    return writer;
+  }
+
+  // The byte that the next bits go into.
+  std::uint8_t* Next() const { return next_; }
 
   // Bits added since the last whole byte went out; at most 7 after Flush.
   unsigned Pending() const { return pending_; }
@@ -34,9 +56,9 @@ class BitWriter {
 
   // Stores the accumulator and keeps only its unfinished last byte.
   void Flush() {
-    assert(at_ + WordSlack <= capacity_);
-    StoreBigEndian64(out_ + at_, acc_);
-    at_ += pending_ >> 3;
+    assert(next_ + WordSlack <= end_);
+    StoreBigEndian64(next_, acc_);
+    next_ += pending_ >> 3;
     acc_ <<= pending_ & ~7u;
     pending_ &= 7;
   }
@@ -54,10 +76,12 @@ class BitWriter {
   // Ends the section, its last byte's unused bits 0; returns its bytes.
   std::size_t Finish() {
     Flush();
-    return at_ + (pending_ != 0);
+    return static_cast<std::size_t>(next_ - begin_) + (pending_ != 0);
   }
 
-  std::uint64_t BitsWritten() const { return at_ * 8 + pending_; }
+  std::uint64_t BitsWritten() const {
+    return static_cast<std::uint64_t>(next_ - begin_) * 8 + pending_;
+  }
 
  private:
   static constexpr unsigned PieceBits = 56;
@@ -71,9 +95,11 @@ class BitWriter {
     return bits & ~(~std::uint64_t{0} >> count);
   }
 
-  std::uint8_t* out_;
-  [[maybe_unused]] std::size_t capacity_;
-  std::size_t at_ = 0;
+  // Pointers, not indexes: a compiler keeps them in registers of their own
+  // rather than pairing the next position with the accumulator in a vector.
+  std::uint8_t* begin_;
+  [[maybe_unused]] std::uint8_t* end_;
+  std::uint8_t* next_;
   std::uint64_t acc_ = 0;
   unsigned pending_ = 0;
 };

@@ -33,11 +33,10 @@ HfStatus LocateSections(ByteView block, BlockSections& sections) {
 
   sections.DataSize = header->DataSize;
   sections.CodeLengths = block.data() + HeaderSize;
-  sections.CodeSection = block.data() + TablesEnd;
-  sections.CodeBytes = static_cast<std::size_t>(codeBytes);
-  sections.Payload = sections.CodeSection + codeBytes;
-  sections.PayloadBytes = static_cast<std::size_t>(payloadBytes);
-  sections.PayloadBits = static_cast<std::uint32_t>(header->PayloadBits);
+  const std::size_t codeSize = static_cast<std::size_t>(codeBytes);
+  sections.Codes = {block.data() + TablesEnd, codeSize, codeSize * 8};
+  sections.Payload = {block.data() + TablesEnd + codeSize, static_cast<std::size_t>(payloadBytes),
+                      static_cast<std::uint64_t>(header->PayloadBits)};
   return HfStatus::Ok;
 }
 

@@ -12,14 +12,8 @@ namespace tavrel::hf {
 struct BlockSections {
   std::int32_t DataSize = 0;
   const std::uint8_t* CodeLengths = nullptr;
-  const std::uint8_t* CodeSection = nullptr;
-  std::size_t CodeBytes = 0;
-  const std::uint8_t* Payload = nullptr;
-  std::size_t PayloadBytes = 0;
-  std::uint32_t PayloadBits = 0;
-
-  BitReader CodeBits() const { return BitReader(CodeSection, CodeBytes, CodeBytes * 8); }
-  BitReader PayloadReader() const { return BitReader(Payload, PayloadBytes, PayloadBits); }
+  BitSection Codes;
+  BitSection Payload;
 };
 
 HfStatus LocateSections(ByteView block, BlockSections& sections);

@@ -56,10 +56,17 @@ void WriteCodeSection(BitWriter& writer, const CodeBook& book) {
   writer.Finish();
 }
 
+std::uint64_t BitsOf(const ByteCounts& counts, const CodeBook& book) {
+  std::uint64_t bits = 0;
+  for (int s = 0; s < Symbols; ++s) bits += counts[s] * book.Codes[s].Length;
+  return bits;
+}
+
 }  // namespace
 
-HfStatus WriteBlock(ByteView data, const ByteCounts& counts, const CodeBook& book, Bytes& block) {
+HfStatus WriteBlock(ByteView data, const HalfCounts& halves, const CodeBook& book, Bytes& block) {
   if (book.Distinct < 2) return HfStatus::NoCode;
+  const ByteCounts counts = halves.Total();
   const std::optional<BlockSizes> sizes = MeasureBlock(counts, book);
   if (!sizes) return HfStatus::TooLarge;
 
@@ -77,7 +84,8 @@ HfStatus WriteBlock(ByteView data, const ByteCounts& counts, const CodeBook& boo
 
   const std::size_t payloadStart = TablesEnd + static_cast<std::size_t>(sizes->CodeBytes);
   BitWriter payload(out + payloadStart, blockSize + WordSlack - payloadStart);
-  WritePayload(data, counts, book, payload);
+  const PayloadSplit split{data.size() / 2, BitsOf(halves.First, book)};
+  WritePayload(data, counts, book, split, payload);
   payload.Finish();
 
   block.resize(start + blockSize);

@@ -63,6 +63,7 @@ void DecodeTables::FillRuns() {
       ++count;
       used += next.Length;
     }
+    if (count == 0) run = NoRun;
     runs_[window] = run | std::uint64_t{used} << BitsShift | std::uint64_t{count} << CountShift;
   }
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
+#include "hf/big_endian.h"
 #include "hf/decode_tree.h"
 
 namespace tavrel::hf {
@@ -11,16 +14,18 @@ namespace tavrel::hf {
 //
 // A run entry holds every code that ends within those bits, up to MaxRun of
 // them: their byte values in bytes 0 to 6, so that one 8-byte store writes
-// them all, and in byte 7 the bits they take (low nibble) and how many they
-// are (high nibble). A run of none means the first code is longer than the
-// table, or the bits leave the tree; the first-code entry then says which.
+// them all, and in byte 7 the bits they take (bits 56-59) and how many they
+// are (bits 61-63). A run of none means the first code is longer than the
+// table, or the bits leave the tree; it has the flag bit 60 set, and the
+// first-code entry says which.
 class DecodeTables {
  public:
   static constexpr unsigned MaxBits = 12;
   static constexpr unsigned MaxRun = 7;
-  static constexpr unsigned CountShift = 60;
+  static constexpr unsigned CountShift = 61;
   static constexpr unsigned BitsShift = 56;
   static constexpr std::uint64_t BitsMask = 15;
+  static constexpr std::uint64_t NoRun = std::uint64_t{1} << 60;
 
   struct FirstCode {
     std::uint8_t Symbol = 0;
@@ -37,6 +42,11 @@ class DecodeTables {
   bool Complete() const { return complete_; }
 
   static unsigned RunCount(std::uint64_t run) { return static_cast<unsigned>(run >> CountShift); }
+  // Writes a run's bytes with one 8-byte store: the caller keeps room for it.
+  static void StoreRun(std::uint8_t* out, std::uint64_t run) {
+    if constexpr (std::endian::native == std::endian::big) run = ByteSwap64(run);
+    std::memcpy(out, &run, sizeof run);
+  }
   static unsigned RunBits(std::uint64_t run) {
     return static_cast<unsigned>((run >> BitsShift) & BitsMask);
   }

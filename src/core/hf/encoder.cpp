@@ -11,8 +11,8 @@ HfStatus HuffEncode(ByteView data, Bytes& block) {
   if (data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     return HfStatus::TooLarge;
   }
-  const hf::ByteCounts counts = hf::CountBytes(data);
-  return hf::WriteBlock(data, counts, hf::BuildHuffCodes(counts), block);
+  const hf::HalfCounts counts = hf::CountHalves(data);
+  return hf::WriteBlock(data, counts, hf::BuildHuffCodes(counts.Total()), block);
 }
 
 }  // namespace tavrel

@@ -88,4 +88,15 @@ ByteCounts CountBytes(ByteView data) {
   return counts;
 }
 
+ByteCounts HalfCounts::Total() const {
+  ByteCounts total;
+  for (int s = 0; s < Symbols; ++s) total[s] = First[s] + Second[s];
+  return total;
+}
+
+HalfCounts CountHalves(ByteView data) {
+  const std::size_t half = data.size() / 2;
+  return {CountBytes(data.first(half)), CountBytes(data.subspan(half))};
+}
+
 }  // namespace tavrel::hf

@@ -35,10 +35,17 @@ struct SymbolTable {
 // 16-bit word. Only pairs of byte values that occur are filled in, as no other
 // pair is ever looked up. A length is capped at 255, which is too long for
 // any group anyway.
-struct PairTable {
-  std::unique_ptr<std::uint64_t[]> Bits{new std::uint64_t[PairEntries]};
-  std::unique_ptr<std::uint8_t[]> Length{new std::uint8_t[PairEntries]};
+// The lengths follow the codes in one allocation, so that one register
+// addresses both.
+struct PairCodes {
+  const std::uint64_t* Bits;
+  const std::uint8_t* Length() const {
+    return reinterpret_cast<const std::uint8_t*>(Bits + PairEntries);
+  }
+};
 
+class PairTable {
+ public:
   PairTable(const SymbolTable& codes, const ByteCounts& counts) {
     for (unsigned first = 0; first < Symbols; ++first) {
       if (counts[first] == 0) continue;
@@ -47,12 +54,19 @@ struct PairTable {
         if (counts[second] == 0) continue;
         const unsigned pair = second << 8 | first;
         const std::uint64_t secondBits = firstLength < 64 ? codes.Bits[second] >> firstLength : 0;
-        Bits[pair] = codes.Bits[first] | secondBits;
-        Length[pair] =
+        bits_[pair] = codes.Bits[first] | secondBits;
+        length_[pair] =
             static_cast<std::uint8_t>(std::min(255u, firstLength + codes.Length[second]));
       }
     }
   }
+
+  PairCodes Codes() const { return {bits_}; }
+
+ private:
+  std::unique_ptr<std::uint64_t[]> storage_{new std::uint64_t[PairEntries + PairEntries / 8]};
+  std::uint64_t* const bits_ = storage_.get();
+  std::uint8_t* const length_ = reinterpret_cast<std::uint8_t*>(bits_ + PairEntries);
 };
 
 // The length that all but a rare few of the data's codes stay within.
@@ -67,58 +81,152 @@ unsigned TypicalLength(const ByteCounts& counts, const CodeBook& book, std::uint
   return MaxCodeLength;
 }
 
-void PutEach(const std::uint8_t* bytes, std::size_t count, const CodeBook& book,
-             BitWriter& writer) {
+// Codes one at a time, each as long as it is: for groups too long to share a
+// flush. Kept out of line, away from the fast loops' registers.
+[[gnu::noinline]] void PutEach(BitWriter& writer, const std::uint8_t* bytes, std::size_t count,
+                               const CodeBook& book) {
   for (std::size_t i = 0; i < count; ++i) writer.Put(book.Codes[bytes[i]]);
 }
 
-// The writers below work on a local copy of the BitWriter: its state can then
-// stay in registers, as no store through the output can touch it.
+// The loops below work on local BitWriters whose addresses are never taken:
+// no store of an output byte can touch them, so they stay in registers. The
+// slow path gets a copy of its own.
+[[gnu::always_inline]] inline void PutEachAside(BitWriter& writer, const std::uint8_t* bytes,
+                                                std::size_t count, const CodeBook& book) {
+  BitWriter aside = writer;
+  PutEach(aside, bytes, count, book);
+  writer = aside;
+}
+
+template <int Group>
+[[gnu::always_inline]] inline void PutSymbolGroup(BitWriter& writer, const std::uint8_t* in,
+                                                  const SymbolTable& codes, const CodeBook& book) {
+  std::array<unsigned, Group> lengths;
+  unsigned total = writer.Pending();
+  for (int k = 0; k < Group; ++k) total += lengths[k] = codes.Length[in[k]];
+  if (total >= 64) [[unlikely]] {
+    PutEachAside(writer, in, Group, book);
+    return;
+  }
+  for (int k = 0; k < Group; ++k) writer.Add(codes.Bits[in[k]], lengths[k]);
+  writer.Flush();
+}
+
 template <int Group>
 void WriteBySymbol(ByteView data, const CodeBook& book, BitWriter& sectionWriter) {
   BitWriter writer = sectionWriter;
   const SymbolTable codes(book);
   const std::uint8_t* in = data.data();
+  const std::uint8_t* const end = in + data.size();
   const std::uint8_t* const groupsEnd = in + data.size() / Group * Group;
-  for (; in != groupsEnd; in += Group) {
-    unsigned total = 0;
-    for (int k = 0; k < Group; ++k) total += codes.Length[in[k]];
-    if (writer.Pending() + total < 64) {
-      for (int k = 0; k < Group; ++k) writer.Add(codes.Bits[in[k]], codes.Length[in[k]]);
-      writer.Flush();
-    } else {
-      PutEach(in, Group, book, writer);
-    }
-  }
-  PutEach(in, static_cast<std::size_t>(data.data() + data.size() - in), book, writer);
+  for (; in != groupsEnd; in += Group) PutSymbolGroup<Group>(writer, in, codes, book);
+  PutEachAside(writer, in, static_cast<std::size_t>(end - in), book);
   sectionWriter = writer;
 }
 
 unsigned LoadPair(const std::uint8_t* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
 
 template <int Group>
-void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
-                 BitWriter& sectionWriter) {
-  BitWriter writer = sectionWriter;
-  const PairTable pairs(SymbolTable(book), counts);
-  constexpr int GroupBytes = 2 * Group;
-  const std::uint8_t* in = data.data();
-  const std::uint8_t* const groupsEnd = in + data.size() / GroupBytes * GroupBytes;
-  for (; in != groupsEnd; in += GroupBytes) {
-    unsigned total = 0;
-    for (int k = 0; k < Group; ++k) total += pairs.Length[LoadPair(in + 2 * k)];
-    if (writer.Pending() + total < 64) {
-      for (int k = 0; k < Group; ++k) {
-        const unsigned pair = LoadPair(in + 2 * k);
-        writer.Add(pairs.Bits[pair], pairs.Length[pair]);
-      }
-      writer.Flush();
-    } else {
-      PutEach(in, GroupBytes, book, writer);
-    }
+[[gnu::always_inline]] inline void PutPairGroup(BitWriter& writer, const std::uint8_t* in,
+                                                PairCodes pairs, const CodeBook& book) {
+  std::array<unsigned, Group> pair;
+  std::array<unsigned, Group> lengths;
+  unsigned total = writer.Pending();
+  for (int k = 0; k < Group; ++k) {
+    pair[k] = LoadPair(in + 2 * k);
+    total += lengths[k] = pairs.Length()[pair[k]];
   }
-  PutEach(in, static_cast<std::size_t>(data.data() + data.size() - in), book, writer);
-  sectionWriter = writer;
+  if (total >= 64) [[unlikely]] {
+    PutEachAside(writer, in, 2 * Group, book);
+    return;
+  }
+  for (int k = 0; k < Group; ++k) writer.Add(pairs.Bits[pair[k]], lengths[k]);
+  writer.Flush();
+}
+
+// The front part's whole-word stores keep this far from the back part's first
+// byte, farther than one group can reach, however long its codes.
+constexpr std::size_t FrontMargin = 512;
+
+// The front part's last codes share a byte with the back part's first, and
+// their word stores would reach into it: they are written aside and ORed in.
+void FinishFront(BitWriter front, const std::uint8_t* in, const std::uint8_t* end,
+                 const CodeBook& book) {
+  std::array<std::uint8_t, FrontMargin + 2 * WordSlack> aside{};
+  BitWriter tail = front.MovedTo(aside.data(), aside.size());
+  PutEach(tail, in, static_cast<std::size_t>(end - in), book);
+  const std::size_t bytes = tail.Finish();
+  std::uint8_t* const out = front.Next();
+  for (std::size_t i = 0; i < bytes; ++i) out[i] |= aside[i];
+}
+
+// The two parts are independent chains of work, so coding them side by side
+// keeps the processor busy while either waits on its accumulator.
+template <int Group>
+[[gnu::always_inline]] inline void WriteByPairWith(PairCodes pairs, ByteView data,
+                                                   const CodeBook& book, const PayloadSplit& split,
+                                                   BitWriter& sectionWriter) {
+  constexpr std::size_t GroupBytes = 2 * Group;
+  BitWriter front = sectionWriter;
+  BitWriter back = sectionWriter.At(split.BitsBefore);
+  const std::uint8_t* const frontLimit =
+      back.Next() - std::min<std::size_t>(FrontMargin, back.Next() - front.Next());
+
+  const std::uint8_t* in = data.data();
+  const std::size_t backOffset = split.Byte;
+  const std::size_t frontGroups = split.Byte / GroupBytes;
+  const std::size_t backGroups = (data.size() - split.Byte) / GroupBytes;
+  const std::uint8_t* const bothEnd = in + std::min(frontGroups, backGroups) * GroupBytes;
+  for (; in != bothEnd && front.Next() < frontLimit; in += GroupBytes) {
+    PutPairGroup<Group>(front, in, pairs, book);
+    PutPairGroup<Group>(back, in + backOffset, pairs, book);
+  }
+
+  const std::uint8_t* inBack = in + backOffset;
+  const std::uint8_t* const backEnd = data.data() + data.size();
+  for (const std::uint8_t* groupsEnd = data.data() + backOffset + backGroups * GroupBytes;
+       inBack != groupsEnd; inBack += GroupBytes) {
+    PutPairGroup<Group>(back, inBack, pairs, book);
+  }
+  PutEachAside(back, inBack, static_cast<std::size_t>(backEnd - inBack), book);
+
+  for (const std::uint8_t* groupsEnd = data.data() + frontGroups * GroupBytes;
+       in != groupsEnd && front.Next() < frontLimit; in += GroupBytes) {
+    PutPairGroup<Group>(front, in, pairs, book);
+  }
+  FinishFront(front, in, data.data() + split.Byte, book);
+  sectionWriter = back;
+}
+
+// Shifts by a variable count are the loop's commonest operation; where the
+// processor has shifts that take their count from any register, a copy of the
+// loop uses them.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAVREL_HF_BMI2 1
+template <int Group>
+[[gnu::target("bmi2")]] void WriteByPairBmi2(PairCodes pairs, ByteView data, const CodeBook& book,
+                                             const PayloadSplit& split, BitWriter& writer) {
+  WriteByPairWith<Group>(pairs, data, book, split, writer);
+}
+#endif
+
+template <int Group>
+void WriteByPairPortable(PairCodes pairs, ByteView data, const CodeBook& book,
+                         const PayloadSplit& split, BitWriter& writer) {
+  WriteByPairWith<Group>(pairs, data, book, split, writer);
+}
+
+template <int Group>
+void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
+                 const PayloadSplit& split, BitWriter& writer) {
+  const PairTable pairs(SymbolTable(book), counts);
+#ifdef TAVREL_HF_BMI2
+  if (__builtin_cpu_supports("bmi2")) {
+    WriteByPairBmi2<Group>(pairs.Codes(), data, book, split, writer);
+    return;
+  }
+#endif
+  WriteByPairPortable<Group>(pairs.Codes(), data, book, split, writer);
 }
 
 template <int... Groups>
@@ -129,18 +237,20 @@ void WriteBySymbolGroups(int group, ByteView data, const CodeBook& book, BitWrit
 
 template <int... Groups>
 void WriteByPairGroups(int group, ByteView data, const ByteCounts& counts, const CodeBook& book,
-                       BitWriter& writer, std::integer_sequence<int, Groups...>) {
-  ((group == Groups + 1 ? WriteByPair<Groups + 1>(data, counts, book, writer) : void()), ...);
+                       const PayloadSplit& split, BitWriter& writer,
+                       std::integer_sequence<int, Groups...>) {
+  ((group == Groups + 1 ? WriteByPair<Groups + 1>(data, counts, book, split, writer) : void()),
+   ...);
 }
 
 }  // namespace
 
 void WritePayload(ByteView data, const ByteCounts& counts, const CodeBook& book,
-                  BitWriter& writer) {
+                  const PayloadSplit& split, BitWriter& writer) {
   const unsigned typical = TypicalLength(counts, book, data.size());
   if (data.size() >= PairTableWorthIt) {
     const int group = std::clamp(static_cast<int>(GroupBits / (2 * typical)), 1, MaxPairGroup);
-    WriteByPairGroups(group, data, counts, book, writer,
+    WriteByPairGroups(group, data, counts, book, split, writer,
                       std::make_integer_sequence<int, MaxPairGroup>());
   } else {
     const int group = std::clamp(static_cast<int>(GroupBits / typical), 1, MaxSymbolGroup);

@@ -10,11 +10,6 @@ constexpr int RunsPerRefill = BitReader::MinWindow / DecodeTables::MaxBits;
 // Each run stores a whole word, so the fast loop keeps this much room ahead.
 constexpr std::size_t RoomForRuns = RunsPerRefill * DecodeTables::MaxRun + sizeof(std::uint64_t);
 
-void StoreRun(std::uint8_t* out, std::uint64_t run) {
-  if constexpr (std::endian::native == std::endian::big) run = ByteSwap64(run);
-  std::memcpy(out, &run, sizeof run);
-}
-
 }  // namespace
 
 bool DecodeOneCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
@@ -52,12 +47,12 @@ bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitRea
     std::uint64_t run = 0;
     for (int k = 0; k < RunsPerRefill; ++k) {
       run = runs[payload.Look(bits)];
-      StoreRun(at, run);
+      DecodeTables::StoreRun(at, run);
       at += DecodeTables::RunCount(run);
       payload.Skip(DecodeTables::RunBits(run));
     }
     // A run of none takes no bits, so the lookups after it find it again.
-    if (DecodeTables::RunCount(run) == 0 && !DecodeOneCode(tables, tree, payload, *at++)) {
+    if ((run & DecodeTables::NoRun) != 0 && !DecodeOneCode(tables, tree, payload, *at++)) {
       return false;
     }
   }

@@ -24,12 +24,12 @@ HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data) {
   if (const HfStatus status = LocateSections(block, sections); status != HfStatus::Ok)
     return status;
   DecodeTree tree;
-  if (const HfStatus status = ReadHuffTree(sections.CodeLengths, sections.CodeBits(), tree);
+  if (const HfStatus status = ReadHuffTree(sections.CodeLengths, BitReader(sections.Codes), tree);
       status != HfStatus::Ok) {
     return status;
   }
   Bytes out(static_cast<std::size_t>(sections.DataSize));
-  if (const HfStatus status = DecodeByTreeWalk(tree, sections.PayloadReader(), out);
+  if (const HfStatus status = DecodeByTreeWalk(tree, BitReader(sections.Payload), out);
       status != HfStatus::Ok) {
     return status;
   }
