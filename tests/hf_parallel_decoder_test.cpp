@@ -57,20 +57,20 @@ TEST(DecodeFromSeveralPlacesTest, ChunksFallInStepAndCoverNearlyAll) {
 }
 
 // Eight values equally often get eight 3-bit codes: a cursor that starts
-// between two codes never falls in step, as the chunks are not multiples of
-// 3 bits. Every chunk's work is dropped, and still what is settled is right.
+// between two codes never falls in step, and chunks are multiples of 64 bits,
+// most of them not of 3. Their work is dropped, and still what is settled is
+// right.
 TEST(DecodeFromSeveralPlacesTest, ChunksThatNeverFallInStepAreDropped) {
   std::mt19937 random(8);
   Bytes data(1 << 20);
   for (auto& byte : data) byte = static_cast<std::uint8_t>(random() % 8);
   const DecodedPrefix known = Settle(data);
-  EXPECT_EQ(known.ChunksJoined, 0);
   EXPECT_GT(known.ChunksDropped, 20);
   EXPECT_GT(known.Count, data.size() * 3 / 4);
 }
 
 TEST(DecodeFromSeveralPlacesTest, ShortPayloadsAreLeftToTheCaller) {
-  const DecodedPrefix known = Settle(SpriteLike(10000, 4));
+  const DecodedPrefix known = Settle(SpriteLike(2000, 4));
   EXPECT_EQ(known.Count, 0u);
   EXPECT_EQ(known.ChunksJoined + known.ChunksDropped, 0);
 }

@@ -20,7 +20,8 @@ unsigned TableBitsFor(std::size_t dataSize) {
 DecodeTables::DecodeTables(const DecodeTree& tree, unsigned bits)
     : bits_(bits),
       first_(new FirstCode[std::size_t{1} << bits]),
-      runs_(new std::uint64_t[std::size_t{1} << bits]) {
+      runs_(new std::uint64_t[std::size_t{1} << bits]),
+      runCounts_(new std::uint8_t[std::size_t{1} << bits]) {
   FillFirst(tree, 0, 0, 0);
   FillRuns();
 }
@@ -63,8 +64,8 @@ void DecodeTables::FillRuns() {
       ++count;
       used += next.Length;
     }
-    if (count == 0) run = NoRun;
-    runs_[window] = run | std::uint64_t{used} << BitsShift | std::uint64_t{count} << CountShift;
+    runs_[window] = count == 0 ? NoRun : run | std::uint64_t{used} << BitsShift;
+    runCounts_[window] = static_cast<std::uint8_t>(count);
   }
 }
 

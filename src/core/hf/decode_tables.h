@@ -12,20 +12,21 @@ namespace tavrel::hf {
 
 // Lookup tables over the next `Bits()` bits of the payload, made from a tree.
 //
-// A run entry holds every code that ends within those bits, up to MaxRun of
-// them: their byte values in bytes 0 to 6, so that one 8-byte store writes
-// them all, and in byte 7 the bits they take (bits 56-59) and how many they
-// are (bits 61-63). A run of none means the first code is longer than the
-// table, or the bits leave the tree; it has the flag bit 60 set, and the
-// first-code entry says which.
+// A run entry stands for every code that ends within those bits, up to
+// MaxRun of them. Bytes 0 to 6 hold their byte values, so that one 8-byte
+// store writes them all. Byte 7 holds the bits they take, and no other bit of
+// the six that a shift count uses, so that a shift by the entry's top byte
+// takes them; its bit 7 is the flag NoRun, set when no code ends within the
+// bits, because the first one is longer than the table or the bits leave the
+// tree (the first-code entry says which), and then it takes none. How many
+// codes a run holds is a table of its own.
 class DecodeTables {
  public:
   static constexpr unsigned MaxBits = 12;
   static constexpr unsigned MaxRun = 7;
-  static constexpr unsigned CountShift = 61;
   static constexpr unsigned BitsShift = 56;
   static constexpr std::uint64_t BitsMask = 15;
-  static constexpr std::uint64_t NoRun = std::uint64_t{1} << 60;
+  static constexpr std::uint64_t NoRun = std::uint64_t{0x80} << BitsShift;
 
   struct FirstCode {
     std::uint8_t Symbol = 0;
@@ -37,18 +38,22 @@ class DecodeTables {
 
   unsigned Bits() const { return bits_; }
   const std::uint64_t* Runs() const { return runs_.get(); }
+  const std::uint8_t* RunCounts() const { return runCounts_.get(); }
   const FirstCode* First() const { return first_.get(); }
   // Every node of the tree has both branches: a payload decodes from any position.
   bool Complete() const { return complete_; }
 
-  static unsigned RunCount(std::uint64_t run) { return static_cast<unsigned>(run >> CountShift); }
-  // Writes a run's bytes with one 8-byte store: the caller keeps room for it.
+  static unsigned RunBits(std::uint64_t run) {
+    return static_cast<unsigned>((run >> BitsShift) & BitsMask);
+  }
+  // The shift count that takes a run's bits, wherever counts are 6 bits.
+  static unsigned RunShift(std::uint64_t run) {
+    return static_cast<unsigned>(run >> BitsShift) & 63;
+  }
+  // Writes a run's byte values with one 8-byte store: the caller keeps room for it.
   static void StoreRun(std::uint8_t* out, std::uint64_t run) {
     if constexpr (std::endian::native == std::endian::big) run = ByteSwap64(run);
     std::memcpy(out, &run, sizeof run);
-  }
-  static unsigned RunBits(std::uint64_t run) {
-    return static_cast<unsigned>((run >> BitsShift) & BitsMask);
   }
 
  private:
@@ -59,6 +64,7 @@ class DecodeTables {
   bool complete_ = true;
   std::unique_ptr<FirstCode[]> first_;
   std::unique_ptr<std::uint64_t[]> runs_;
+  std::unique_ptr<std::uint8_t[]> runCounts_;
 };
 
 // The table size worth building for a payload of `dataSize` bytes.

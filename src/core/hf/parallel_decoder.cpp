@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
 
+#include "hf/bmi2.h"
 #include "hf/table_decoder.h"
 
 namespace tavrel::hf {
@@ -26,6 +28,9 @@ namespace {
 
 constexpr int Cursors = 4;
 constexpr std::uint64_t ChunkBits = std::uint64_t{1} << 15;
+// Near the end the chunks get shorter, down to this, so that little is left
+// for a single cursor.
+constexpr std::uint64_t MinChunkBits = std::uint64_t{1} << 11;
 constexpr unsigned TableBits = DecodeTables::MaxBits;
 // A refill leaves at least 57 bits in the window: room for four lookups.
 constexpr int RunsPerStep = 4;
@@ -34,9 +39,9 @@ constexpr int RunsPerStep = 4;
 constexpr std::uint64_t MaxOvershoot = RunsPerStep * TableBits + MaxCodeLength;
 // A walk takes at most this many codes to find a common bit.
 constexpr int MaxWalk = 1024;
-// A round covers Cursors chunks; everything it reads and writes stays within
-// this much more, since a walk goes at most one code past a cursor's end.
-constexpr std::uint64_t RoundBits = Cursors * ChunkBits + 2 * MaxOvershoot;
+// Everything a round reads and writes stays within this much past its chunks,
+// since a walk goes at most one code past a cursor's end.
+constexpr std::uint64_t RoundSlack = 2 * MaxOvershoot;
 constexpr std::uint64_t WordBits = 64;
 constexpr std::size_t WordBytes = 8;
 // A chunk decodes to a byte per bit at most.
@@ -58,26 +63,34 @@ std::uint64_t WindowAt(const std::uint8_t* bytes, std::uint64_t position) {
   return LoadBigEndian64(bytes + (position >> 3)) << (position & 7);
 }
 
-// One refill and RunsPerStep runs. A run of none leaves the cursor where it
-// is, so the ones after it find it again; the last run says whether that
-// happened.
+// One refill and RunsPerStep runs. The window gets a marker bit at its far
+// end, below every bit the runs can look at: how far it has moved up after
+// them is how many bits they took. A run of none takes none, so the ones
+// after it find it again; the last run says whether that happened.
 [[gnu::always_inline]] inline std::uint64_t Step(Cursor& cursor, const std::uint8_t* bytes,
-                                                 const std::uint64_t* runs) {
-  std::uint64_t window = WindowAt(bytes, cursor.Position);
+                                                 const std::uint64_t* runs,
+                                                 const std::uint8_t* counts) {
+  std::uint64_t window = WindowAt(bytes, cursor.Position) | 1;
   std::uint64_t run = 0;
   for (int k = 0; k < RunsPerStep; ++k) {
-    run = runs[window >> (WordBits - TableBits)];
+    const std::uint64_t index = window >> (WordBits - TableBits);
+    run = runs[index];
     DecodeTables::StoreRun(cursor.Out, run);
-    cursor.Out += DecodeTables::RunCount(run);
-    const unsigned bits = DecodeTables::RunBits(run);
-    window <<= bits;
-    cursor.Position += bits;
+    cursor.Out += counts[index];
+    window <<= DecodeTables::RunShift(run);
   }
+  cursor.Position += static_cast<unsigned>(std::countr_zero(window));
   return run;
 }
 
 // Decodes the code at `position`, however long, and returns where it ends.
 std::uint64_t DecodeCodeAt(const Context& context, std::uint64_t position, std::uint8_t& symbol) {
+  const DecodeTables::FirstCode first =
+      context.Tables.First()[WindowAt(context.Payload.Bytes, position) >> (WordBits - TableBits)];
+  if (first.Length != 0) {
+    symbol = first.Symbol;
+    return position + first.Length;
+  }
   BitReader reader = BitReader(context.Payload).At(position);
   DecodeOneCode(context.Tables, context.Tree, reader, symbol);
   return reader.Position();
@@ -94,12 +107,14 @@ void DecodeLongCode(const Context& context, Cursor& cursor) {
 // The cursors' states are locals with fixed indexes, so that they stay in
 // registers. Runs until one of them reaches its end.
 template <std::size_t... K>
-void RunUntilOneEnds(const Context& context, Cursor* const* active, std::index_sequence<K...>) {
+[[gnu::always_inline]] inline void RunUntilOneEnds(const Context& context, Cursor* const* active,
+                                                   std::index_sequence<K...>) {
   std::array<Cursor, sizeof...(K)> cursor = {*active[K]...};
   const std::uint8_t* const bytes = context.Payload.Bytes;
   const std::uint64_t* const runs = context.Tables.Runs();
+  const std::uint8_t* const counts = context.Tables.RunCounts();
   while (true) {
-    const std::uint64_t stopped = (Step(cursor[K], bytes, runs) | ...);
+    const std::uint64_t stopped = (Step(cursor[K], bytes, runs, counts) | ...);
     if ((stopped & DecodeTables::NoRun) != 0) [[unlikely]] {
       (DecodeLongCode(context, cursor[K]), ...);
     }
@@ -109,7 +124,8 @@ void RunUntilOneEnds(const Context& context, Cursor* const* active, std::index_s
 }
 
 // Runs every cursor to its end, the ones left going on without those done.
-void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) {
+[[gnu::always_inline]] inline void RunToTheEndsWith(const Context& context,
+                                                    std::array<Cursor, Cursors>& cursors) {
   std::array<Cursor*, Cursors> active;
   for (int k = 0; k < Cursors; ++k) active[k] = &cursors[k];
   auto left = active.end();
@@ -131,6 +147,26 @@ void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) 
     left = std::remove_if(active.begin(), left,
                           [](const Cursor* cursor) { return cursor->Position >= cursor->End; });
   }
+}
+
+#ifdef TAVREL_HF_BMI2
+HF_BMI2_TARGET void RunToTheEndsBmi2(const Context& context, std::array<Cursor, Cursors>& cursors) {
+  RunToTheEndsWith(context, cursors);
+}
+#endif
+
+void RunToTheEndsPortable(const Context& context, std::array<Cursor, Cursors>& cursors) {
+  RunToTheEndsWith(context, cursors);
+}
+
+void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) {
+#ifdef TAVREL_HF_BMI2
+  if (HasBmi2()) {
+    RunToTheEndsBmi2(context, cursors);
+    return;
+  }
+#endif
+  RunToTheEndsPortable(context, cursors);
 }
 
 // Joins a chunk's cursor to what is known for sure, which ends at or past the
@@ -173,20 +209,24 @@ DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTr
                                       const BitSection& payload, std::span<std::uint8_t> out) {
   const Context context{tables, tree, payload};
   DecodedPrefix known;
-  // Each round must stay inside the payload's bits, with a word to load past
-  // any position, and inside the output, at a byte per bit at most.
-  const auto roundFits = [&] {
-    return known.Position + RoundBits + WordBits <= payload.BitCount &&
-           known.Count + RoundBits + WordBytes <= out.size();
+  // A round's chunks, their slack and a word loaded past any position stay
+  // inside the payload's bits, and inside the output, at a byte per bit at most.
+  const auto chunkThatFits = [&] {
+    const std::uint64_t bitsLeft = payload.BitCount - std::min(payload.BitCount, known.Position);
+    const std::uint64_t bytesLeft = out.size() - known.Count;
+    const std::uint64_t room = std::min(bitsLeft, bytesLeft);
+    if (room < RoundSlack + WordBits) return std::uint64_t{0};
+    // Whole words: codes whose lengths all divide 64 then keep the chunks in step.
+    return std::min(ChunkBits, (room - RoundSlack - WordBits) / Cursors / WordBits * WordBits);
   };
-  if (!roundFits()) return known;
+  if (chunkThatFits() < MinChunkBits) return known;
 
   std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[(Cursors - 1) * ScratchBytes]);
-  while (roundFits()) {
+  for (std::uint64_t chunk = chunkThatFits(); chunk >= MinChunkBits; chunk = chunkThatFits()) {
     std::array<Cursor, Cursors> cursors;
     for (int k = 0; k < Cursors; ++k) {
-      cursors[k].Position = known.Position + k * ChunkBits;
-      cursors[k].End = cursors[k].Position + ChunkBits;
+      cursors[k].Position = known.Position + k * chunk;
+      cursors[k].End = cursors[k].Position + chunk;
       cursors[k].Out = k == 0 ? out.data() + known.Count : scratch.get() + (k - 1) * ScratchBytes;
     }
     RunToTheEnds(context, cursors);
@@ -195,8 +235,7 @@ DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTr
     known.Count = static_cast<std::size_t>(cursors[0].Out - out.data());
     for (int k = 1; k < Cursors; ++k) {
       const std::uint8_t* const decoded = scratch.get() + (k - 1) * ScratchBytes;
-      const std::uint64_t chunkStart = cursors[k].End - ChunkBits;
-      if (!Join(context, known, chunkStart, cursors[k], decoded, out)) {
+      if (!Join(context, known, cursors[k].End - chunk, cursors[k], decoded, out)) {
         ++known.ChunksDropped;
         break;
       }

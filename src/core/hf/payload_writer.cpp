@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "hf/bmi2.h"
+
 namespace tavrel::hf {
 namespace {
 
@@ -198,14 +200,10 @@ template <int Group>
   sectionWriter = back;
 }
 
-// Shifts by a variable count are the loop's commonest operation; where the
-// processor has shifts that take their count from any register, a copy of the
-// loop uses them.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TAVREL_HF_BMI2 1
+#ifdef TAVREL_HF_BMI2
 template <int Group>
-[[gnu::target("bmi2")]] void WriteByPairBmi2(PairCodes pairs, ByteView data, const CodeBook& book,
-                                             const PayloadSplit& split, BitWriter& writer) {
+HF_BMI2_TARGET void WriteByPairBmi2(PairCodes pairs, ByteView data, const CodeBook& book,
+                                    const PayloadSplit& split, BitWriter& writer) {
   WriteByPairWith<Group>(pairs, data, book, split, writer);
 }
 #endif
@@ -221,7 +219,7 @@ void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
                  const PayloadSplit& split, BitWriter& writer) {
   const PairTable pairs(SymbolTable(book), counts);
 #ifdef TAVREL_HF_BMI2
-  if (__builtin_cpu_supports("bmi2")) {
+  if (HasBmi2()) {
     WriteByPairBmi2<Group>(pairs.Codes(), data, book, split, writer);
     return;
   }

@@ -38,6 +38,7 @@ bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitRea
   // can touch it.
   BitReader payload = reader;
   const std::uint64_t* const runs = tables.Runs();
+  const std::uint8_t* const counts = tables.RunCounts();
   const unsigned bits = tables.Bits();
   std::uint8_t* at = out.data();
   std::uint8_t* const end = at + out.size();
@@ -46,9 +47,10 @@ bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitRea
     payload.Refill();
     std::uint64_t run = 0;
     for (int k = 0; k < RunsPerRefill; ++k) {
-      run = runs[payload.Look(bits)];
+      const std::uint64_t window = payload.Look(bits);
+      run = runs[window];
       DecodeTables::StoreRun(at, run);
-      at += DecodeTables::RunCount(run);
+      at += counts[window];
       payload.Skip(DecodeTables::RunBits(run));
     }
     // A run of none takes no bits, so the lookups after it find it again.
