@@ -1,5 +1,6 @@
 #include "hf/payload_writer.h"
 
+#include <cmath>
 #include <memory>
 
 #include "hf/bmi2.h"
@@ -13,8 +14,6 @@ namespace {
 constexpr unsigned GroupBits = 56;  // what a flushed accumulator always has room for
 constexpr int MaxSymbolGroup = 8;
 constexpr int MaxPairGroup = 4;
-// Longer codes than the typical length are this rare at most (1 in 2^10).
-constexpr unsigned RareShift = 10;
 // Coding two bytes per lookup pays for filling a table of byte pairs only on
 // larger data.
 constexpr std::size_t PairTableWorthIt = std::size_t{64} << 10;
@@ -71,16 +70,25 @@ class PairTable {
   std::uint8_t* const length_ = reinterpret_cast<std::uint8_t*>(bits_ + PairEntries);
 };
 
-// The length that all but a rare few of the data's codes stay within.
-unsigned TypicalLength(const ByteCounts& counts, const CodeBook& book, std::uint64_t total) {
-  std::array<std::uint64_t, MaxCodeLength + 1> byLength{};
-  for (int s = 0; s < Symbols; ++s) byLength[book.Codes[s].Length] += counts[s];
-  std::uint64_t longer = total;
-  for (unsigned length = 0; length <= MaxCodeLength; ++length) {
-    longer -= byLength[length];
-    if (longer <= total >> RareShift) return std::max(length, 1u);
+// The most codes a group can hold when groups of typical codes are to fit:
+// the mean of their lengths and three standard deviations, taking the codes
+// as independent, within what a flushed accumulator has room for.
+int GroupThatFits(const ByteCounts& counts, const CodeBook& book, std::uint64_t total,
+                  int codesPerItem, int maxItems) {
+  double sum = 0;
+  double sumOfSquares = 0;
+  for (int s = 0; s < Symbols; ++s) {
+    const double length = book.Codes[s].Length;
+    sum += static_cast<double>(counts[s]) * length;
+    sumOfSquares += static_cast<double>(counts[s]) * length * length;
   }
-  return MaxCodeLength;
+  const double mean = sum / static_cast<double>(total);
+  const double variance = std::max(0.0, sumOfSquares / static_cast<double>(total) - mean * mean);
+  for (int items = maxItems; items > 1; --items) {
+    const double codes = items * codesPerItem;
+    if (codes * mean + 3 * std::sqrt(codes * variance) <= GroupBits) return items;
+  }
+  return 1;
 }
 
 // Codes one at a time, each as long as it is: for groups too long to share a
@@ -128,6 +136,22 @@ void WriteBySymbol(ByteView data, const CodeBook& book, BitWriter& sectionWriter
 
 unsigned LoadPair(const std::uint8_t* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
 
+// For a group too long to share a flush: pair by pair, and a pair too long
+// for one code by code.
+[[gnu::noinline]] void PutPairByPair(BitWriter& writer, const std::uint8_t* bytes,
+                                     std::size_t count, PairCodes pairs, const CodeBook& book) {
+  for (std::size_t at = 0; at < count; at += 2) {
+    const unsigned pair = LoadPair(bytes + at);
+    const unsigned length = pairs.Length()[pair];
+    if (writer.Pending() + length < 64) {
+      writer.Add(pairs.Bits[pair], length);
+      writer.Flush();
+    } else {
+      PutEach(writer, bytes + at, 2, book);
+    }
+  }
+}
+
 template <int Group>
 [[gnu::always_inline]] inline void PutPairGroup(BitWriter& writer, const std::uint8_t* in,
                                                 PairCodes pairs, const CodeBook& book) {
@@ -139,7 +163,9 @@ template <int Group>
     total += lengths[k] = pairs.Length()[pair[k]];
   }
   if (total >= 64) [[unlikely]] {
-    PutEachAside(writer, in, 2 * Group, book);
+    BitWriter aside = writer;
+    PutPairByPair(aside, in, 2 * Group, pairs, book);
+    writer = aside;
     return;
   }
   for (int k = 0; k < Group; ++k) writer.Add(pairs.Bits[pair[k]], lengths[k]);
@@ -245,13 +271,12 @@ void WriteByPairGroups(int group, ByteView data, const ByteCounts& counts, const
 
 void WritePayload(ByteView data, const ByteCounts& counts, const CodeBook& book,
                   const PayloadSplit& split, BitWriter& writer) {
-  const unsigned typical = TypicalLength(counts, book, data.size());
   if (data.size() >= PairTableWorthIt) {
-    const int group = std::clamp(static_cast<int>(GroupBits / (2 * typical)), 1, MaxPairGroup);
+    const int group = GroupThatFits(counts, book, data.size(), 2, MaxPairGroup);
     WriteByPairGroups(group, data, counts, book, split, writer,
                       std::make_integer_sequence<int, MaxPairGroup>());
   } else {
-    const int group = std::clamp(static_cast<int>(GroupBits / typical), 1, MaxSymbolGroup);
+    const int group = GroupThatFits(counts, book, data.size(), 1, MaxSymbolGroup);
     WriteBySymbolGroups(group, data, book, writer,
                         std::make_integer_sequence<int, MaxSymbolGroup>());
   }
