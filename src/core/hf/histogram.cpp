@@ -1,7 +1,14 @@
 #include "hf/histogram.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#include "hf/x86_features.h"
+
+#ifdef TAVREL_HF_X86_COPIES
+#include <immintrin.h>
+#endif
 
 namespace tavrel::hf {
 namespace {
@@ -15,7 +22,8 @@ constexpr std::size_t WordBytes = 8;
 constexpr std::size_t SliceBytes = std::size_t{1} << 30;
 // Sprite data is mostly the empty value 0, often whole words of it. Such words
 // are counted in bulk, the rest gathered into a small buffer and counted byte
-// by byte. Where few words are empty the gathering is skipped.
+// by byte; where the processor can shuffle bytes, the zeros are dropped one by
+// one. Where few words are empty the gathering is skipped.
 constexpr std::size_t ChunkWords = 256;
 constexpr std::size_t WorthGathering = ChunkWords / 8;
 constexpr int ChunksBeforeLookingAgain = 15;
@@ -49,14 +57,72 @@ std::size_t CountChunkGathered(const std::uint8_t* p, std::size_t count, Counter
   return count - kept;
 }
 
+#ifdef TAVREL_HF_X86_COPIES
+constexpr std::size_t VectorBytes = 16;
+constexpr std::size_t HalfVectorBytes = 8;
+constexpr std::uint8_t Dropped = 0x80;  // a shuffle index that yields 0
+
+// For each set of kept bytes in 8 (a bit each), the shuffle that moves them
+// to the front in their order.
+constexpr std::array<std::uint64_t, 256> MakeGatherShuffles() {
+  std::array<std::uint64_t, 256> shuffles{};
+  for (unsigned kept = 0; kept < 256; ++kept) {
+    std::uint64_t shuffle = 0;
+    unsigned to = 0;
+    for (unsigned from = 0; from < 8; ++from) {
+      if ((kept >> from & 1) != 0) shuffle |= std::uint64_t{from} << (8 * to++);
+    }
+    for (; to < 8; ++to) shuffle |= std::uint64_t{Dropped} << (8 * to);
+    shuffles[kept] = shuffle;
+  }
+  return shuffles;
+}
+constexpr std::array<std::uint64_t, 256> GatherShuffles = MakeGatherShuffles();
+
+HF_SSSE3_TARGET std::uint8_t* GatherHalf(__m128i half, unsigned kept, std::uint8_t* out) {
+  const __m128i shuffle = _mm_cvtsi64_si128(static_cast<long long>(GatherShuffles[kept]));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(half, shuffle));
+  return out + std::popcount(kept);
+}
+
+// Returns the number of zero bytes among `count` words at `p`.
+HF_SSSE3_TARGET std::size_t CountChunkWithoutZeros(const std::uint8_t* p, std::size_t count,
+                                                   Counters& counters) {
+  const std::size_t bytes = count * WordBytes;
+  std::array<std::uint8_t, ChunkWords * WordBytes + HalfVectorBytes> kept;
+  std::uint8_t* end = kept.data();
+  std::size_t at = 0;
+  for (; at + VectorBytes <= bytes; at += VectorBytes) {
+    const __m128i vector = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const unsigned zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(vector, _mm_setzero_si128())));
+    end = GatherHalf(vector, ~zero & 0xFF, end);
+    end = GatherHalf(_mm_srli_si128(vector, HalfVectorBytes), ~zero >> 8 & 0xFF, end);
+  }
+  for (; at < bytes; ++at) {
+    *end = p[at];
+    end += p[at] != 0;
+  }
+  const std::size_t keptBytes = static_cast<std::size_t>(end - kept.data());
+  const std::size_t keptWords = keptBytes / WordBytes;
+  for (std::size_t i = 0; i < keptWords; ++i)
+    CountWord(LoadWord(kept.data() + i * WordBytes), counters);
+  for (std::size_t i = keptWords * WordBytes; i < keptBytes; ++i) ++counters[0][kept[i]];
+  return bytes - keptBytes;
+}
+#endif
+
 void CountChunkDirect(const std::uint8_t* p, std::size_t count, Counters& counters) {
   for (std::size_t i = 0; i < count; ++i) CountWord(LoadWord(p + i * WordBytes), counters);
 }
 
 void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
   Counters counters{};
-  std::uint64_t zeroWords = 0;
+  std::uint64_t zeroBytes = 0;
   int directChunks = 0;
+#ifdef TAVREL_HF_X86_COPIES
+  const bool bytewise = HasSsse3();
+#endif
   const std::size_t words = size / WordBytes;
   for (std::size_t at = 0; at < words; at += ChunkWords) {
     const std::size_t count = std::min(ChunkWords, words - at);
@@ -66,13 +132,21 @@ void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
       --directChunks;
       continue;
     }
+#ifdef TAVREL_HF_X86_COPIES
+    if (bytewise) {
+      const std::size_t zeros = CountChunkWithoutZeros(chunk, count, counters);
+      zeroBytes += zeros;
+      if (zeros < WorthGathering * WordBytes) directChunks = ChunksBeforeLookingAgain;
+      continue;
+    }
+#endif
     const std::size_t empty = CountChunkGathered(chunk, count, counters);
-    zeroWords += empty;
+    zeroBytes += empty * WordBytes;
     if (empty < WorthGathering) directChunks = ChunksBeforeLookingAgain;
   }
   for (std::size_t i = words * WordBytes; i < size; ++i) ++counters[0][p[i]];
 
-  counts[0] += zeroWords * WordBytes;
+  counts[0] += zeroBytes;
   for (int s = 0; s < Symbols; ++s) {
     for (const auto& table : counters) counts[s] += table[s];
   }

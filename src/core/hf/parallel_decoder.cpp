@@ -20,7 +20,7 @@
 #include <memory>
 #include <utility>
 
-#include "hf/bmi2.h"
+#include "hf/x86_features.h"
 #include "hf/table_decoder.h"
 
 namespace tavrel::hf {
@@ -149,7 +149,7 @@ template <std::size_t... K>
   }
 }
 
-#ifdef TAVREL_HF_BMI2
+#ifdef TAVREL_HF_X86_COPIES
 HF_BMI2_TARGET void RunToTheEndsBmi2(const Context& context, std::array<Cursor, Cursors>& cursors) {
   RunToTheEndsWith(context, cursors);
 }
@@ -160,7 +160,7 @@ void RunToTheEndsPortable(const Context& context, std::array<Cursor, Cursors>& c
 }
 
 void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) {
-#ifdef TAVREL_HF_BMI2
+#ifdef TAVREL_HF_X86_COPIES
   if (HasBmi2()) {
     RunToTheEndsBmi2(context, cursors);
     return;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "hf/bmi2.h"
+#include "hf/x86_features.h"
 
 namespace tavrel::hf {
 namespace {
@@ -226,7 +226,7 @@ template <int Group>
   sectionWriter = back;
 }
 
-#ifdef TAVREL_HF_BMI2
+#ifdef TAVREL_HF_X86_COPIES
 template <int Group>
 HF_BMI2_TARGET void WriteByPairBmi2(PairCodes pairs, ByteView data, const CodeBook& book,
                                     const PayloadSplit& split, BitWriter& writer) {
@@ -244,7 +244,7 @@ template <int Group>
 void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
                  const PayloadSplit& split, BitWriter& writer) {
   const PairTable pairs(SymbolTable(book), counts);
-#ifdef TAVREL_HF_BMI2
+#ifdef TAVREL_HF_X86_COPIES
   if (HasBmi2()) {
     WriteByPairBmi2<Group>(pairs.Codes(), data, book, split, writer);
     return;
