@@ -48,11 +48,18 @@ struct PairCodes {
 class PairTable {
  public:
   PairTable(const SymbolTable& codes, const ByteCounts& counts) {
-    for (unsigned first = 0; first < Symbols; ++first) {
-      if (counts[first] == 0) continue;
-      const unsigned firstLength = codes.Length[first];
-      for (unsigned second = 0; second < Symbols; ++second) {
-        if (counts[second] == 0) continue;
+    std::array<std::uint8_t, Symbols> present;
+    std::size_t count = 0;
+    for (unsigned s = 0; s < Symbols; ++s) {
+      if (counts[s] != 0) present[count++] = static_cast<std::uint8_t>(s);
+    }
+    // The first byte of a pair varies fastest in the index, so each row is
+    // written front to back.
+    for (std::size_t i = 0; i < count; ++i) {
+      const unsigned second = present[i];
+      for (std::size_t j = 0; j < count; ++j) {
+        const unsigned first = present[j];
+        const unsigned firstLength = codes.Length[first];
         const unsigned pair = second << 8 | first;
         const std::uint64_t secondBits = firstLength < 64 ? codes.Bits[second] >> firstLength : 0;
         bits_[pair] = codes.Bits[first] | secondBits;
