@@ -13,9 +13,10 @@ ByteCounts CountOneByOne(ByteView data) {
   return counts;
 }
 
-// The counting takes shortcuts for whole empty words and for zero bytes, and
-// switches between ways of counting as the data changes: every shape of data
-// must still give the plain counts, to the last byte of odd lengths.
+// The counting takes shortcuts for whole empty words, for zero bytes and for
+// bytes below 64, and switches between ways of counting as the data changes:
+// every shape of data must still give the plain counts, to the last byte of
+// odd lengths.
 TEST(CountBytesTest, CountsEveryByteWhateverTheShape) {
   std::mt19937 random(17);
   std::vector<Bytes> samples;
@@ -27,7 +28,12 @@ TEST(CountBytesTest, CountsEveryByteWhateverTheShape) {
     for (auto& byte : sparse) {
       if (random() % 5 == 0) byte = static_cast<std::uint8_t>(random());
     }
-    samples.insert(samples.end(), {zeros, noise, sparse});
+    // Colours below 64, now and then one above.
+    Bytes small(size);
+    for (auto& byte : small) {
+      byte = static_cast<std::uint8_t>(random() % 300 == 0 ? random() : random() % 64);
+    }
+    samples.insert(samples.end(), {zeros, noise, sparse, small});
   }
   // Stretches of empty and of busy data, longer than the counting's chunks.
   Bytes stretches;

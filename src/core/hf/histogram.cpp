@@ -16,19 +16,37 @@ namespace {
 // A run of one value bumps the same counter again before its last increment
 // has landed; spreading neighbouring bytes over several tables keeps those
 // increments apart.
-constexpr int Tables = 8;
+constexpr int TableCount = 8;
 constexpr std::size_t WordBytes = 8;
 // Counters are 32 bits: a slice this long cannot overflow one.
 constexpr std::size_t SliceBytes = std::size_t{1} << 30;
+
 // Sprite data is mostly the empty value 0, often whole words of it. Such words
-// are counted in bulk, the rest gathered into a small buffer and counted byte
-// by byte; where the processor can shuffle bytes, the zeros are dropped one by
-// one. Where few words are empty the gathering is skipped.
+// are counted in bulk, the rest gathered into a small buffer and counted; where
+// the processor can shuffle bytes, the zeros are dropped one by one. Where few
+// words are empty the gathering is skipped.
 constexpr std::size_t ChunkWords = 256;
 constexpr std::size_t WorthGathering = ChunkWords / 8;
 constexpr int ChunksBeforeLookingAgain = 15;
 
-using Counters = std::array<std::array<std::uint32_t, Symbols>, Tables>;
+// Sprite colours are mostly below 64, and a word of such bytes is counted a
+// pair at a time: the two bytes' low six bits index a table of pairs, which
+// halves the increments. Its tables are worth clearing and adding up only for
+// larger data.
+constexpr unsigned PairBits = 6;
+constexpr std::size_t PairCount = std::size_t{1} << (2 * PairBits);
+constexpr std::uint64_t AbovePairValues = 0xC0C0C0C0C0C0C0C0;
+constexpr std::uint64_t FirstOfPairs = 0x003F003F003F003F;
+constexpr std::uint64_t SecondOfPairs = 0x0FC00FC00FC00FC0;
+constexpr std::size_t PairsWorthIt = std::size_t{64} << 10;
+
+struct ByteCounters {
+  std::array<std::array<std::uint32_t, Symbols>, TableCount> Tables{};
+};
+
+struct PairAndByteCounters : ByteCounters {
+  std::array<std::array<std::uint32_t, PairCount>, 2> Pairs{};
+};
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
   std::uint64_t word;
@@ -36,15 +54,40 @@ std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
-void CountWord(std::uint64_t word, Counters& counters) {
-  for (int k = 0; k < Tables; ++k) ++counters[k][(word >> (8 * k)) & 0xFF];
+void CountWord(std::uint64_t word, ByteCounters& counters) {
+  for (int k = 0; k < TableCount; ++k) ++counters.Tables[k][(word >> (8 * k)) & 0xFF];
 }
 
-void CountWords(const std::uint64_t* words, std::size_t count, Counters& counters) {
-  for (std::size_t i = 0; i < count; ++i) CountWord(words[i], counters);
+void CountWord(std::uint64_t word, PairAndByteCounters& counters) {
+  if ((word & AbovePairValues) != 0) {
+    CountWord(word, static_cast<ByteCounters&>(counters));
+    return;
+  }
+  const std::uint64_t pairs = (word & FirstOfPairs) | (word >> 2 & SecondOfPairs);
+  ++counters.Pairs[0][pairs & (PairCount - 1)];
+  ++counters.Pairs[1][pairs >> 16 & (PairCount - 1)];
+  ++counters.Pairs[0][pairs >> 32 & (PairCount - 1)];
+  ++counters.Pairs[1][pairs >> 48];
 }
 
-// Returns the number of whole-zero words among `count` words at `p`.
+void AddUp(const ByteCounters& counters, ByteCounts& counts) {
+  for (int s = 0; s < Symbols; ++s) {
+    for (const auto& table : counters.Tables) counts[s] += table[s];
+  }
+}
+
+void AddUp(const PairAndByteCounters& counters, ByteCounts& counts) {
+  AddUp(static_cast<const ByteCounters&>(counters), counts);
+  for (const auto& table : counters.Pairs) {
+    for (std::size_t pair = 0; pair < PairCount; ++pair) {
+      counts[pair & ((1u << PairBits) - 1)] += table[pair];
+      counts[pair >> PairBits] += table[pair];
+    }
+  }
+}
+
+// Returns the number of zero bytes among `count` words at `p`.
+template <typename Counters>
 std::size_t CountChunkGathered(const std::uint8_t* p, std::size_t count, Counters& counters) {
   std::array<std::uint64_t, ChunkWords> busy;
   std::size_t kept = 0;
@@ -53,8 +96,8 @@ std::size_t CountChunkGathered(const std::uint8_t* p, std::size_t count, Counter
     busy[kept] = word;
     kept += word != 0;
   }
-  CountWords(busy.data(), kept, counters);
-  return count - kept;
+  for (std::size_t i = 0; i < kept; ++i) CountWord(busy[i], counters);
+  return (count - kept) * WordBytes;
 }
 
 #ifdef TAVREL_HF_X86_COPIES
@@ -62,8 +105,8 @@ constexpr std::size_t VectorBytes = 16;
 constexpr std::size_t HalfVectorBytes = 8;
 constexpr std::uint8_t Dropped = 0x80;  // a shuffle index that yields 0
 
-// For each set of kept bytes in 8 (a bit each), the shuffle that moves them
-// to the front in their order.
+// For each set of kept bytes among 8 (a bit each), the shuffle that moves
+// them to the front in their order.
 constexpr std::array<std::uint64_t, 256> MakeGatherShuffles() {
   std::array<std::uint64_t, 256> shuffles{};
   for (unsigned kept = 0; kept < 256; ++kept) {
@@ -86,6 +129,7 @@ HF_SSSE3_TARGET std::uint8_t* GatherHalf(__m128i half, unsigned kept, std::uint8
 }
 
 // Returns the number of zero bytes among `count` words at `p`.
+template <typename Counters>
 HF_SSSE3_TARGET std::size_t CountChunkWithoutZeros(const std::uint8_t* p, std::size_t count,
                                                    Counters& counters) {
   const std::size_t bytes = count * WordBytes;
@@ -105,23 +149,26 @@ HF_SSSE3_TARGET std::size_t CountChunkWithoutZeros(const std::uint8_t* p, std::s
   }
   const std::size_t keptBytes = static_cast<std::size_t>(end - kept.data());
   const std::size_t keptWords = keptBytes / WordBytes;
-  for (std::size_t i = 0; i < keptWords; ++i)
+  for (std::size_t i = 0; i < keptWords; ++i) {
     CountWord(LoadWord(kept.data() + i * WordBytes), counters);
-  for (std::size_t i = keptWords * WordBytes; i < keptBytes; ++i) ++counters[0][kept[i]];
+  }
+  for (std::size_t i = keptWords * WordBytes; i < keptBytes; ++i) ++counters.Tables[0][kept[i]];
   return bytes - keptBytes;
 }
 #endif
 
+template <typename Counters>
 void CountChunkDirect(const std::uint8_t* p, std::size_t count, Counters& counters) {
   for (std::size_t i = 0; i < count; ++i) CountWord(LoadWord(p + i * WordBytes), counters);
 }
 
+template <typename Counters>
 void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
-  Counters counters{};
+  Counters counters;
   std::uint64_t zeroBytes = 0;
   int directChunks = 0;
 #ifdef TAVREL_HF_X86_COPIES
-  const bool bytewise = HasSsse3();
+  const bool dropZeroBytes = HasSsse3();
 #endif
   const std::size_t words = size / WordBytes;
   for (std::size_t at = 0; at < words; at += ChunkWords) {
@@ -133,23 +180,18 @@ void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
       continue;
     }
 #ifdef TAVREL_HF_X86_COPIES
-    if (bytewise) {
-      const std::size_t zeros = CountChunkWithoutZeros(chunk, count, counters);
-      zeroBytes += zeros;
-      if (zeros < WorthGathering * WordBytes) directChunks = ChunksBeforeLookingAgain;
-      continue;
-    }
+    const std::size_t zeros = dropZeroBytes ? CountChunkWithoutZeros(chunk, count, counters)
+                                            : CountChunkGathered(chunk, count, counters);
+#else
+    const std::size_t zeros = CountChunkGathered(chunk, count, counters);
 #endif
-    const std::size_t empty = CountChunkGathered(chunk, count, counters);
-    zeroBytes += empty * WordBytes;
-    if (empty < WorthGathering) directChunks = ChunksBeforeLookingAgain;
+    zeroBytes += zeros;
+    if (zeros < WorthGathering * WordBytes) directChunks = ChunksBeforeLookingAgain;
   }
-  for (std::size_t i = words * WordBytes; i < size; ++i) ++counters[0][p[i]];
+  for (std::size_t i = words * WordBytes; i < size; ++i) ++counters.Tables[0][p[i]];
 
   counts[0] += zeroBytes;
-  for (int s = 0; s < Symbols; ++s) {
-    for (const auto& table : counters) counts[s] += table[s];
-  }
+  AddUp(counters, counts);
 }
 
 }  // namespace
@@ -157,7 +199,12 @@ void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
 ByteCounts CountBytes(ByteView data) {
   ByteCounts counts{};
   for (std::size_t at = 0; at < data.size(); at += SliceBytes) {
-    CountSlice(data.data() + at, std::min(SliceBytes, data.size() - at), counts);
+    const std::size_t size = std::min(SliceBytes, data.size() - at);
+    if (size >= PairsWorthIt) {
+      CountSlice<PairAndByteCounters>(data.data() + at, size, counts);
+    } else {
+      CountSlice<ByteCounters>(data.data() + at, size, counts);
+    }
   }
   return counts;
 }

@@ -123,6 +123,15 @@ template <std::size_t... K>
   ((*active[K] = cursor[K]), ...);
 }
 
+template <std::size_t... Counts>
+[[gnu::always_inline]] inline void RunSome(std::size_t count, const Context& context,
+                                           Cursor* const* active,
+                                           std::index_sequence<Counts...>) {
+  ((count == Counts + 1 ? RunUntilOneEnds(context, active, std::make_index_sequence<Counts + 1>())
+                        : void()),
+   ...);
+}
+
 // Runs every cursor to its end, the ones left going on without those done.
 [[gnu::always_inline]] inline void RunToTheEndsWith(const Context& context,
                                                     std::array<Cursor, Cursors>& cursors) {
@@ -130,20 +139,8 @@ template <std::size_t... K>
   for (int k = 0; k < Cursors; ++k) active[k] = &cursors[k];
   auto left = active.end();
   while (left != active.begin()) {
-    switch (left - active.begin()) {
-      case 4:
-        RunUntilOneEnds(context, active.data(), std::make_index_sequence<4>());
-        break;
-      case 3:
-        RunUntilOneEnds(context, active.data(), std::make_index_sequence<3>());
-        break;
-      case 2:
-        RunUntilOneEnds(context, active.data(), std::make_index_sequence<2>());
-        break;
-      default:
-        RunUntilOneEnds(context, active.data(), std::make_index_sequence<1>());
-        break;
-    }
+    RunSome(static_cast<std::size_t>(left - active.begin()), context, active.data(),
+            std::make_index_sequence<Cursors>());
     left = std::remove_if(active.begin(), left,
                           [](const Cursor* cursor) { return cursor->Position >= cursor->End; });
   }
