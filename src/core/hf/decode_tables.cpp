@@ -60,11 +60,11 @@ void DecodeTables::FillRuns() {
     while (count < MaxRun) {
       const FirstCode next = first_[(window << used) & mask];
       if (next.Length == 0 || used + next.Length > bits_) break;
-      run |= std::uint64_t{next.Symbol} << (8 * count);
       ++count;
+      run |= std::uint64_t{next.Symbol} << (8 * count);
       used += next.Length;
     }
-    runs_[window] = count == 0 ? NoRun : run | std::uint64_t{used} << BitsShift;
+    runs_[window] = count == 0 ? NoRun : run | used;
     runCounts_[window] = static_cast<std::uint8_t>(count);
   }
 }

@@ -13,20 +13,20 @@ namespace tavrel::hf {
 // Lookup tables over the next `Bits()` bits of the payload, made from a tree.
 //
 // A run entry stands for every code that ends within those bits, up to
-// MaxRun of them. Bytes 0 to 6 hold their byte values, so that one 8-byte
-// store writes them all. Byte 7 holds the bits they take, and no other bit of
-// the six that a shift count uses, so that a shift by the entry's top byte
-// takes them; its bit 7 is the flag NoRun, set when no code ends within the
-// bits, because the first one is longer than the table or the bits leave the
-// tree (the first-code entry says which), and then it takes none. How many
-// codes a run holds is a table of its own.
+// MaxRun of them. Byte 0 holds the bits they take, and no other bit of the six
+// that a shift count uses, so that shifting by the entry itself takes them:
+// one step less between a lookup and the next. Its bit 7 is the flag NoRun,
+// set when no code ends within the bits, because the first one is longer than
+// the table or the bits leave the tree (the first-code entry says which), and
+// then it takes none. Bytes 1 to 7 hold the codes' byte values, written by one
+// 8-byte store of the entry shifted down a byte. How many codes a run holds is
+// a table of its own.
 class DecodeTables {
  public:
   static constexpr unsigned MaxBits = 12;
   static constexpr unsigned MaxRun = 7;
-  static constexpr unsigned BitsShift = 56;
   static constexpr std::uint64_t BitsMask = 15;
-  static constexpr std::uint64_t NoRun = std::uint64_t{0x80} << BitsShift;
+  static constexpr std::uint64_t NoRun = 0x80;
 
   struct FirstCode {
     std::uint8_t Symbol = 0;
@@ -43,15 +43,12 @@ class DecodeTables {
   // Every node of the tree has both branches: a payload decodes from any position.
   bool Complete() const { return complete_; }
 
-  static unsigned RunBits(std::uint64_t run) {
-    return static_cast<unsigned>((run >> BitsShift) & BitsMask);
-  }
+  static unsigned RunBits(std::uint64_t run) { return static_cast<unsigned>(run & BitsMask); }
   // The shift count that takes a run's bits, wherever counts are 6 bits.
-  static unsigned RunShift(std::uint64_t run) {
-    return static_cast<unsigned>(run >> BitsShift) & 63;
-  }
+  static unsigned RunShift(std::uint64_t run) { return static_cast<unsigned>(run & 63); }
   // Writes a run's byte values with one 8-byte store: the caller keeps room for it.
   static void StoreRun(std::uint8_t* out, std::uint64_t run) {
+    run >>= 8;
     if constexpr (std::endian::native == std::endian::big) run = ByteSwap64(run);
     std::memcpy(out, &run, sizeof run);
   }

@@ -20,8 +20,8 @@
 #include <memory>
 #include <utility>
 
-#include "hf/x86_features.h"
 #include "hf/table_decoder.h"
+#include "hf/x86_features.h"
 
 namespace tavrel::hf {
 namespace {
@@ -125,8 +125,7 @@ template <std::size_t... K>
 
 template <std::size_t... Counts>
 [[gnu::always_inline]] inline void RunSome(std::size_t count, const Context& context,
-                                           Cursor* const* active,
-                                           std::index_sequence<Counts...>) {
+                                           Cursor* const* active, std::index_sequence<Counts...>) {
   ((count == Counts + 1 ? RunUntilOneEnds(context, active, std::make_index_sequence<Counts + 1>())
                         : void()),
    ...);
