@@ -36,6 +36,40 @@ struct SymbolTable {
 // 16-bit word. Only pairs of byte values that occur are filled in, as no other
 // pair is ever looked up. A length is capped at 255, which is too long for
 // any group anyway.
+// A row of pairs: those whose second byte is `second`, every first byte in
+// order, values that do not occur included (those entries are never looked
+// up), so that the row is one plain loop a compiler can do in vectors.
+[[gnu::always_inline]] inline void FillRow(const SymbolTable& codes, unsigned second,
+                                           std::uint64_t* bits, std::uint8_t* length) {
+  const std::uint64_t secondBits = codes.Bits[second];
+  const unsigned secondLength = codes.Length[second];
+  for (unsigned first = 0; first < Symbols; ++first) {
+    const unsigned firstLength = codes.Length[first];
+    bits[first] = codes.Bits[first] | (firstLength < 64 ? secondBits >> firstLength : 0);
+    length[first] = static_cast<std::uint8_t>(std::min(255u, firstLength + secondLength));
+  }
+}
+
+[[gnu::always_inline]] inline void FillRows(const SymbolTable& codes, const ByteCounts& counts,
+                                            std::uint64_t* bits, std::uint8_t* length) {
+  for (unsigned second = 0; second < Symbols; ++second) {
+    if (counts[second] != 0)
+      FillRow(codes, second, bits + second * Symbols, length + second * Symbols);
+  }
+}
+
+#ifdef TAVREL_HF_X86_COPIES
+HF_AVX2_TARGET void FillRowsAvx2(const SymbolTable& codes, const ByteCounts& counts,
+                                 std::uint64_t* bits, std::uint8_t* length) {
+  FillRows(codes, counts, bits, length);
+}
+#endif
+
+void FillRowsPortable(const SymbolTable& codes, const ByteCounts& counts, std::uint64_t* bits,
+                      std::uint8_t* length) {
+  FillRows(codes, counts, bits, length);
+}
+
 // The lengths follow the codes in one allocation, so that one register
 // addresses both.
 struct PairCodes {
@@ -48,25 +82,13 @@ struct PairCodes {
 class PairTable {
  public:
   PairTable(const SymbolTable& codes, const ByteCounts& counts) {
-    std::array<std::uint8_t, Symbols> present;
-    std::size_t count = 0;
-    for (unsigned s = 0; s < Symbols; ++s) {
-      if (counts[s] != 0) present[count++] = static_cast<std::uint8_t>(s);
+#ifdef TAVREL_HF_X86_COPIES
+    if (HasAvx2()) {
+      FillRowsAvx2(codes, counts, bits_, length_);
+      return;
     }
-    // The first byte of a pair varies fastest in the index, so each row is
-    // written front to back.
-    for (std::size_t i = 0; i < count; ++i) {
-      const unsigned second = present[i];
-      for (std::size_t j = 0; j < count; ++j) {
-        const unsigned first = present[j];
-        const unsigned firstLength = codes.Length[first];
-        const unsigned pair = second << 8 | first;
-        const std::uint64_t secondBits = firstLength < 64 ? codes.Bits[second] >> firstLength : 0;
-        bits_[pair] = codes.Bits[first] | secondBits;
-        length_[pair] =
-            static_cast<std::uint8_t>(std::min(255u, firstLength + codes.Length[second]));
-      }
-    }
+#endif
+    FillRowsPortable(codes, counts, bits_, length_);
   }
 
   PairCodes Codes() const { return {bits_}; }

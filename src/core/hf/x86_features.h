@@ -6,18 +6,21 @@
 //   takes it from CL only; BMI counts trailing zeros directly, and MOVBE loads
 //   and stores words with their bytes swapped (processors with BMI2 have the
 //   other two as well, but each is checked);
-// - SSSE3 shuffles the bytes of a vector as a table says.
+// - SSSE3 shuffles the bytes of a vector as a table says;
+// - AVX2 shifts each word of a vector by a count of its own.
 // Where the compiler can build such copies, TAVREL_HF_X86_COPIES is defined.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAVREL_HF_X86_COPIES 1
 #define HF_BMI2_TARGET [[gnu::target("bmi,bmi2,movbe")]]
 #define HF_SSSE3_TARGET [[gnu::target("ssse3,popcnt")]]
+#define HF_AVX2_TARGET [[gnu::target("avx2")]]
 
 namespace tavrel::hf {
 inline bool HasBmi2() {
   return __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
          __builtin_cpu_supports("movbe");
 }
+inline bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
 inline bool HasSsse3() {
   return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 }
