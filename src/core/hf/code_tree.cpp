@@ -52,9 +52,19 @@ Tree MergeNodes(const ByteCounts& counts, int distinct) {
   return tree;
 }
 
-void AppendBit(Code& code, std::uint8_t bit) {
-  code.Words[code.Length / 64] |= std::uint64_t{bit} << (63 - code.Length % 64);
-  ++code.Length;
+// Walking up from a leaf meets its code's bits last first.
+Code CodeOfLeaf(const Tree& tree, unsigned leaf) {
+  std::array<std::uint8_t, MaxCodeLength> lastFirst;
+  unsigned length = 0;
+  for (unsigned node = leaf; tree.Parent[node] != 0; node = tree.Parent[node]) {
+    lastFirst[length++] = tree.Branch[node];
+  }
+  Code code;
+  code.Length = length;
+  for (unsigned k = 0; k < length; ++k) {
+    code.Words[k / 64] |= std::uint64_t{lastFirst[length - 1 - k]} << (63 - k % 64);
+  }
+  return code;
 }
 
 }  // namespace
@@ -66,16 +76,9 @@ CodeBook BuildHuffCodes(const ByteCounts& counts) {
   if (book.Distinct < 2) return book;
 
   const Tree tree = MergeNodes(counts, book.Distinct);
-  // Parents are numbered above their children, so walking down from the root
-  // finds every parent's code made before its children's.
-  std::array<Code, MaxTreeNodes> codes{};
-  for (unsigned node = tree.Root; node-- > 0;) {
-    const unsigned parent = tree.Parent[node];
-    if (parent == 0) continue;  // a byte value that does not occur
-    codes[node] = codes[parent];
-    AppendBit(codes[node], tree.Branch[node]);
+  for (unsigned s = 0; s < Symbols; ++s) {
+    if (counts[s] != 0) book.Codes[s] = CodeOfLeaf(tree, s);
   }
-  std::copy_n(codes.begin(), Symbols, book.Codes.begin());
   return book;
 }
 

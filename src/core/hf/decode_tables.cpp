@@ -7,8 +7,8 @@ namespace tavrel::hf {
 namespace {
 
 constexpr unsigned MinBits = 5;
-// A table of 2^bits entries pays for itself over about eight times as many bytes.
-constexpr unsigned BytesPerEntryShift = 3;
+// A table of 2^bits entries pays for itself over about sixteen times as many bytes.
+constexpr unsigned BytesPerEntryShift = 4;
 
 }  // namespace
 

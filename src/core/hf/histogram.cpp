@@ -15,8 +15,11 @@ namespace {
 
 // A run of one value bumps the same counter again before its last increment
 // has landed; spreading neighbouring bytes over several tables keeps those
-// increments apart.
+// increments apart. Small data gets fewer tables: clearing and adding them up
+// would cost more than the waiting.
 constexpr int TableCount = 8;
+constexpr int SmallDataTableCount = 2;
+constexpr std::size_t ManyTablesWorthIt = std::size_t{16} << 10;
 constexpr std::size_t WordBytes = 8;
 // Counters are 32 bits: a slice this long cannot overflow one.
 constexpr std::size_t SliceBytes = std::size_t{1} << 30;
@@ -40,11 +43,12 @@ constexpr std::uint64_t FirstOfPairs = 0x003F003F003F003F;
 constexpr std::uint64_t SecondOfPairs = 0x0FC00FC00FC00FC0;
 constexpr std::size_t PairsWorthIt = std::size_t{64} << 10;
 
+template <int Count>
 struct ByteCounters {
-  std::array<std::array<std::uint32_t, Symbols>, TableCount> Tables{};
+  std::array<std::array<std::uint32_t, Symbols>, Count> Tables{};
 };
 
-struct PairAndByteCounters : ByteCounters {
+struct PairAndByteCounters : ByteCounters<TableCount> {
   std::array<std::array<std::uint32_t, PairCount>, 2> Pairs{};
 };
 
@@ -54,13 +58,14 @@ std::uint64_t LoadWord(const std::uint8_t* p) {
   return word;
 }
 
-void CountWord(std::uint64_t word, ByteCounters& counters) {
-  for (int k = 0; k < TableCount; ++k) ++counters.Tables[k][(word >> (8 * k)) & 0xFF];
+template <int Count>
+void CountWord(std::uint64_t word, ByteCounters<Count>& counters) {
+  for (int k = 0; k < 8; ++k) ++counters.Tables[k % Count][(word >> (8 * k)) & 0xFF];
 }
 
 void CountWord(std::uint64_t word, PairAndByteCounters& counters) {
   if ((word & AbovePairValues) != 0) {
-    CountWord(word, static_cast<ByteCounters&>(counters));
+    CountWord(word, static_cast<ByteCounters<TableCount>&>(counters));
     return;
   }
   const std::uint64_t pairs = (word & FirstOfPairs) | (word >> 2 & SecondOfPairs);
@@ -70,14 +75,15 @@ void CountWord(std::uint64_t word, PairAndByteCounters& counters) {
   ++counters.Pairs[1][pairs >> 48];
 }
 
-void AddUp(const ByteCounters& counters, ByteCounts& counts) {
+template <int Count>
+void AddUp(const ByteCounters<Count>& counters, ByteCounts& counts) {
   for (int s = 0; s < Symbols; ++s) {
     for (const auto& table : counters.Tables) counts[s] += table[s];
   }
 }
 
 void AddUp(const PairAndByteCounters& counters, ByteCounts& counts) {
-  AddUp(static_cast<const ByteCounters&>(counters), counts);
+  AddUp(static_cast<const ByteCounters<TableCount>&>(counters), counts);
   for (const auto& table : counters.Pairs) {
     for (std::size_t pair = 0; pair < PairCount; ++pair) {
       counts[pair & ((1u << PairBits) - 1)] += table[pair];
@@ -202,8 +208,10 @@ ByteCounts CountBytes(ByteView data) {
     const std::size_t size = std::min(SliceBytes, data.size() - at);
     if (size >= PairsWorthIt) {
       CountSlice<PairAndByteCounters>(data.data() + at, size, counts);
+    } else if (size >= ManyTablesWorthIt) {
+      CountSlice<ByteCounters<TableCount>>(data.data() + at, size, counts);
     } else {
-      CountSlice<ByteCounters>(data.data() + at, size, counts);
+      CountSlice<ByteCounters<SmallDataTableCount>>(data.data() + at, size, counts);
     }
   }
   return counts;
