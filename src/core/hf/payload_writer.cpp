@@ -1,8 +1,8 @@
 #include "hf/payload_writer.h"
 
 #include <cmath>
-#include <memory>
 
+#include "hf/code_tables.h"
 #include "hf/x86_features.h"
 
 namespace tavrel::hf {
@@ -17,87 +17,6 @@ constexpr int MaxPairGroup = 4;
 // Coding two bytes per lookup pays for filling a table of byte pairs only on
 // larger data.
 constexpr std::size_t PairTableWorthIt = std::size_t{64} << 10;
-constexpr std::size_t PairEntries = std::size_t{1} << 16;
-
-// The first 64 bits of each code, left-aligned, and its length.
-struct SymbolTable {
-  std::array<std::uint64_t, Symbols> Bits{};
-  std::array<std::uint32_t, Symbols> Length{};
-
-  explicit SymbolTable(const CodeBook& book) {
-    for (int s = 0; s < Symbols; ++s) {
-      Bits[s] = book.Codes[s].Words[0];
-      Length[s] = book.Codes[s].Length;
-    }
-  }
-};
-
-// The codes of two bytes in a row, indexed by the pair as a little-endian
-// 16-bit word. Only pairs of byte values that occur are filled in, as no other
-// pair is ever looked up. A length is capped at 255, which is too long for
-// any group anyway.
-// A row of pairs: those whose second byte is `second`, every first byte in
-// order, values that do not occur included (those entries are never looked
-// up), so that the row is one plain loop a compiler can do in vectors.
-[[gnu::always_inline]] inline void FillRow(const SymbolTable& codes, unsigned second,
-                                           std::uint64_t* bits, std::uint8_t* length) {
-  const std::uint64_t secondBits = codes.Bits[second];
-  const unsigned secondLength = codes.Length[second];
-  for (unsigned first = 0; first < Symbols; ++first) {
-    const unsigned firstLength = codes.Length[first];
-    bits[first] = codes.Bits[first] | (firstLength < 64 ? secondBits >> firstLength : 0);
-    length[first] = static_cast<std::uint8_t>(std::min(255u, firstLength + secondLength));
-  }
-}
-
-[[gnu::always_inline]] inline void FillRows(const SymbolTable& codes, const ByteCounts& counts,
-                                            std::uint64_t* bits, std::uint8_t* length) {
-  for (unsigned second = 0; second < Symbols; ++second) {
-    if (counts[second] != 0)
-      FillRow(codes, second, bits + second * Symbols, length + second * Symbols);
-  }
-}
-
-#ifdef TAVREL_HF_X86_COPIES
-HF_AVX2_TARGET void FillRowsAvx2(const SymbolTable& codes, const ByteCounts& counts,
-                                 std::uint64_t* bits, std::uint8_t* length) {
-  FillRows(codes, counts, bits, length);
-}
-#endif
-
-void FillRowsPortable(const SymbolTable& codes, const ByteCounts& counts, std::uint64_t* bits,
-                      std::uint8_t* length) {
-  FillRows(codes, counts, bits, length);
-}
-
-// The lengths follow the codes in one allocation, so that one register
-// addresses both.
-struct PairCodes {
-  const std::uint64_t* Bits;
-  const std::uint8_t* Length() const {
-    return reinterpret_cast<const std::uint8_t*>(Bits + PairEntries);
-  }
-};
-
-class PairTable {
- public:
-  PairTable(const SymbolTable& codes, const ByteCounts& counts) {
-#ifdef TAVREL_HF_X86_COPIES
-    if (HasAvx2()) {
-      FillRowsAvx2(codes, counts, bits_, length_);
-      return;
-    }
-#endif
-    FillRowsPortable(codes, counts, bits_, length_);
-  }
-
-  PairCodes Codes() const { return {bits_}; }
-
- private:
-  std::unique_ptr<std::uint64_t[]> storage_{new std::uint64_t[PairEntries + PairEntries / 8]};
-  std::uint64_t* const bits_ = storage_.get();
-  std::uint8_t* const length_ = reinterpret_cast<std::uint8_t*>(bits_ + PairEntries);
-};
 
 // The most codes a group can hold when groups of typical codes are to fit:
 // the mean of their lengths and three standard deviations, taking the codes
@@ -163,14 +82,12 @@ void WriteBySymbol(ByteView data, const CodeBook& book, BitWriter& sectionWriter
   sectionWriter = writer;
 }
 
-unsigned LoadPair(const std::uint8_t* p) { return p[0] | static_cast<unsigned>(p[1]) << 8; }
-
 // For a group too long to share a flush: pair by pair, and a pair too long
 // for one code by code.
 [[gnu::noinline]] void PutPairByPair(BitWriter& writer, const std::uint8_t* bytes,
                                      std::size_t count, PairCodes pairs, const CodeBook& book) {
   for (std::size_t at = 0; at < count; at += 2) {
-    const unsigned pair = LoadPair(bytes + at);
+    const unsigned pair = PairCodes::PairAt(bytes + at);
     const unsigned length = pairs.Length()[pair];
     if (writer.Pending() + length < 64) {
       writer.Add(pairs.Bits[pair], length);
@@ -188,7 +105,7 @@ template <int Group>
   std::array<unsigned, Group> lengths;
   unsigned total = writer.Pending();
   for (int k = 0; k < Group; ++k) {
-    pair[k] = LoadPair(in + 2 * k);
+    pair[k] = PairCodes::PairAt(in + 2 * k);
     total += lengths[k] = pairs.Length()[pair[k]];
   }
   if (total >= 64) [[unlikely]] {

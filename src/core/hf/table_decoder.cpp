@@ -1,7 +1,5 @@
 #include "hf/table_decoder.h"
 
-#include <cstring>
-
 namespace tavrel::hf {
 namespace {
 
