@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60), one after the other:
-#   ./fuzz.sh [SECONDS] [TARGET...]      TARGET: hf_block, bmh, til (default: all)
+#   ./fuzz.sh [SECONDS] [TARGET...]      TARGET: hf_block, bmp, bmh, til (default: all)
 # Each target starts from its seeds, its committed regression inputs and its
 # working corpus in fuzz/corpus-run/TARGET, which grows across runs; crash
 # inputs land in fuzz/corpus-run/artifacts/TARGET/. Extra libFuzzer flags can
@@ -11,12 +11,12 @@ cd "$(dirname "$0")"
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 [SECONDS] [hf_block|bmh|til]..." >&2
+  echo "usage: $0 [SECONDS] [hf_block|bmp|bmh|til]..." >&2
   exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-((${#targets[@]} > 0)) || targets=(hf_block bmh til)
+((${#targets[@]} > 0)) || targets=(hf_block bmp bmh til)
 
 source scripts/packages.sh
 ensure_packages cmake make "${FUZZ_PACKAGES[@]}"

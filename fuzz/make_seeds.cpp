@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target with the project's own writers:
-// make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh and
-// OUTPUT_DIR/til. Seeds stay small so that replaying them is quick; one is a
-// few kilobytes, as the reader decodes larger payloads another way.
+// make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh,
+// OUTPUT_DIR/bmp and OUTPUT_DIR/til. Seeds stay small so that replaying them is
+// quick; one is a few kilobytes, as the HF reader decodes larger payloads
+// another way.
 
 #include <algorithm>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "bmh_format.h"
+#include "bmp.h"
 #include "hf_block.h"
 #include "little_endian.h"
 #include "til_format.h"
@@ -36,36 +38,25 @@ Image Blank(std::int32_t width, std::int32_t height) {
 }
 
 // A grey ramp, so that palettes are not all zero.
-Bytes GreyPalette() {
-  Bytes palette(bmp::PaletteSize, 0);
-  for (std::size_t i = 0; i < 256; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) palette[4 * i + c] = static_cast<std::uint8_t>(i);
+bmp::Palette GreyPalette() {
+  bmp::Palette palette{};
+  for (std::size_t i = 0; i < bmp::PaletteEntries; ++i) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      palette[bmp::PaletteEntrySize * i + c] = static_cast<std::uint8_t>(i);
+    }
   }
   return palette;
 }
 
 // A standard 8-bit BMP with rows padded to four bytes.
 Bytes MakeBmp(const Image& image) {
-  const std::size_t stride = (static_cast<std::size_t>(image.Width) + 3) / 4 * 4;
-  const std::size_t pixelBytes = stride * image.Height;
-  Bytes file(bmp::DataOffset + pixelBytes, 0);
-  std::uint8_t* const p = file.data();
-  StoreU16(p + 0, bmp::Signature);
-  StoreU32(p + 2, static_cast<std::uint32_t>(file.size()));
-  StoreU32(p + 10, bmp::DataOffset);
-  StoreU32(p + 14, bmp::InfoHeaderSize);
-  StoreI32(p + 18, image.Width);
-  StoreI32(p + 22, image.Height);
-  StoreU16(p + 26, 1);
-  StoreU16(p + 28, 8);
-  StoreU32(p + 34, static_cast<std::uint32_t>(pixelBytes));
-  StoreU32(p + 46, 256);
-  StoreU32(p + 50, 256);
-  const Bytes palette = GreyPalette();
-  std::copy(palette.begin(), palette.end(), file.begin() + bmp::HeadersSize);
+  const std::size_t stride = bmp::RowStride(image.Width);
+  const auto headers = bmp::CanonicalHeaders(image.Width, image.Height, GreyPalette());
+  Bytes file(headers.begin(), headers.end());
+  file.resize(headers.size() + stride * static_cast<std::size_t>(image.Height), 0);
   for (std::int32_t row = 0; row < image.Height; ++row) {
-    std::copy_n(image.Pixels.begin() + static_cast<std::size_t>(row) * image.Width, image.Width,
-                file.begin() + bmp::DataOffset + row * stride);
+    std::copy_n(image.Pixels.begin() + static_cast<std::ptrdiff_t>(row) * image.Width, image.Width,
+                file.begin() + static_cast<std::ptrdiff_t>(bmp::DataOffset + row * stride));
   }
   return file;
 }
@@ -164,30 +155,26 @@ Bytes Packed(const Bytes& data) {
 }
 
 Bytes Bmh(const Image& image) {
+  const Bytes source = MakeBmp(image);
+  BmpHeader header;
   Bytes bmh;
-  BmpToBmhBytes(MakeBmp(image), bmh);
+  if (ParseBmpHeader(source, source.size(), header) == BmpStatus::Ok) {
+    BmpToBmhBytes(source, header, bmh);
+  }
   return bmh;
 }
 
 Bytes Til(const std::vector<Image>& images, bool compress, bool fixed) {
-  const Bytes palette = GreyPalette();
-  TilFrames frames;
-  frames.Width = images.front().Width;
-  frames.Height = images.front().Height;
-  frames.Palette = palette;
-  for (const Image& image : images) frames.Frames.push_back(image.Pixels);
+  std::vector<ByteView> frames;
+  for (const Image& image : images) frames.push_back(image.Pixels);
   Bytes file;
-  WriteTil(frames, compress, fixed, file);
+  WriteTil(frames, images.front().Width, images.front().Height, GreyPalette(), compress, fixed,
+           file);
   return file;
 }
 
-Bytes RawDataBlock(const std::vector<Image>& images) {
-  std::vector<ByteView> frames;
-  for (const Image& image : images) frames.push_back(image.Pixels);
-  Bytes block;
-  BuildTilDataBlock(frames, images.front().Width, images.front().Height, block);
-  return block;
-}
+// The fixed-frame variant stores the raw data block alone.
+Bytes RawDataBlock(const std::vector<Image>& images) { return Til(images, false, true); }
 
 void WriteHfSeeds(SeedWriter& seeds) {
   const std::string text = "abracadabra";
@@ -218,6 +205,47 @@ void WriteBmhSeeds(SeedWriter& seeds) {
   seeds.Write("bmh", "ramp_16x16.bmh", Bmh(ramp));
 }
 
+// BMP files as paint programs write them: a short palette behind a V5 header,
+// a gap before the pixels, top-down rows, and RLE8 with every escape.
+void WriteBmpSeeds(SeedWriter& seeds) {
+  Image image = Blank(7, 5);
+  for (std::int32_t row = 0; row < 5; ++row)
+    image.Set(row, row, static_cast<std::uint8_t>(row + 1));
+  const Bytes canonical = MakeBmp(image);
+  seeds.Write("bmp", "canonical_7x5.bmp", canonical);
+
+  constexpr std::size_t V5Size = 124;
+  constexpr std::uint32_t Colours = 16;
+  constexpr std::size_t Gap = 6;
+  Bytes unusual(canonical.begin(), canonical.begin() + bmp::HeadersSize);
+  unusual.resize(bmp::FileHeaderSize + V5Size, 0);
+  const Bytes palette(canonical.begin() + bmp::HeadersSize,
+                      canonical.begin() + bmp::HeadersSize + Colours * bmp::PaletteEntrySize);
+  unusual.insert(unusual.end(), palette.begin(), palette.end());
+  unusual.resize(unusual.size() + Gap, 0);
+  const auto pixelOffset = static_cast<std::uint32_t>(unusual.size());
+  unusual.insert(unusual.end(), canonical.begin() + bmp::DataOffset, canonical.end());
+  StoreU32(&unusual[bmp::FileSizeField], static_cast<std::uint32_t>(unusual.size()));
+  StoreU32(&unusual[bmp::PixelOffsetField], pixelOffset);
+  StoreU32(&unusual[bmp::InfoSizeField], V5Size);
+  StoreU32(&unusual[bmp::ColoursUsedField], Colours);
+  seeds.Write("bmp", "v5_16_colours_gap.bmp", unusual);
+
+  Bytes topDown = canonical;
+  StoreI32(&topDown[bmp::HeightField], -5);
+  seeds.Write("bmp", "top_down.bmp", topDown);
+
+  // Two 3s, a delta over two pixels and a row, an absolute run of three, an
+  // end of line, a run past the edge and the end of the bitmap.
+  Bytes rle(canonical.begin(), canonical.begin() + bmp::DataOffset);
+  const Bytes data = {2, 3, 0, 2, 2, 1, 0, 3, 7, 8, 9, 0, 0, 0, 9, 4, 0, 1};
+  rle.insert(rle.end(), data.begin(), data.end());
+  StoreU32(&rle[bmp::FileSizeField], static_cast<std::uint32_t>(rle.size()));
+  StoreU32(&rle[bmp::CompressionField], bmp::Rle8);
+  StoreU32(&rle[bmp::ImageSizeField], static_cast<std::uint32_t>(data.size()));
+  seeds.Write("bmp", "rle8_every_escape.bmp", rle);
+}
+
 void WriteTilSeeds(SeedWriter& seeds) {
   for (const bool compress : {false, true}) {
     const std::string form = compress ? "packed" : "raw";
@@ -240,6 +268,7 @@ int main(int argc, char** argv) {
   }
   tavrel::SeedWriter seeds(argv[1]);
   tavrel::WriteHfSeeds(seeds);
+  tavrel::WriteBmpSeeds(seeds);
   tavrel::WriteBmhSeeds(seeds);
   tavrel::WriteTilSeeds(seeds);
   return seeds.Failed() ? 1 : 0;

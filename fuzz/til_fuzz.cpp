@@ -25,6 +25,8 @@ constexpr std::size_t DrawBudget = std::size_t{1} << 24;
 // Pixels kept for writing the frames out again and comparing.
 constexpr std::size_t RoundTripBudget = std::size_t{1} << 22;
 
+std::size_t Stride(const TilContents& contents) { return static_cast<std::size_t>(contents.Width); }
+
 std::size_t PixelCount(const TilContents& contents) {
   return static_cast<std::size_t>(contents.Width) * static_cast<std::size_t>(contents.Height);
 }
@@ -40,11 +42,11 @@ bool DrawFrames(const TilContents& contents, std::vector<Bytes>& kept) {
   for (std::size_t j = 0; j < count; ++j) {
     if (drawn + pixels > DrawBudget && j + 1 != count) continue;
     drawn += pixels;
-    Require(tavrel::DrawTilFrame(contents, static_cast<std::uint32_t>(j), frame),
+    Require(tavrel::DrawTilFrame(contents, static_cast<std::uint32_t>(j), Stride(contents), frame),
             "every frame of an accepted file draws");
     if (keep) kept.push_back(frame);
   }
-  Require(!tavrel::DrawTilFrame(contents, contents.FrameCount, frame),
+  Require(!tavrel::DrawTilFrame(contents, contents.FrameCount, Stride(contents), frame),
           "an index past the last frame is refused");
   Require(std::all_of(frame.begin(), frame.end(), [](std::uint8_t v) { return v == 0; }),
           "a refused frame leaves the pixels zero");
@@ -55,13 +57,10 @@ bool DrawFrames(const TilContents& contents, std::vector<Bytes>& kept) {
 // file that reads back to the same frames.
 void CheckRoundTrip(const TilContents& contents, const std::vector<Bytes>& frames) {
   if (frames.empty() || contents.Width > til::MaxSide || contents.Height > til::MaxSide) return;
-  tavrel::TilFrames series;
-  series.Width = contents.Width;
-  series.Height = contents.Height;
-  series.Palette = contents.Palette;
-  for (const Bytes& frame : frames) series.Frames.push_back(frame);
+  const std::vector<ByteView> series(frames.begin(), frames.end());
   Bytes file;
-  Require(tavrel::WriteTil(series, contents.Packed, contents.FixedFrame, file) == TilStatus::Ok,
+  Require(tavrel::WriteTil(series, contents.Width, contents.Height, contents.Palette,
+                           contents.Packed, contents.FixedFrame, file) == TilStatus::Ok,
           "drawn frames write");
 
   TilContents reread;
@@ -75,7 +74,7 @@ void CheckRoundTrip(const TilContents& contents, const std::vector<Bytes>& frame
           "a written file keeps the palette");
   Bytes frame(PixelCount(reread));
   for (std::size_t j = 0; j < frames.size(); ++j) {
-    Require(tavrel::DrawTilFrame(reread, static_cast<std::uint32_t>(j), frame),
+    Require(tavrel::DrawTilFrame(reread, static_cast<std::uint32_t>(j), Stride(reread), frame),
             "a written frame draws");
     Require(frame == frames[j], "a written frame reads back unchanged");
   }
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(contents.Width >= 1 && contents.Height >= 1, "an accepted file has a frame size");
   Require(std::size_t{contents.FrameCount} * til::IndexEntrySize <= contents.DataBlock.size(),
           "the frame index lies inside the data block");
-  if (contents.FrameCount == 0) return 0;
+  Require(contents.FrameCount > 0, "an accepted file has frames");
 
   std::vector<Bytes> frames;
   if (DrawFrames(contents, frames)) CheckRoundTrip(contents, frames);

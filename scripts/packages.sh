@@ -30,6 +30,15 @@ BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev)
 # What the Linux window takes to build, run and be tested headless.
 WINDOW_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev xvfb xauth x11-utils
   xdotool fonts-ipafont-gothic)
+# What building the Windows programs and testing them under wine takes: the
+# mingw-w64 compilers, wine, Debian's GoogleTest source (built for Windows),
+# the locale sources for a ja_JP.UTF-8 locale (code page 932 under wine), and
+# iconv for the UTF-16 registry file.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc-bin xvfb
+  fonts-ipafont-gothic)
+# What the tests take beyond building: ImageMagick writes BMP files as other
+# programs do and reads the frame files we write back.
+TEST_PACKAGES=(imagemagick)
 # What remaking the window's screenshot for the README takes, beyond the above.
 SCREENSHOT_PACKAGES=(openbox imagemagick)
 # What the fuzz targets take (clang with libFuzzer and the sanitizer runtimes).

@@ -5,9 +5,13 @@
 
 #include "bmh_convert.h"
 #include "bmh_format.h"
+#include "bmp.h"
 #include "bmp_fixture.h"
+#include "byte_compare.h"
 #include "fake_ui.h"
+#include "image_compare.h"
 #include "little_endian.h"
+#include "status_print.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -27,8 +31,27 @@ bool IsNormalisedField(std::size_t dataOffset) {
 
 Bytes SpriteLikeBmp(std::int32_t width = 13, std::int32_t height = 7) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
-  for (std::size_t i = 0; i < pixels.size(); i += 3) pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
+  for (std::size_t i = 0; i < pixels.size(); i += 3)
+    pixels[i] = static_cast<std::uint8_t>(i % 250 + 1);
   return testing::MakeBmp8(width, height, pixels);
+}
+
+// A BMP file packed as the conversion packs it.
+Bytes Pack(const Bytes& source) {
+  BmpHeader header;
+  Bytes bmh;
+  EXPECT_EQ(ParseBmpHeader(source, source.size(), header), BmpStatus::Ok);
+  EXPECT_EQ(BmpToBmhBytes(source, header, bmh), BmhStatus::Ok);
+  return bmh;
+}
+
+// Every BMP written back has the canonical layout.
+void ExpectCanonical(const Bytes& bmp) {
+  ASSERT_GE(bmp.size(), bmp::DataOffset);
+  EXPECT_EQ(LoadU32(&bmp[bmp::FileSizeField]), bmp.size());
+  EXPECT_EQ(LoadU32(&bmp[bmp::PixelOffsetField]), bmp::DataOffset);
+  EXPECT_EQ(LoadU32(&bmp[bmp::InfoSizeField]), bmp::InfoHeaderSize);
+  EXPECT_EQ(LoadU32(&bmp[bmp::ColoursUsedField]), 256u);
 }
 
 // The BMP written back equals the source from offset 14 on but for the
@@ -84,7 +107,7 @@ TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {
   ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
   const Bytes first = dir.Read("a.bmh");
   ASSERT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Converted);
-  EXPECT_EQ(dir.Read("a.bmh"), first);
+  EXPECT_BYTES_EQ(first, dir.Read("a.bmh"));
   ASSERT_EQ(ui.questions.size(), 1u);
   EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
   EXPECT_EQ(ui.questions[0].Kind, QuestionKind::Information);
@@ -158,6 +181,22 @@ TEST(BmhConversionTest, FolderOfTheOutputsNameRaisesNoQuestionAndFailsTheWrite) 
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
 }
 
+// Any name that stands where the output goes is asked about, a link that
+// leads nowhere too; declined, it stays as it was.
+TEST(BmhConversionTest, DanglingLinkAtTheOutputIsAskedAbout) {
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
+  TempDir dir;
+  dir.Write("a.bmp", SpriteLikeBmp());
+  fs::create_symlink(dir.Root() / "nowhere", dir.Root() / "a.bmh");
+  FakeUi ui;
+  ui.defaultAnswer = false;
+  EXPECT_EQ(BmpToBmh(dir.Path("a.bmp"), ui), Outcome::Declined);
+  ASSERT_EQ(ui.questions.size(), 1u);
+  EXPECT_EQ(ui.questions[0].Text, dir.Path("a.bmh") + "\nは存在します。上書きしますか");
+  EXPECT_TRUE(fs::is_symlink(dir.Root() / "a.bmh"));
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+}
+
 TEST(BmhConversionTest, ReadOnlyOutputIsNotReplaced) {
   TempDir dir;
   dir.Write("a.bmp", SpriteLikeBmp());
@@ -178,13 +217,13 @@ TEST(BmhConversionTest, MissingSourceIsReportedByName) {
 }
 
 TEST(BmhReadTest, WrongMagicOrShortFileIsNotBmh) {
-  Bytes good;
-  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(), good), BmhStatus::Ok);
+  const Bytes good = Pack(SpriteLikeBmp());
   Bytes magicTail = good;
   magicTail[10] = 1;
   Bytes lowerCase = good;
   lowerCase[8] = 'h';
-  const std::vector<Bytes> files = {magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
+  const std::vector<Bytes> files = {
+      magicTail, lowerCase, Bytes(good.begin(), good.begin() + 11), {}};
   for (const Bytes& file : files) {
     TempDir dir;
     dir.Write("x.bmh", file);
@@ -197,8 +236,7 @@ TEST(BmhReadTest, WrongMagicOrShortFileIsNotBmh) {
 }
 
 TEST(BmhReadTest, DamagedBlockWritesNothingAndKeepsTheOldOutput) {
-  Bytes bmh;
-  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(), bmh), BmhStatus::Ok);
+  const Bytes bmh = Pack(SpriteLikeBmp());
   Bytes cut(bmh.begin(), bmh.end() - 1);
   Bytes absurd = bmh;
   StoreI32(&absurd[4], 0x7FFFFFF0);
@@ -218,8 +256,7 @@ TEST(BmhReadTest, DamagedBlockWritesNothingAndKeepsTheOldOutput) {
 // Every cut and every single changed byte: a refusal or a BMP, never a crash
 // or a sanitizer report, and never output after a refusal.
 TEST(BmhReadTest, DamagedFilesAreRefusedOrRead) {
-  Bytes bmh;
-  ASSERT_EQ(BmpToBmhBytes(SpriteLikeBmp(6, 4), bmh), BmhStatus::Ok);
+  const Bytes bmh = Pack(SpriteLikeBmp(6, 4));
   Bytes bmp;
   for (std::size_t length = 0; length < bmh.size(); ++length) {
     EXPECT_NE(BmhToBmpBytes(ByteView(bmh.data(), length), bmp), BmhStatus::Ok) << length;
@@ -238,7 +275,8 @@ TEST(BmhReadTest, DamagedFilesAreRefusedOrRead) {
   }
 }
 
-// External images: 8-bit ones go to BMH and back; other depths are refused.
+// External images: the 8-bit ones our reader accepts go to BMH and back with
+// every pixel and colour; the rest are refused with a message.
 TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
   const fs::path suite = fs::path(TAVREL_CORPUS_DIR) / "bmpsuite";
   if (!fs::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
@@ -248,19 +286,16 @@ TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
     std::ifstream in(entry.path(), std::ios::binary);
     const Bytes source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     SCOPED_TRACE(entry.path().string());
-    // A 12-byte OS/2 header keeps its depth at offset 24; offset 28 is then in
-    // the palette, and such a file is refused rather than mangled.
-    const bool os2v1 = source.size() >= 18 && LoadU32(&source[14]) == 12;
-    const bool eightBits = source.size() >= 54 && source[0] == 'B' && source[1] == 'M' &&
-                           !os2v1 && LoadU16(&source[28]) == 8;
+    BmpHeader header;
+    const bool accepted = ParseBmpHeader(source, source.size(), header) == BmpStatus::Ok;
 
     TempDir dir;
     dir.Write("in.bmp", source);
     FakeUi ui;
     const Outcome outcome = BmpToBmh(dir.Path("in.bmp"), ui);
-    if (!eightBits) {
+    if (!accepted) {
       EXPECT_EQ(outcome, Outcome::Refused);
-      EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("in.bmp") + Not256});
+      EXPECT_EQ(ui.messages.size(), 1u);
       continue;
     }
     ASSERT_EQ(outcome, Outcome::Converted);
@@ -268,11 +303,14 @@ TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
     fs::rename(dir.Root() / "in.bmh", dir.Root() / "back" / "in.bmh");
     ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui), Outcome::Converted);
     const Bytes restored = dir.Read("back/in.bmp");
-    ASSERT_EQ(restored.size(), source.size());
-    for (std::size_t i = 14; i < source.size(); ++i) {
-      if (!IsNormalisedField(i - 14)) {
-      ASSERT_EQ(restored[i], source[i]) << "offset " << i;
-    }
+    ExpectCanonical(restored);
+    BmpImage image;
+    if (ReadBmp(source, image) == BmpStatus::Ok) {
+      EXPECT_SAME_COLOURS(source, restored);
+    } else {
+      // Damaged pixel data is carried as it stands and reads the same.
+      BmpImage back;
+      EXPECT_EQ(ReadBmp(restored, back), ReadBmp(source, image));
     }
     EXPECT_TRUE(ui.messages.empty());
     ++converted;

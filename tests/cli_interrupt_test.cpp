@@ -4,27 +4,61 @@
 
 #include "batch.h"
 #include "cli_ui.h"
+#include "files.h"
 #include "temp_dir.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#endif
 
 namespace tavrel::cli {
 namespace {
 
-// Alone in its binary: the interrupt flag is process-wide and stays set.
-TEST(CliInterruptTest, CtrlCStopsTheBatchBeforeItsNextPathAndDeclinesQuestions) {
+#ifndef _WIN32
+void (*Disposition(int number))(int) {
+  struct sigaction current {};
+  sigaction(number, nullptr, &current);
+  return current.sa_handler;
+}
+#endif
+
+// Alone in its binary: interrupts and abandoned writes are process-wide and
+// stay.
+TEST(CliInterruptTest, FirstInterruptStopsTheBatchSecondAbandonsWrites) {
   testing::TempDir dir;
   dir.Write("a.bmp", {'B', 'M'});
+  dir.Write("a.bmh", {'o', 'l', 'd'});
   CommandLine line;
   line.Overwrite = Answer::Yes;
   CliUi ui(line, false, stdin, stdout, stderr);
+#ifndef _WIN32
+  // Started under nohup: a hangup must not stop the batch.
+  std::signal(SIGHUP, SIG_IGN);
+#endif
   InstallInterruptHandler();
+#ifndef _WIN32
+  std::raise(SIGHUP);
   EXPECT_FALSE(ui.StopRequested());
-  std::raise(SIGINT);
+#endif
+
+  std::raise(SIGTERM);
   EXPECT_TRUE(ui.StopRequested());
   EXPECT_FALSE(ui.AskOverwrite("x", QuestionKind::Information));
   const BatchResult result = RunBatch({dir.Path("a.bmp")}, ui);
   EXPECT_TRUE(result.Stopped);
   EXPECT_EQ(result.Converted + result.Refused, 0);
-  EXPECT_EQ(dir.List(), std::vector<std::string>{"a.bmp"});
+  const Bytes bytes = {'n', 'e', 'w'};
+  ASSERT_EQ(WriteFileAtomic(dir.Path("a.bmh"), bytes), FileStatus::Ok);
+
+  std::raise(SIGINT);
+  EXPECT_EQ(WriteFileAtomic(dir.Path("a.bmh"), Bytes{'x'}), FileStatus::CannotWrite);
+  EXPECT_EQ(dir.Read("a.bmh"), bytes);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"a.bmh", "a.bmp"}));
+#ifndef _WIN32
+  EXPECT_EQ(Disposition(SIGINT), SIG_DFL);
+  EXPECT_EQ(Disposition(SIGTERM), SIG_DFL);
+  EXPECT_EQ(Disposition(SIGHUP), SIG_IGN);
+#endif
 }
 
 }  // namespace

@@ -2,8 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <optional>
 
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+#include "folder_snapshot.h"
+#include "paths.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -11,16 +24,34 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-TEST(FilesTest, ExistsIsTrueOnlyForFilesAndDirectoryOnlyForFolders) {
+TEST(FilesTest, NameTestsTellFilesFoldersAndLinksApart) {
+  if (!testing::SymlinksAvailable) GTEST_SKIP() << testing::NoSymlinks;
   TempDir dir;
   dir.Write("表ソ能.bmp", {1});
   dir.MakeFolder("folder.bmp");
-  EXPECT_TRUE(FileExists(dir.Path("表ソ能.bmp")));
-  EXPECT_FALSE(IsDirectory(dir.Path("表ソ能.bmp")));
-  EXPECT_FALSE(FileExists(dir.Path("folder.bmp")));
-  EXPECT_TRUE(IsDirectory(dir.Path("folder.bmp")));
-  EXPECT_FALSE(FileExists(dir.Path("absent")));
-  EXPECT_FALSE(IsDirectory(dir.Path("absent")));
+  fs::create_symlink(dir.Root() / "nowhere", dir.Root() / "dangling.bmh");
+  fs::create_symlink(dir.Root() / "表ソ能.bmp", dir.Root() / "link.bmh");
+  struct Case {
+    const char* Name;
+    bool IsFile, IsFolder, AnyName;
+  };
+  for (const Case c :
+       {Case{"表ソ能.bmp", true, false, true}, Case{"folder.bmp", false, true, false},
+        Case{"dangling.bmh", false, false, true}, Case{"link.bmh", true, false, true},
+        Case{"absent", false, false, false}}) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(FileExists(dir.Path(c.Name)), c.IsFile);
+    EXPECT_EQ(IsDirectory(dir.Path(c.Name)), c.IsFolder);
+    EXPECT_EQ(NameExists(dir.Path(c.Name)), c.AnyName);
+  }
+}
+
+TEST(FilesTest, FreeSpaceIsKnownOnlyForAnExistingFolder) {
+  TempDir dir;
+  const std::optional<std::uint64_t> space = FreeSpace(dir.Path());
+  ASSERT_TRUE(space);
+  EXPECT_GT(*space, 0u);
+  EXPECT_FALSE(FreeSpace(dir.Path("no/such/folder")));
 }
 
 TEST(FilesTest, ReadsWholeFilesWithinTheLimit) {
@@ -39,14 +70,19 @@ TEST(FilesTest, ReadsWholeFilesWithinTheLimit) {
 TEST(FilesTest, AtomicWriteReplacesKeepingPermissionsAndLeavesNoTemporaryFile) {
   TempDir dir;
   dir.Write("out", {9});
+  // POSIX keeps the owner-only bits; Windows knows only read-only or not, and
+  // reports what it keeps.
   fs::permissions(dir.Root() / "out", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::perms before = fs::status(dir.Root() / "out").permissions();
+  if (NativeStyle == PathStyle::Posix) {
+    EXPECT_EQ(before, fs::perms::owner_read | fs::perms::owner_write);
+  }
   const Bytes head = {1, 2};
   const Bytes tail = {3};
   const ByteView parts[] = {head, ByteView{}, tail};
   ASSERT_EQ(WriteFileAtomic(dir.Path("out"), parts), FileStatus::Ok);
   EXPECT_EQ(dir.Read("out"), (Bytes{1, 2, 3}));
-  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.Root() / "out").permissions(), before);
   ASSERT_EQ(WriteFileAtomic(dir.Path("new"), Bytes{}), FileStatus::Ok);
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"new", "out"}));
 }
@@ -63,12 +99,222 @@ TEST(FilesTest, FailedWritesKeepTheOldFileAndLeaveNoTemporaryFile) {
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"folder", "readonly"}));
 }
 
-TEST(FilesTest, CreateFolderAcceptsAnExistingFolderButNotAFile) {
+// Frames of an earlier conversion, as a group writer finds them: a plain file,
+// a link that leads nowhere, and no 02.bmp yet.
+void MakeOldFrames(const TempDir& dir) {
+  dir.MakeFolder("walk");
+  dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+  if (!testing::SymlinksAvailable) {
+    dir.Write("walk/01.bmp", {'l'});
+  } else {
+    fs::create_symlink("gone.bmp", dir.Root() / "walk/01.bmp");
+  }
+  dir.Write("walk/notes.txt", {'n'});
+}
+
+FileStatus AddFrame(FileGroupWriter& group, const TempDir& dir, int index, const Bytes& bytes) {
+  const ByteView parts[] = {bytes};
+  return group.Add(dir.Path("walk/0" + std::to_string(index) + ".bmp"), parts);
+}
+
+TEST(FileGroupWriterTest, CommitReplacesAndCreatesEveryFileKeepingPermissions) {
   TempDir dir;
-  EXPECT_TRUE(CreateFolder(dir.Path("new")));
-  EXPECT_TRUE(CreateFolder(dir.Path("new")));
-  dir.Write("file", {1});
-  EXPECT_FALSE(CreateFolder(dir.Path("file")));
+  MakeOldFrames(dir);
+  fs::permissions(dir.Root() / "walk/00.bmp", fs::perms::owner_read | fs::perms::owner_write);
+  // Windows knows only read-only or not: what it reports is what must stay.
+  const fs::perms permissions = fs::status(dir.Root() / "walk/00.bmp").permissions();
+  const auto before = Snapshot(dir);
+  FileGroupWriter group;
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(AddFrame(group, dir, i, Bytes(10, static_cast<std::uint8_t>('a' + i))),
+              FileStatus::Ok);
+  EXPECT_EQ(Temporaries(dir).size(), 3u);
+  ASSERT_EQ(group.Commit(), FileStatus::Ok);
+  EXPECT_EQ(dir.Read("walk/00.bmp"), Bytes(10, 'a'));
+  EXPECT_FALSE(fs::is_symlink(dir.Root() / "walk/01.bmp"));
+  EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes(10, 'b'));
+  EXPECT_EQ(dir.Read("walk/02.bmp"), Bytes(10, 'c'));
+  EXPECT_EQ(fs::status(dir.Root() / "walk/00.bmp").permissions(), permissions);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk/00.bmp", "walk/01.bmp",
+                                                  "walk/02.bmp", "walk/notes.txt"}));
+  EXPECT_NE(Snapshot(dir), before);
+}
+
+TEST(FileGroupWriterTest, AnUncommittedGroupLeavesTheFolderAsItWas) {
+  TempDir dir;
+  MakeOldFrames(dir);
+  const auto before = Snapshot(dir);
+  {
+    FileGroupWriter group;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(AddFrame(group, dir, i, Bytes(10, 'n')), FileStatus::Ok);
+  }
+  EXPECT_EQ(Snapshot(dir), before);
+}
+
+// A read-only frame or a folder of a frame's name is refused before its bytes
+// are written, and the frames added before it are never moved in.
+TEST(FileGroupWriterTest, ATargetThatCannotBeReplacedFailsTheWholeGroup) {
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only frame" : "folder named like a frame");
+    TempDir dir;
+    MakeOldFrames(dir);
+    if (readOnly) {
+      dir.Write("walk/02.bmp", {'r'});
+      fs::permissions(dir.Root() / "walk/02.bmp", fs::perms::owner_read);
+    } else {
+      dir.MakeFolder("walk/02.bmp");
+    }
+    const auto before = Snapshot(dir);
+    FileGroupWriter group;
+    ASSERT_EQ(AddFrame(group, dir, 0, Bytes(10, 'n')), FileStatus::Ok);
+    ASSERT_EQ(AddFrame(group, dir, 1, Bytes(10, 'n')), FileStatus::Ok);
+    EXPECT_EQ(AddFrame(group, dir, 2, Bytes(10, 'n')), FileStatus::CannotWrite);
+    EXPECT_EQ(AddFrame(group, dir, 3, Bytes(10, 'n')), FileStatus::CannotWrite);
+    EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+}
+
+// The rename of the first, a middle or the last file fails (its temporary
+// file has vanished): every file moved in before it is put back.
+TEST(FileGroupWriterTest, AFailedCommitPutsEveryReplacedFileBack) {
+  for (const std::size_t failing : {0u, 1u, 2u}) {
+    SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
+    TempDir dir;
+    MakeOldFrames(dir);
+    const auto before = Snapshot(dir);
+    FileGroupWriter group;
+    std::vector<std::string> temporaries;
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(AddFrame(group, dir, i, Bytes(10, 'n')), FileStatus::Ok);
+      for (const std::string& name : Temporaries(dir)) {
+        if (std::find(temporaries.begin(), temporaries.end(), name) == temporaries.end()) {
+          temporaries.push_back(name);
+        }
+      }
+    }
+    ASSERT_EQ(temporaries.size(), 3u);
+    fs::remove(dir.Root() / temporaries[failing]);
+    EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+}
+
+TEST(FileGroupWriterTest, TemporaryNamesAreShortSoALongestNameStillConverts) {
+  TempDir dir;
+  const std::string longName = std::string(246, 'n') + ".bmh";
+  ASSERT_EQ(longName.size(), 250u);
+  dir.Write(longName, {1});
+  ASSERT_EQ(WriteFileAtomic(dir.Path(longName), Bytes{2}), FileStatus::Ok);
+  EXPECT_EQ(dir.Read(longName), Bytes{2});
+  const std::string longest = std::string(251, 'n') + ".bmp";
+  const Bytes bytes = {3};
+  const ByteView parts[] = {bytes};
+  FileGroupWriter group;
+  ASSERT_EQ(group.Add(dir.Path(longest), parts), FileStatus::Ok);
+  ASSERT_EQ(group.Commit(), FileStatus::Ok);
+  EXPECT_EQ(dir.Read(longest), Bytes{3});
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{longName, longest}));
+}
+
+#ifndef _WIN32
+// Holds writes of this process below `bytes` per file, as a full disk would:
+// writing beyond fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limited = old_;
+    limited.rlim_cur = bytes;
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*previous_)(int) = SIG_DFL;
+};
+
+// A 1 MiB file system of its own, which only root may mount.
+class SmallTmpfs {
+ public:
+  explicit SmallTmpfs(const std::string& folder) : folder_(folder) {
+    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+    if (!mounted_) error_ = std::strerror(errno);
+  }
+  ~SmallTmpfs() {
+    if (mounted_) umount(folder_.c_str());
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  std::string folder_;
+  bool mounted_ = false;
+  std::string error_;
+};
+#endif
+
+// Frames bigger than a write chunk, so the failure comes in the middle of one.
+constexpr std::size_t BigFrame = std::size_t{3} << 20;
+
+TEST(FileGroupWriterTest, WritesBeyondTheFileSizeLimitFailAndChangeNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the per-process file size limit is POSIX only";
+#else
+  TempDir dir;
+  MakeOldFrames(dir);
+  const auto before = Snapshot(dir);
+  {
+    const FileSizeLimit limit(std::size_t{1} << 20);
+    FileGroupWriter group;
+    ASSERT_EQ(AddFrame(group, dir, 0, Bytes(1000, 'n')), FileStatus::Ok);
+    EXPECT_EQ(AddFrame(group, dir, 1, Bytes(BigFrame, 'n')), FileStatus::CannotWrite);
+    EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+    EXPECT_EQ(WriteFileAtomic(dir.Path("walk/00.bmp"), Bytes(BigFrame, 'n')),
+              FileStatus::CannotWrite);
+  }
+  EXPECT_EQ(Snapshot(dir), before);
+#endif
+}
+
+TEST(FileGroupWriterTest, AFullDiskFailsTheGroupAndChangesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a 1 MiB tmpfs, which only Linux mounts";
+#else
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "needs root to mount a 1 MiB tmpfs; the file size limit test forces the "
+                    "same write failure without it";
+  }
+  TempDir dir;
+  dir.MakeFolder("walk");
+  const SmallTmpfs disk(dir.Path("walk"));
+  if (!disk.Mounted()) {
+    GTEST_SKIP() << "cannot mount a 1 MiB tmpfs here (" << disk.Error()
+                 << "); the file size limit test forces the same write failure";
+  }
+  const Bytes old(300 << 10, 'o');
+  dir.Write("walk/00.bmp", old);
+  dir.Write("walk/01.bmp", old);
+  const auto before = Snapshot(dir);
+  const std::optional<std::uint64_t> space = FreeSpace(dir.Path("walk"));
+  ASSERT_TRUE(space);
+  EXPECT_LE(*space, std::uint64_t{1} << 20);
+  {
+    FileGroupWriter group;
+    ASSERT_EQ(AddFrame(group, dir, 0, Bytes(300 << 10, 'n')), FileStatus::Ok);
+    EXPECT_EQ(AddFrame(group, dir, 1, Bytes(300 << 10, 'n')), FileStatus::CannotWrite);
+    EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+    EXPECT_EQ(WriteFileAtomic(dir.Path("walk/00.bmp"), Bytes(BigFrame, 'n')),
+              FileStatus::CannotWrite);
+  }
+  EXPECT_EQ(Snapshot(dir), before);
+  EXPECT_EQ(FreeSpace(dir.Path("walk")), space);
+#endif
 }
 
 }  // namespace

@@ -90,13 +90,17 @@ TEST(BitReaderTest, GivesTheSectionsBitsThenZeros) {
   }
 }
 
+// Single bits, as the tree is read, through word refills and then byte by
+// byte near the end.
 TEST(BitReaderTest, TakesSingleBitsAcrossRefills) {
-  const Bytes bytes = {0xA5, 0x0F, 0x81};
-  BitReader reader({bytes.data(), bytes.size(), 20});
-  std::string taken;
-  for (int k = 0; k < 24; ++k) taken += static_cast<char>('0' + reader.TakeBit());
-  EXPECT_EQ(taken, "101001010000111110000001");
-  EXPECT_TRUE(reader.Overrun());
+  const Bytes bytes = {0xA5, 0x0F, 0x81, 0x00, 0xFF, 0x3C, 0x96, 0x69, 0x01, 0x80, 0xC3};
+  const std::uint64_t bitCount = bytes.size() * 8 - 4;
+  BitReader reader({bytes.data(), bytes.size(), bitCount});
+  for (std::uint64_t at = 0; at < bytes.size() * 8 + 16; ++at) {
+    const unsigned expected = at < bytes.size() * 8 ? BitAt(bytes, at) : 0;
+    ASSERT_EQ(reader.TakeBit(), expected) << at;
+    ASSERT_EQ(reader.Overrun(), at + 1 > bitCount) << at;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ struct PathCase {
   const char* Expected;
 };
 
+const char* StyleName(PathStyle style) { return style == PathStyle::Windows ? "Windows" : "POSIX"; }
+
+void PrintTo(const PathCase& c, std::ostream* os) {
+  *os << StyleName(c.Style) << " \"" << c.Path << "\" -> \"" << c.Expected << "\"";
+}
+
 class ExtensionTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(ExtensionTest, TakesTheLastDotBehindTheLastDelimiter) {
   EXPECT_EQ(Extension(GetParam().Path, GetParam().Style), GetParam().Expected);
@@ -59,6 +65,12 @@ struct ChangeCase {
   const char* NewExtension;
   const char* Expected;
 };
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << StyleName(c.Style) << " \"" << c.Path << "\" + \"" << c.NewExtension << "\" -> \""
+      << c.Expected << "\"";
+}
+
 class ChangeExtensionTest : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(ChangeExtensionTest, ReplacesAppendsOrRemoves) {
   const ChangeCase& c = GetParam();

@@ -9,9 +9,20 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "batch.h"
+#include "bmp.h"
 #include "bmp_fixture.h"
+#include "byte_compare.h"
+#include "status_print.h"
 #include "fake_ui.h"
+#include "hf_block.h"
+#include "folder_snapshot.h"
 #include "little_endian.h"
 #include "temp_dir.h"
 #include "til_format.h"
@@ -39,13 +50,19 @@ constexpr const char* EncodeTilText = "error in encordtil";
 constexpr const char* NotTilText = "\nはtilファイルではありません";
 constexpr const char* DecodeErrorText = "\nerror in decord";
 
-// A frame file as the TIL writer reads it: rows of exactly `width` bytes.
+// A frame file as this tool used to write them: rows of exactly `width`
+// bytes, which its image size field says.
 Bytes Frame(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& topDown,
             std::uint8_t paletteSeed = 1) {
   return testing::MakeBmp8(width, height, topDown, /*padRows=*/false, paletteSeed);
 }
 
-Bytes PixelsOf(const Bytes& frameFile) { return Bytes(frameFile.begin() + 1078, frameFile.end()); }
+// The pixels of a frame file, rows of exactly the width, bottom row first.
+Bytes PixelsOf(const Bytes& frameFile) {
+  BmpImage image;
+  EXPECT_EQ(ReadBmp(frameFile, image), BmpStatus::Ok);
+  return image.Pixels;
+}
 Bytes PaletteOf(const Bytes& frameFile) {
   return Bytes(frameFile.begin() + 54, frameFile.begin() + 1078);
 }
@@ -92,11 +109,11 @@ Bytes WorkedExampleTil(bool compress, bool fixed = false) {
   first[static_cast<std::size_t>(width) * 3] = 7;
   const Bytes frame0 = StoredPixels(width, height, first);
   const Bytes frame1(frame0.size(), 0);
-  Bytes palette(1024);
+  bmp::Palette palette{};
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(255 - i);
+  const ByteView frames[] = {frame0, frame1};
   Bytes file;
-  EXPECT_EQ(WriteTil(TilFrames{width, height, palette, {frame0, frame1}}, compress, fixed, file),
-            TilStatus::Ok);
+  EXPECT_EQ(WriteTil(frames, width, height, palette, compress, fixed, file), TilStatus::Ok);
   return file;
 }
 
@@ -132,8 +149,8 @@ TEST_F(TilConversionTest, WorkedExampleUnpacksIntoTheDocumentedFrameFiles) {
     pixels0[1091 - 1078] = 5;
     pixels0[1093 - 1078] = 6;
     pixels0[1082 - 1078] = 7;
-    EXPECT_EQ(dir.Read("walk/00.bmp"), ExpectedFrameFile(4, 5, palette, pixels0));
-    EXPECT_EQ(dir.Read("walk/01.bmp"), ExpectedFrameFile(4, 5, palette, Bytes(20, 0)));
+    EXPECT_BYTES_EQ(ExpectedFrameFile(4, 5, palette, pixels0), dir.Read("walk/00.bmp"));
+    EXPECT_BYTES_EQ(ExpectedFrameFile(4, 5, palette, Bytes(20, 0)), dir.Read("walk/01.bmp"));
     EXPECT_EQ(dir.Read("walk/00.bmp").size(), 1098u);
     EXPECT_EQ(dir.List(),
               (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp"}));
@@ -152,13 +169,13 @@ TEST_F(TilConversionTest, FixedFrameFilesCarryTheBuiltInPalette) {
     ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
     const Bytes frame0 = dir.Read("walk/00.bmp");
     ASSERT_EQ(frame0.size(), 5686u);
-    EXPECT_EQ(PaletteOf(frame0), builtIn);
+    EXPECT_BYTES_EQ(builtIn, PaletteOf(frame0));
     EXPECT_EQ(LoadI32(&frame0[18]), 48);
     EXPECT_EQ(LoadI32(&frame0[22]), 96);
     unpacked.push_back(frame0);
     fs::remove_all(dir.Path("walk"));
   }
-  EXPECT_EQ(unpacked[0], unpacked[1]);
+  EXPECT_BYTES_EQ(unpacked[0], unpacked[1]);
 }
 
 TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
@@ -171,7 +188,7 @@ TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
     ASSERT_EQ(contents.FrameCount, 3u);
     const std::vector<Bytes> frames = testing::DrawAllFrames(contents);
     for (std::uint32_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(frames[i], PixelsOf(dir.Read("walk/" + FrameFileName(i)))) << i;
+      EXPECT_BYTES_EQ(PixelsOf(dir.Read("walk/" + FrameFileName(i))), frames[i]) << i;
     }
     EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::PackedField), compress ? 1u : 0u);
   }
@@ -190,9 +207,9 @@ TEST_F(TilConversionTest, FixedFrameFolderBecomesHeaderlessTilFile) {
     const TilContents contents = ReadBack("walk.til");
     EXPECT_TRUE(contents.FixedFrame);
     EXPECT_EQ(contents.Packed, compress);
-    EXPECT_EQ(
-        testing::DrawAllFrames(contents),
-        (std::vector<Bytes>{PixelsOf(dir.Read("walk/00.bmp")), PixelsOf(dir.Read("walk/01.bmp"))}));
+    EXPECT_FRAMES_EQ(
+        (std::vector<Bytes>{PixelsOf(dir.Read("walk/00.bmp")), PixelsOf(dir.Read("walk/01.bmp"))}),
+        testing::DrawAllFrames(contents));
   }
 }
 
@@ -210,10 +227,10 @@ TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
     tils.push_back(dir.Read("walk.til"));
     std::filesystem::remove_all(dir.Root() / "walk");
   }
-  EXPECT_EQ(tils[0], tils[1]);
+  EXPECT_BYTES_EQ(tils[0], tils[1]);
   const TilContents contents = ReadBack("walk.til");
   ASSERT_EQ(contents.FrameCount, 2u);
-  EXPECT_EQ(testing::DrawAllFrames(contents)[1],
+  EXPECT_BYTES_EQ(testing::DrawAllFrames(contents)[1],
             testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
 }
 
@@ -225,13 +242,18 @@ TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingName) {
   EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::FrameCountField), 2u);
 }
 
+// Other frames may store their palettes differently where their pixels do not
+// look: other unused entries, another fourth byte.
 TEST_F(TilConversionTest, PaletteComesFromTheFirstFrame) {
   dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", Frame(4, 5, {1}, 3));
-  dir.Write("walk/01.bmp", Frame(4, 5, {2}, 5));
+  Bytes second = Frame(4, 5, {2}, 3);
+  std::fill(second.begin() + 54 + 4 * 3, second.begin() + 1078, std::uint8_t{0x77});
+  second[54 + 4 * 2 + 3] = 0xEE;
+  dir.Write("walk/01.bmp", second);
   ASSERT_EQ(Encode(), Outcome::Converted);
   const Bytes til = dir.Read("walk.til");
-  EXPECT_EQ(Bytes(til.begin() + 32, til.begin() + 1056), PaletteOf(dir.Read("walk/00.bmp")));
+  EXPECT_BYTES_EQ(PaletteOf(dir.Read("walk/00.bmp")), ByteView(til).subspan(32, 1024));
 }
 
 TEST_F(TilConversionTest, ExistingTilFileIsReplacedOnlyAfterYes) {
@@ -255,10 +277,12 @@ struct EncodeRefusal {
   std::function<void(const TempDir&)> Setup;
   bool Fixed;
   std::string GivenFrame;  // the path handed over, within walk/
-  std::string Message;     // with {dir} standing for the temporary folder
+  std::string Message;     // "{dir}/walk/00.bmp\n...": that file of the temporary folder
 };
 
 void PrintTo(const EncodeRefusal& c, std::ostream* os) { *os << c.Name; }
+
+constexpr std::string_view DirMarker = "{dir}/";
 
 class TilEncodeRefusalTest : public ::testing::TestWithParam<EncodeRefusal> {};
 
@@ -275,8 +299,10 @@ TEST_P(TilEncodeRefusalTest, WritesNothing) {
 
   EXPECT_EQ(FramesToTil(dir.Path("walk/" + c.GivenFrame), true, c.Fixed, ui), Outcome::Refused);
   std::string message = c.Message;
-  if (const auto at = message.find("{dir}"); at != std::string::npos) {
-    message.replace(at, 5, dir.Path());
+  if (message.starts_with(DirMarker)) {
+    const std::size_t lineBreak = message.find('\n');
+    const std::size_t start = DirMarker.size();
+    message = dir.Path(message.substr(start, lineBreak - start)) + message.substr(lineBreak);
   }
   EXPECT_EQ(ui.messages, std::vector<std::string>{message});
   EXPECT_EQ(ui.questions.size(), 1u);
@@ -330,11 +356,33 @@ INSTANTIATE_TEST_SUITE_P(
                         StoreI32(&bmp[18], 0);
                         d.Write("walk/00.bmp", bmp);
                       },
+                      false, "00.bmp", "{dir}/walk/00.bmp\nは幅と高さが正しくありません"},
+        EncodeRefusal{"FirstFrameOf24Bits",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", testing::MakeBmpOfDepth(24, 4, 5));
+                      },
                       false, "00.bmp",
-                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
-        EncodeRefusal{
-            "TopDownFirstFrame", [](const TempDir& d) { d.Write("walk/00.bmp", TopDown(4, -5)); },
-            false, "00.bmp", "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+                      "{dir}/walk/00.bmp\nは２５６色ビットマップファイルではありません"},
+        EncodeRefusal{"LaterFrameOfAnotherSize",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1}));
+                        d.Write("walk/01.bmp", Frame(4, 6, {1}));
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp\nは00.bmpと幅か高さが違います"},
+        EncodeRefusal{"LaterTopDownFrameOfAnotherSize",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1}));
+                        d.Write("walk/01.bmp", TopDown(4, -6));
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp\nは00.bmpと幅か高さが違います"},
+        EncodeRefusal{"LaterFrameWithAnotherColour",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1, 2}));
+                        Bytes other = Frame(4, 5, {2});
+                        other[54 + 4 * 2 + 1] ^= 1;  // the green of index 2
+                        d.Write("walk/01.bmp", other);
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp\nは00.bmpとパレットの色が違います"},
         EncodeRefusal{"LaterFrameShorterThanItsPixels",
                       [](const TempDir& d) {
                         d.Write("walk/00.bmp", Frame(4, 5, {1}));
@@ -349,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                         cut.resize(600);
                         d.Write("walk/00.bmp", cut);
                       },
-                      false, "00.bmp", "{dir}/walk/00.bmp\nは画素データが足りません"}),
+                      false, "00.bmp", "{dir}/walk/00.bmp\nはパレットが正しくありません"}),
     CaseName<EncodeRefusal>);
 
 TEST_F(TilConversionTest, ExistingFolderIsAskedAboutAndKeepsItsOtherFiles) {
@@ -385,8 +433,8 @@ TEST_F(TilConversionTest, FrameFileThatCannotBeReplacedStopsWithAMessage) {
   EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Refused);
   EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("walk/01.bmp") + "\nを書き込めません"});
   EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes{1});
-  EXPECT_EQ(dir.List(),
-            (std::vector<std::string>{"walk", "walk.til", "walk/00.bmp", "walk/01.bmp"}));
+  // The folder is replaced whole or not at all: frame 0 was not written either.
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk.til", "walk/01.bmp"}));
 }
 
 TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
@@ -396,6 +444,8 @@ TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
   spanPastTheEdge[1056 + 10] = 3;  // frame 0's first span starts at column 3 of 4
   const std::vector<std::pair<Bytes, std::string>> cases = {
       {{0x10, 0, 0, 0, 0xFF, 0}, NotTilText},
+      {{0x00, 0, 0, 0, 0xFF, 0}, NotTilText},  // no frame: a damaged first word
+      {Bytes(64, 0), NotTilText},
       {undecodable, DecodeErrorText},
       {spanPastTheEdge, NotTilText},
   };
@@ -450,10 +500,92 @@ TEST_F(TilConversionTest, BatchRoutesFoldersAndTilFilesInTilMode) {
   fs::rename(dir.Path("walk.til"), dir.Path("run.til"));
   ui.options = ConvertOptions{true, true, false};  // the route does not depend on the mode
   RunBatch({dir.Path("run.til")}, ui);
-  EXPECT_EQ(PixelsOf(dir.Read("run/00.bmp")), PixelsOf(first));
-  EXPECT_EQ(PaletteOf(dir.Read("run/00.bmp")), PaletteOf(first));
+  EXPECT_BYTES_EQ(PixelsOf(first), PixelsOf(dir.Read("run/00.bmp")));
+  EXPECT_BYTES_EQ(PaletteOf(first), PaletteOf(dir.Read("run/00.bmp")));
   EXPECT_TRUE(dir.Exists("run/01.bmp"));
   EXPECT_EQ(ui.messages, std::vector<std::string>{});
+}
+
+// A conversion killed before its frames are in place: an existing folder
+// keeps its frame files byte for byte (the killed run's temporaries are
+// recognisable by name), and a new one does not appear at all.
+TEST_F(TilConversionTest, KilledConversionLeavesTheFolderAsItWas) {
+#ifdef _WIN32
+  GTEST_SKIP() << "kills a forked child, which Windows has not";
+#else
+  dir.Write("walk.til", WorkedExampleTil(true));
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "existing folder" : "new folder");
+    if (existing) {
+      dir.MakeFolder("walk");
+      dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+      dir.Write("walk/01.bmp", {'o', 'l', 'd', '1'});
+    }
+    const auto before = testing::Snapshot(dir);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      // Killed as the last frame is written, before anything is renamed.
+      ui.onProcessMessages = [this] {
+        if (ui.pumps == 2) kill(getpid(), SIGKILL);
+      };
+      TilToFrames(dir.Path("walk.til"), ui);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    auto after = testing::Snapshot(dir);
+    const std::vector<std::string> leftovers = testing::Temporaries(dir);
+    EXPECT_FALSE(leftovers.empty()) << "the kill came while temporaries existed";
+    for (const std::string& temporary : leftovers) after.erase(temporary);
+    EXPECT_EQ(after, before);
+    fs::remove_all(dir.Path("walk"));
+    for (const std::string& temporary : leftovers) fs::remove_all(dir.Root() / temporary);
+  }
+#endif
+}
+
+// The frames a TIL file describes are known before any is drawn: when they
+// cannot all fit on the disk, nothing is written. A small packed file can
+// legally describe millions of empty frames of 255x255 pixels.
+TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
+  const std::optional<std::uint64_t> free = FreeSpace(dir.Path());
+  ASSERT_TRUE(free.has_value());
+  const std::uint64_t frameFile = 1078 + 256 * 255;
+  const std::uint64_t frames = *free / frameFile + 1;
+  if (frames > (std::uint64_t{1} << 22)) {
+    GTEST_SKIP() << "the disk has room for " << frames - 1
+                 << " frame files; a TIL file describing more would take too long to make";
+  }
+  // The data block of that many empty frames, made directly: scanning them
+  // would take long, and the result is known.
+  const auto count = static_cast<std::size_t>(frames);
+  Bytes block(count * 6);
+  for (std::size_t i = 0; i < count; ++i) {
+    StoreU32(&block[4 * i], static_cast<std::uint32_t>(4 * count + 2 * i));
+    block[4 * count + 2 * i] = 0xFF;
+  }
+  Bytes til(til::DataOffset, 0);
+  StoreU32(&til[til::DataOffsetField], til::DataOffset);
+  StoreU32(&til[til::SignatureField], til::Signature);
+  StoreI32(&til[til::FrameWidthField], 255);
+  StoreI32(&til[til::FrameHeightField], 255);
+  ASSERT_EQ(HuffEncode(block, til), HfStatus::Ok);
+  ASSERT_LT(til.size(), block.size()) << "a small file";
+  dir.Write("walk.til", til);
+  for (const bool existing : {false, true}) {
+    if (existing) {
+      dir.MakeFolder("walk");
+      dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+    }
+    const auto before = testing::Snapshot(dir);
+    FakeUi fresh;
+    EXPECT_EQ(TilToFrames(dir.Path("walk.til"), fresh), Outcome::Refused);
+    EXPECT_EQ(fresh.messages, std::vector<std::string>{dir.Path("walk") + "\nを書き込めません"});
+    EXPECT_EQ(fresh.pumps, 0) << "refused before the first frame";
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
 }
 
 // Real sprite folders through every form and back. Frames too small for the
@@ -511,9 +643,9 @@ TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
                                    (fixed ? " fixed" : " ordinary") +
                                    (compress ? " packed" : " raw");
           ASSERT_EQ(back.size(), expected[i].size()) << what;
-          EXPECT_EQ(PixelsOf(back), PixelsOf(expected[i])) << what;
+          EXPECT_BYTES_EQ(PixelsOf(expected[i]), PixelsOf(back)) << what;
           if (!fixed) {
-            EXPECT_EQ(PaletteOf(back), PaletteOf(expected[0])) << what;
+            EXPECT_BYTES_EQ(PaletteOf(expected[0]), PaletteOf(back)) << what;
           }
         }
         EXPECT_FALSE(

@@ -11,6 +11,8 @@
 #include "hf_block.h"
 #include "little_endian.h"
 #include "til_palette.h"
+#include "byte_compare.h"
+#include "status_print.h"
 #include "til_test_frames.h"
 
 namespace tavrel {
@@ -32,12 +34,14 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
-Bytes TestPalette() {
-  Bytes palette(til::PaletteSize);
+bmp::Palette TestPalette() {
+  bmp::Palette palette{};
   for (std::size_t i = 0; i < palette.size(); ++i)
     palette[i] = static_cast<std::uint8_t>(i * 7 + 3);
   return palette;
 }
+
+Bytes AsBytes(const bmp::Palette& palette) { return Bytes(palette.begin(), palette.end()); }
 
 // Two 4x5 frames: blank rows above, between and below the drawing, a hole in a
 // span, and an empty frame.
@@ -62,25 +66,34 @@ std::vector<ByteView> Views(const std::vector<Bytes>& frames) {
 }
 
 Bytes Write(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t height,
-            bool compress, bool fixed, const Bytes& palette = TestPalette()) {
-  TilFrames input{width, height, palette, Views(frames)};
+            bool compress, bool fixed) {
   Bytes file;
-  EXPECT_EQ(WriteTil(input, compress, fixed, file), TilStatus::Ok);
+  EXPECT_EQ(WriteTil(Views(frames), width, height, TestPalette(), compress, fixed, file),
+            TilStatus::Ok);
   return file;
+}
+
+// The raw data block of the frames, as the ordinary variant stores it.
+Bytes RawBlock(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t height) {
+  const Bytes file = Write(frames, width, height, false, false);
+  return file.size() < til::DataOffset ? Bytes{} : Bytes(file.begin() + til::DataOffset, file.end());
 }
 
 // An ordinary file around a data block put together by hand.
 Bytes OrdinaryRaw(std::int32_t width, std::int32_t height, const Bytes& block) {
-  const auto header =
-      MakeTilHeader(1, width, height, static_cast<std::uint32_t>(block.size()), false);
-  return Concat({Bytes(header.begin(), header.end()), TestPalette(), block});
+  Bytes header(til::HeaderSize, 0);
+  StoreU32(&header[til::DataOffsetField], til::DataOffset);
+  StoreU32(&header[til::SignatureField], til::Signature);
+  StoreU32(&header[til::FrameCountField], 1);
+  StoreI32(&header[til::FrameWidthField], width);
+  StoreI32(&header[til::FrameHeightField], height);
+  StoreU32(&header[til::StoredSizeField], static_cast<std::uint32_t>(block.size()));
+  StoreU32(&header[til::ConstantField], til::Constant);
+  return Concat({header, AsBytes(TestPalette()), block});
 }
 
 TEST(TilDataBlockTest, WorkedExampleGivesTheDocumentedBlock) {
-  const std::vector<Bytes> frames = WorkedExampleFrames();
-  Bytes block;
-  ASSERT_EQ(BuildTilDataBlock(Views(frames), 4, 5, block), TilStatus::Ok);
-  EXPECT_EQ(block, WorkedExampleBlock);
+  EXPECT_BYTES_EQ(WorkedExampleBlock, RawBlock(WorkedExampleFrames(), 4, 5));
 }
 
 struct RecordCase {
@@ -107,13 +120,12 @@ class TilRecordTest : public ::testing::TestWithParam<RecordCase> {};
 TEST_P(TilRecordTest, OneFrameGivesItsRecordAndReadsBack) {
   const RecordCase& c = GetParam();
   const std::vector<Bytes> frames = {StoredPixels(c.Width, c.Height, c.TopDown)};
-  Bytes block;
-  ASSERT_EQ(BuildTilDataBlock(Views(frames), c.Width, c.Height, block), TilStatus::Ok);
-  EXPECT_EQ(block, c.Block);
+  const Bytes block = RawBlock(frames, c.Width, c.Height);
+  EXPECT_BYTES_EQ(c.Block, block);
 
   TilContents contents;
   ASSERT_EQ(ReadTil(OrdinaryRaw(c.Width, c.Height, block), contents), TilStatus::Ok);
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,17 +157,46 @@ INSTANTIATE_TEST_SUITE_P(
                    Concat({{0x04, 0, 0, 0, 0x00, 0x01, 0x00, 0xFF, 0x00}, Repeated(255, 1)})}),
     CaseName<RecordCase>);
 
-TEST(TilDataBlockTest, RefusesWhatTheFormatCannotHold) {
+TEST(TilWriteTest, RefusesWhatTheFormatCannotHold) {
   const std::vector<Bytes> wide = {Bytes(300 * 10, 1)};
   const std::vector<Bytes> high = {Bytes(10 * 256, 1)};
   const std::vector<Bytes> shortFrame = {Bytes(4 * 5 - 1, 1)};
-  Bytes block;
-  EXPECT_EQ(BuildTilDataBlock(Views(wide), 300, 10, block), TilStatus::FrameSize);
-  EXPECT_EQ(BuildTilDataBlock(Views(high), 10, 256, block), TilStatus::FrameSize);
-  EXPECT_EQ(BuildTilDataBlock(Views(wide), 0, 10, block), TilStatus::FrameSize);
-  EXPECT_EQ(BuildTilDataBlock(Views(wide), 10, -5, block), TilStatus::FrameSize);
-  EXPECT_EQ(BuildTilDataBlock(Views(shortFrame), 4, 5, block), TilStatus::FrameTooShort);
-  EXPECT_TRUE(block.empty());
+  const std::vector<Bytes> frame4x5 = {Bytes(4 * 5, 1)};
+  const struct {
+    const std::vector<Bytes>& Frames;
+    std::int32_t Width, Height;
+    bool Fixed;
+    TilStatus Expected;
+  } cases[] = {
+      {wide, 300, 10, false, TilStatus::FrameSize},
+      {high, 10, 256, false, TilStatus::FrameSize},
+      {wide, 0, 10, false, TilStatus::FrameSize},
+      {wide, 10, -5, false, TilStatus::FrameSize},
+      {shortFrame, 4, 5, false, TilStatus::FrameTooShort},
+      {frame4x5, 4, 5, true, TilStatus::FixedFrameSize},
+      {{}, 4, 5, false, TilStatus::NoFrames},
+  };
+  for (const auto& c : cases) {
+    Bytes file{1, 2, 3};
+    EXPECT_EQ(WriteTil(Views(c.Frames), c.Width, c.Height, TestPalette(), false, c.Fixed, file),
+              c.Expected)
+        << c.Width << "x" << c.Height << (c.Fixed ? " fixed" : "");
+    EXPECT_TRUE(file.empty());
+  }
+}
+
+// Frames added one by one give the file that all frames at once give, and the
+// assembler holds only what the file will.
+TEST(TilWriteTest, AssemblerKeepsOnlyTheRecords) {
+  std::mt19937 random(5);
+  const std::vector<Bytes> frames = {SparseFrame(13, 7, random), Bytes(13 * 7, 0),
+                                     SparseFrame(13, 7, random)};
+  TilAssembler assembler(13, 7);
+  for (const Bytes& frame : frames) ASSERT_EQ(assembler.AddFrame(frame), TilStatus::Ok);
+  EXPECT_EQ(assembler.FrameCount(), 3u);
+  Bytes file;
+  ASSERT_EQ(assembler.Finish(true, false, TestPalette(), file), TilStatus::Ok);
+  EXPECT_BYTES_EQ(Write(frames, 13, 7, true, false), file);
 }
 
 TEST(FrameFileNameTest, IsUpperCaseHexOfAtLeastTwoDigits) {
@@ -259,8 +300,7 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
   const Form form = GetParam();
   const std::vector<Bytes> frames = Frames(5, 1);
   const Bytes file = Write(frames, Width(), Height(), form.Compress, form.Fixed);
-  Bytes raw;
-  ASSERT_EQ(BuildTilDataBlock(Views(frames), Width(), Height(), raw), TilStatus::Ok);
+  const Bytes raw = RawBlock(frames, Width(), Height());
 
   const std::size_t dataOffset = form.Fixed ? 0 : til::DataOffset;
   ASSERT_GT(file.size(), dataOffset);
@@ -269,9 +309,9 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
     EXPECT_EQ(LoadU32(stored.data()), stored.size()) << "an HF block reaching to the end";
     Bytes unpacked;
     ASSERT_EQ(HuffDecode(stored, unpacked), HfStatus::Ok);
-    EXPECT_EQ(unpacked, raw);
+    EXPECT_BYTES_EQ(raw, unpacked);
   } else {
-    EXPECT_EQ(Bytes(stored.begin(), stored.end()), raw);
+    EXPECT_BYTES_EQ(raw, stored);
   }
   if (!form.Fixed) {
     EXPECT_EQ(LoadU32(&file[til::DataOffsetField]), 1056u);
@@ -282,7 +322,7 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
     EXPECT_EQ(LoadU32(&file[til::StoredSizeField]), file.size() - 1056);
     EXPECT_EQ(LoadU32(&file[til::ConstantField]), 1u);
     EXPECT_EQ(LoadU32(&file[til::PackedField]), form.Compress ? 1u : 0u);
-    EXPECT_EQ(Bytes(file.begin() + 32, file.begin() + 1056), TestPalette());
+    EXPECT_BYTES_EQ(AsBytes(TestPalette()), ByteView(file).subspan(32, 1024));
   }
 
   TilContents contents;
@@ -291,11 +331,10 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
   EXPECT_EQ(contents.Packed, form.Compress);
   EXPECT_EQ(contents.Width, Width());
   EXPECT_EQ(contents.Height, Height());
-  EXPECT_EQ(contents.DataBlock, raw);
-  const Bytes palette =
-      form.Fixed ? Bytes(BuiltInPalette().begin(), BuiltInPalette().end()) : TestPalette();
-  EXPECT_EQ(Bytes(contents.Palette.begin(), contents.Palette.end()), palette);
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_BYTES_EQ(raw, contents.DataBlock);
+  EXPECT_BYTES_EQ(AsBytes(form.Fixed ? BuiltInPalette() : TestPalette()),
+                  AsBytes(contents.Palette));
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 // Cut short anywhere, a file is refused; with any byte changed it is refused
@@ -324,11 +363,12 @@ TEST_P(TilFileFormTest, DamagedFilesAreRefusedOrDrawnWithinBounds) {
         for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
           Bytes pixels(static_cast<std::size_t>(contents.Width) *
                        static_cast<std::size_t>(contents.Height));
-          ASSERT_TRUE(DrawTilFrame(contents, j, pixels)) << "byte " << i << " frame " << j;
+          ASSERT_TRUE(DrawTilFrame(contents, j, static_cast<std::size_t>(contents.Width), pixels))
+              << "byte " << i << " frame " << j;
         }
       } else {
-        EXPECT_TRUE(status == TilStatus::NotTil || status == TilStatus::DecodeFailed ||
-                    status == TilStatus::TooLarge)
+        EXPECT_TRUE(status == TilStatus::NotTil || status == TilStatus::NoFrames ||
+                    status == TilStatus::DecodeFailed || status == TilStatus::TooLarge)
             << "byte " << i;
       }
     }
@@ -349,27 +389,19 @@ TEST(TilFileTest, WorkedExampleReadsBackInOrdinaryForms) {
     TilContents contents;
     ASSERT_EQ(ReadTil(Write(frames, 4, 5, compress, false), contents), TilStatus::Ok);
     EXPECT_EQ(contents.FrameCount, 2u);
-    EXPECT_EQ(DrawAllFrames(contents), frames) << "compress " << compress;
+    EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents)) << "compress " << compress;
   }
-}
-
-TEST(TilFileTest, WriterRefusesFixedFramesOfAnotherSize) {
-  Bytes file;
-  const Bytes frame(4 * 5, 1);
-  EXPECT_EQ(WriteTil(TilFrames{4, 5, {}, {frame}}, false, true, file), TilStatus::FrameSize);
-  EXPECT_EQ(WriteTil(TilFrames{4, 5, {}, {}}, false, false, file), TilStatus::FrameTooShort);
-  EXPECT_EQ(WriteTil(TilFrames{4, 5, TestPalette(), {}}, false, false, file), TilStatus::NotTil);
 }
 
 TEST(TilReadTest, SmallestFixedFrameFileReads) {
   const Bytes file = Write({Bytes(48 * 96, 0)}, 48, 96, false, true);
-  ASSERT_EQ(file, (Bytes{0x04, 0, 0, 0, 0xFF, 0x00}));
+  ASSERT_BYTES_EQ((Bytes{0x04, 0, 0, 0, 0xFF, 0x00}), file);
   TilContents contents;
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
   EXPECT_TRUE(contents.FixedFrame);
   EXPECT_FALSE(contents.Packed);
   ASSERT_EQ(contents.FrameCount, 1u);
-  EXPECT_EQ(DrawAllFrames(contents), std::vector<Bytes>{Bytes(48 * 96, 0)});
+  EXPECT_FRAMES_EQ(std::vector<Bytes>{Bytes(48 * 96, 0)}, DrawAllFrames(contents));
 }
 
 TEST(TilReadTest, HeaderFieldsAndGapFlagsThatTheReaderIgnoresChangeNothing) {
@@ -384,7 +416,7 @@ TEST(TilReadTest, HeaderFieldsAndGapFlagsThatTheReaderIgnoresChangeNothing) {
     TilContents contents;
     ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
     EXPECT_EQ(contents.Packed, compress);
-    EXPECT_EQ(DrawAllFrames(contents), frames);
+    EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
   }
 }
 
@@ -395,19 +427,25 @@ TEST(TilReadTest, EmptyMarksHoldWhateverTheirCountsSay) {
                        0x01, 0x02, 0xFF, 0x09, 0x01, 0x03, 0x01, 0x00, 0x08};
   TilContents contents;
   ASSERT_EQ(ReadTil(OrdinaryRaw(4, 5, block), contents), TilStatus::Ok);
-  EXPECT_EQ(
-      DrawAllFrames(contents),
-      (std::vector<Bytes>{Bytes(20, 0), StoredPixels(4, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8})}));
+  EXPECT_FRAMES_EQ(
+      (std::vector<Bytes>{Bytes(20, 0), StoredPixels(4, 5, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8})}),
+      DrawAllFrames(contents));
 }
 
-TEST(TilReadTest, FirstIndexEntryBelowFourGivesNoFrames) {
+// No writer makes a file without frames; one that counts none is damaged.
+TEST(TilReadTest, FirstIndexEntryBelowFourIsRefused) {
   for (const std::int32_t first : {0, 3, -4, -1000}) {
     Bytes block(8, 0);
     StoreI32(block.data(), first);
     TilContents contents;
-    ASSERT_EQ(ReadTil(OrdinaryRaw(4, 5, block), contents), TilStatus::Ok) << first;
-    EXPECT_EQ(contents.FrameCount, 0u);
+    EXPECT_EQ(ReadTil(OrdinaryRaw(4, 5, block), contents), TilStatus::NoFrames) << first;
+    // An ordinary file whose first word was damaged reads as the fixed-frame variant.
+    Bytes damaged = OrdinaryRaw(4, 5, {0x04, 0, 0, 0, 0xFF, 0x00});
+    StoreI32(damaged.data(), first);
+    EXPECT_EQ(ReadTil(damaged, contents), TilStatus::NoFrames) << first;
   }
+  TilContents contents;
+  EXPECT_EQ(ReadTil(Bytes(64, 0), contents), TilStatus::NoFrames);
 }
 
 // A packed fixed-frame block whose raw size is 29801 carries the ordinary
@@ -424,7 +462,7 @@ TEST(TilReadTest, FixedFrameFileWithTheSignatureAsSecondWordReadsBack) {
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
   EXPECT_TRUE(contents.FixedFrame);
   EXPECT_EQ(contents.DataBlock.size(), 29801u);
-  EXPECT_EQ(DrawAllFrames(contents), frames);
+  EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
 }
 
 struct RefusalCase {
@@ -490,30 +528,27 @@ TEST(TilDrawTest, RefusesIndexesAndBuffersThatDoNotFit) {
   TilContents contents;
   ASSERT_EQ(ReadTil(Write(WorkedExampleFrames(), 4, 5, false, false), contents), TilStatus::Ok);
   Bytes pixels(20, 0xAB);
-  EXPECT_FALSE(DrawTilFrame(contents, 2, pixels));
+  EXPECT_FALSE(DrawTilFrame(contents, 2, 4, pixels));
   EXPECT_EQ(pixels, Bytes(20, 0));
   Bytes wrongSize(19);
-  EXPECT_FALSE(DrawTilFrame(contents, 0, wrongSize));
+  EXPECT_FALSE(DrawTilFrame(contents, 0, 4, wrongSize));
+  Bytes narrowStride(15);
+  EXPECT_FALSE(DrawTilFrame(contents, 0, 3, narrowStride));
 }
 
-TEST(FrameFileHeadersTest, FollowTheFrameFileLayout) {
-  const Bytes palette = TestPalette();
-  const Bytes headers = MakeFrameFileHeaders(13, 7, palette);
-  ASSERT_EQ(headers.size(), 1078u);
-  Bytes expected(54, 0);
-  expected[0] = 'B';
-  expected[1] = 'M';
-  StoreU32(&expected[2], 13 * 7 + 1078);
-  StoreU32(&expected[10], 1078);
-  StoreU32(&expected[14], 40);
-  StoreU32(&expected[18], 13);
-  StoreU32(&expected[22], 7);
-  StoreU16(&expected[26], 1);
-  StoreU16(&expected[28], 8);
-  StoreU32(&expected[34], 13 * 7);
-  StoreU32(&expected[46], 256);
-  StoreU32(&expected[50], 256);
-  EXPECT_EQ(headers, Concat({expected, palette}));
+// Rows of a wider stride hold the frame's pixels at their start, zeros after.
+TEST(TilDrawTest, DrawsIntoPaddedRows) {
+  TilContents contents;
+  const std::vector<Bytes> frames = WorkedExampleFrames();
+  ASSERT_EQ(ReadTil(Write(frames, 4, 5, false, false), contents), TilStatus::Ok);
+  Bytes padded(8 * 5, 0xAB);
+  ASSERT_TRUE(DrawTilFrame(contents, 0, 8, padded));
+  Bytes expected(8 * 5, 0);
+  for (std::size_t row = 0; row < 5; ++row) {
+    std::copy_n(frames[0].begin() + static_cast<std::ptrdiff_t>(row * 4), 4,
+                expected.begin() + static_cast<std::ptrdiff_t>(row * 8));
+  }
+  EXPECT_BYTES_EQ(expected, padded);
 }
 
 }  // namespace

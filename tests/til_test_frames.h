@@ -42,7 +42,7 @@ inline std::vector<Bytes> DrawAllFrames(const TilContents& contents) {
   for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
     Bytes pixels(static_cast<std::size_t>(contents.Width) *
                  static_cast<std::size_t>(contents.Height));
-    if (!DrawTilFrame(contents, j, pixels)) return {};
+    if (!DrawTilFrame(contents, j, static_cast<std::size_t>(contents.Width), pixels)) return {};
     frames.push_back(std::move(pixels));
   }
   return frames;

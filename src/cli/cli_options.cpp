@@ -17,6 +17,9 @@ const char* const Usage =
     "  -h, --help      show this help\n"
     "      --version   show the version\n"
     "\n"
+    "Ctrl+C, SIGTERM and SIGHUP stop the batch before its next path; a second one\n"
+    "abandons the running write, leaving the old output as it was.\n"
+    "\n"
     "Exit status: 0 when nothing was refused or failed, 1 when a conversion was,\n"
     "2 for a usage error, 130 when interrupted.\n";
 

@@ -1,7 +1,11 @@
 #include "cli_ui.h"
 
 #include <csignal>
+#include <iterator>
 #include <string>
+
+#include "files.h"
+#include "platform.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -10,15 +14,70 @@
 namespace tavrel::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+// Ctrl+C and the signals a terminal or a service manager sends to end a run.
+#ifdef _WIN32
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM};
+#else
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+#endif
+constexpr std::size_t InterruptSignalCount = std::size(InterruptSignals);
 
-extern "C" void OnInterrupt(int) { interrupted = 1; }
+volatile std::sig_atomic_t interrupts = 0;
+// Set before the handler is installed; a signal that was ignored when the
+// program started (nohup) stays ignored.
+bool handled[InterruptSignalCount] = {};
+
+void HandleBy(int number, void (*handler)(int)) {
+#ifdef _WIN32
+  std::signal(number, handler);
+#else
+  // No SA_RESTART: a question waiting on the terminal returns at once.
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  for (const int other : InterruptSignals) sigaddset(&action.sa_mask, other);
+  sigaction(number, &action, nullptr);
+#endif
+}
+
+bool StartedIgnored(int number) {
+#ifdef _WIN32
+  void (*previous)(int) = std::signal(number, SIG_IGN);
+  std::signal(number, previous);
+  return previous == SIG_IGN;
+#else
+  struct sigaction previous {};
+  sigaction(number, nullptr, &previous);
+  return previous.sa_handler == SIG_IGN;
+#endif
+}
+
+// The first interrupt lets the running conversion finish and stops the batch
+// before its next path. The second makes the running write fail, which
+// removes its temporary file, and gives the signals back their default, so
+// that a third ends the process at once.
+extern "C" void OnInterrupt([[maybe_unused]] int number) {
+  if (interrupts == 0) {
+    interrupts = 1;
+#ifdef _WIN32
+    std::signal(number, OnInterrupt);  // the runtime has just reset it
+#endif
+    return;
+  }
+  AbandonWrites();
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    if (handled[i]) HandleBy(InterruptSignals[i], SIG_DFL);
+  }
+}
 
 const char* Describe(SkipReason reason) {
   switch (reason) {
-    case SkipReason::Missing: return "no such file";
-    case SkipReason::NoFirstFrame: return "no first frame file 00.bmp";
-    case SkipReason::Duplicate: return "already in this batch";
+    case SkipReason::Missing:
+      return "no such file";
+    case SkipReason::NoFirstFrame:
+      return "no first frame file 00.bmp";
+    case SkipReason::Duplicate:
+      return "already in this batch";
   }
   return "skipped";
 }
@@ -34,19 +93,15 @@ bool IsYes(std::string reply) {
 }  // namespace
 
 void InstallInterruptHandler() {
-#ifdef _WIN32
-  std::signal(SIGINT, OnInterrupt);
-#else
-  // No SA_RESTART: a question waiting on the terminal returns at once.
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-#endif
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    handled[i] = !StartedIgnored(InterruptSignals[i]);
+  }
+  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+    if (handled[i]) HandleBy(InterruptSignals[i], OnInterrupt);
+  }
 }
 
-bool Interrupted() { return interrupted != 0; }
+bool Interrupted() { return interrupts != 0; }
 
 CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out,
              std::FILE* err)
@@ -57,36 +112,30 @@ CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE
       out_(out),
       err_(err) {}
 
-void CliUi::ShowMessage(const std::string& text) {
-  std::fprintf(err_, "%s\n", text.c_str());
-  std::fflush(err_);
-}
+void CliUi::ShowMessage(const std::string& text) { WriteText(err_, text + "\n"); }
 
-void CliUi::ShowCompletion(const std::string& text) {
-  std::fprintf(out_, "%s\n", text.c_str());
-  std::fflush(out_);
-}
+void CliUi::ShowCompletion(const std::string& text) { WriteText(out_, text + "\n"); }
 
 bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   if (Interrupted()) return false;
   switch (answer_) {
     case Answer::Yes:
-      std::fprintf(err_, "%s: yes\n", text.c_str());
+      WriteText(err_, text + ": yes\n");
       return true;
     case Answer::No:
-      std::fprintf(err_, "%s: no\n", text.c_str());
+      WriteText(err_, text + ": no\n");
       return false;
-    case Answer::Ask: break;
+    case Answer::Ask:
+      break;
   }
   if (!interactive_) {
-    std::fprintf(err_, "%s: no (not asked: standard input is not a terminal)\n", text.c_str());
+    WriteText(err_, text + ": no (not asked: standard input is not a terminal)\n");
     return false;
   }
-  std::fprintf(err_, "%s [y/N] ", text.c_str());
-  std::fflush(err_);
-  char reply[64];
-  if (std::fgets(reply, sizeof reply, in_) == nullptr) {
-    std::fprintf(err_, "\n");
+  WriteText(err_, text + " [y/N] ");
+  std::string reply;
+  if (!ReadLine(in_, reply)) {
+    WriteText(err_, "\n");
     return false;
   }
   return !Interrupted() && IsYes(reply);
@@ -95,8 +144,7 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
 bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
-  std::fprintf(err_, "tavrel-cli: warning: skipped %s (%s)\n", path.c_str(), Describe(reason));
-  std::fflush(err_);
+  WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
 }
 
 }  // namespace tavrel::cli

@@ -31,8 +31,9 @@ class CliUi : public Ui {
   std::FILE* err_;
 };
 
-// Ctrl+C asks the batch to stop before its next path; a second one ends the
-// process at once.
+// Ctrl+C, SIGTERM and SIGHUP ask the batch to stop before its next path; a
+// second one abandons the running write, leaving no temporary file, and a
+// third ends the process at once. A signal ignored at start stays ignored.
 void InstallInterruptHandler();
 bool Interrupted();
 

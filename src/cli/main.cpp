@@ -1,52 +1,27 @@
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "batch.h"
 #include "cli_options.h"
+#include "cli_paths.h"
 #include "cli_ui.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define TAVREL_ISATTY _isatty
-#define TAVREL_FILENO _fileno
-#else
-#include <unistd.h>
-#define TAVREL_ISATTY isatty
-#define TAVREL_FILENO fileno
-#endif
+#include "platform.h"
 
 namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitRefused = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitInterrupted = 130;
-
-// The batch joins a BMP file's directory part with "00.bmp" as it stands; a
-// bare file name has none, so every path is made absolute first, the way a
-// window hands them over.
-std::vector<std::string> AbsolutePaths(const std::vector<std::string>& paths) {
-  std::vector<std::string> result;
-  result.reserve(paths.size());
-  for (const std::string& path : paths) {
-    const std::filesystem::path given(std::u8string(path.begin(), path.end()));
-    std::error_code ec;
-    const std::filesystem::path absolute =
-        path.empty() || given.is_absolute() ? given : std::filesystem::absolute(given, ec);
-    const std::u8string text = ec ? given.u8string() : absolute.u8string();
-    result.emplace_back(text.begin(), text.end());
-  }
-  return result;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tavrel::cli;
+  PrepareStandardStreams();
   std::string error;
-  const auto line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
-    std::fprintf(stderr, "tavrel-cli: %s\n\n%s", error.c_str(), Usage);
+    WriteText(stderr, "tavrel-cli: " + error + "\n\n" + Usage);
     return ExitUsage;
   }
   if (line->ShowHelp) {
@@ -59,9 +34,9 @@ int main(int argc, char** argv) {
   }
 
   InstallInterruptHandler();
-  const bool interactive = TAVREL_ISATTY(TAVREL_FILENO(stdin)) != 0;
+  const bool interactive = IsTerminal(stdin);
   CliUi ui(*line, interactive, stdin, stdout, stderr);
-  const tavrel::BatchResult result = tavrel::RunBatch(AbsolutePaths(line->Paths), ui);
+  const tavrel::BatchResult result = tavrel::RunBatch(BatchPaths(NativePaths(line->Paths)), ui);
   if (result.Stopped) {
     std::fputs("tavrel-cli: interrupted\n", stderr);
     return ExitInterrupted;

@@ -4,18 +4,17 @@
 #include <utility>
 
 #include "bmh_convert.h"
+#include "extensions.h"
 #include "files.h"
 #include "messages.h"
 #include "paths.h"
 #include "til_convert.h"
+#include "til_format.h"
 
 namespace tavrel {
 namespace {
 
-constexpr std::string_view FirstFrameName = "00.bmp";
-constexpr std::string_view BmpExtension = ".bmp";
-constexpr std::string_view BmhExtension = ".bmh";
-constexpr std::string_view TilExtension = ".til";
+constexpr std::uint32_t FirstFrame = 0;
 
 // A folder stands for its first frame file; in TIL mode so does every BMP
 // file in it. The joins are plain concatenations, as the folder is given.
@@ -24,10 +23,14 @@ struct Normalised {
   bool StandsForFolder = false;
 };
 
+// The mode is read here, and all the options again at dispatch, after the
+// pump: a click on the options between the two applies to the conversion,
+// while the path was already normalised under the earlier mode. That is how
+// the window has always behaved, and the tests hold it.
 Normalised Normalise(const std::string& path, Ui& ui) {
-  if (IsDirectory(path)) return {JoinPath(path, FirstFrameName), true};
-  if (AsciiLower(Extension(path)) == BmpExtension && !ui.Options().ToBmh) {
-    return {JoinPath(DirectoryPart(path), FirstFrameName), true};
+  if (IsDirectory(path)) return {JoinPath(path, FrameFileName(FirstFrame)), true};
+  if (AsciiLower(Extension(path)) == ext::Bmp && !ui.Options().ToBmh) {
+    return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
   }
   return {path, false};
 }
@@ -50,13 +53,13 @@ Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
 Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,
                     Conversions& conversions) {
   const std::string extension = AsciiLower(Extension(path));
-  if (extension == BmpExtension) {
+  if (extension == ext::Bmp) {
     return options.ToBmh
                ? conversions.BmpToBmh(path, ui)
                : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
   }
-  if (extension == BmhExtension) return conversions.BmhToBmp(path, ui);
-  if (extension == TilExtension) return conversions.TilToFrames(path, ui);
+  if (extension == ext::Bmh) return conversions.BmhToBmp(path, ui);
+  if (extension == ext::Til) return conversions.TilToFrames(path, ui);
   ui.ShowMessage(text::AboutFile(path, text::NotImageFile));
   return Outcome::Refused;
 }
@@ -80,6 +83,8 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
                      entry.StandsForFolder ? SkipReason::NoFirstFrame : SkipReason::Missing);
       continue;
     }
+    // A duplicate still gets its pump before it is passed over: the window
+    // has always repainted once per existing entry.
     ui.ProcessMessages();
     if (duplicate) {
       ui.PathSkipped(entry.Path, SkipReason::Duplicate);

@@ -1,49 +1,34 @@
 #include "bmh_convert.h"
 
-#include <limits>
-
 #include "bmh_format.h"
+#include "bmp_file.h"
+#include "extensions.h"
 #include "files.h"
 #include "messages.h"
 #include "paths.h"
-#include "read_report.h"
+#include "refusal.h"
+#include "status_messages.h"
 
 namespace tavrel {
 namespace {
 
-constexpr std::string_view BmhExtension = ".bmh";
-constexpr std::string_view BmpExtension = ".bmp";
-
 // No BMH block can hold more than a signed 32-bit count of bytes, and a BMH
 // file is one such block; larger files are refused before they are read.
-constexpr std::size_t MaxBmpSize =
-    static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()) + bmp::FileHeaderSize;
-constexpr std::size_t MaxBmhSize = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t MaxBmpSize = Int32Max + bmp::FileHeaderSize;
+constexpr std::size_t MaxBmhSize = Int32Max;
 
-// One file in, one file out beside it: ask about an existing output before the
-// source is touched, read the source whole, convert in memory, and replace the
-// output only with a complete result.
-template <typename Convert>
-Outcome ConvertBeside(const std::string& source, std::string_view outputExtension,
-                      std::size_t sizeLimit, Ui& ui, Convert convert) {
-  const std::string output = ChangeExtension(source, outputExtension);
-  if (FileExists(output) &&
-      !ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
-                       QuestionKind::Information)) {
-    return Outcome::Declined;
-  }
+// Asks before an existing output is replaced: any name there counts, a link
+// that leads nowhere included, but not a folder.
+bool MayWrite(const std::string& output, Ui& ui) {
+  return !NameExists(output) ||
+         ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
+                         QuestionKind::Information);
+}
 
-  Bytes input;
-  if (!ReadSucceeded(ReadWholeFile(source, input, sizeLimit), source, ui)) return Outcome::Refused;
-
-  Bytes result;
-  if (const std::string_view rejection = convert(input, result); !rejection.empty()) {
-    ui.ShowMessage(text::AboutFile(source, rejection));
-    return Outcome::Refused;
-  }
-  if (WriteFileAtomic(output, result) != FileStatus::Ok) {
-    ui.ShowMessage(text::AboutFile(output, text::CannotWrite));
-    return Outcome::Refused;
+// The output replaces an existing file only when complete.
+Outcome Write(const std::string& output, std::span<const ByteView> parts, Ui& ui) {
+  if (WriteFileAtomic(output, parts) != FileStatus::Ok) {
+    return Refuse(ui, output, text::CannotWrite);
   }
   return Outcome::Converted;
 }
@@ -51,26 +36,51 @@ Outcome ConvertBeside(const std::string& source, std::string_view outputExtensio
 }  // namespace
 
 Outcome BmpToBmh(const std::string& path, Ui& ui) {
-  return ConvertBeside(path, BmhExtension, MaxBmpSize, ui,
-                       [](const Bytes& bmp, Bytes& bmh) -> std::string_view {
-                         switch (BmpToBmhBytes(bmp, bmh)) {
-                           case BmhStatus::Ok: return {};
-                           case BmhStatus::TooLarge: return text::TooLarge;
-                           default: return text::Not256Colour;
-                         }
-                       });
+  const std::string output = ChangeExtension(path, ext::Bmh);
+  if (!MayWrite(output, ui)) return Outcome::Declined;
+
+  BmpFile source;
+  if (const std::string_view refusal = LoadBmpFile(path, MaxBmpSize, text::Not256Colour, source);
+      !refusal.empty()) {
+    return Refuse(ui, path, refusal);
+  }
+  Bytes bmh;
+  if (const BmhStatus status = PackBmp(source.Data, source.Header, bmh); status != BmhStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status));
+  }
+  source.Data = Bytes{};
+  const ByteView parts[] = {bmh};
+  return Write(output, parts, ui);
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui) {
-  return ConvertBeside(path, BmpExtension, MaxBmhSize, ui,
-                       [](const Bytes& bmh, Bytes& bmp) -> std::string_view {
-                         switch (BmhToBmpBytes(bmh, bmp)) {
-                           case BmhStatus::Ok: return {};
-                           case BmhStatus::TooLarge: return text::TooLarge;
-                           case BmhStatus::DecodeFailed: return text::DecodeError;
-                           default: return text::NotBmh;
-                         }
-                       });
+  const std::string output = ChangeExtension(path, ext::Bmp);
+  if (!MayWrite(output, ui)) return Outcome::Declined;
+
+  // The magic is judged before a large file is read whole.
+  Bytes bmh;
+  std::uint64_t size = 0;
+  if (const FileStatus status = ReadFileHead(path, hf::HeaderSize, bmh, size);
+      status != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status, text::NotBmh));
+  }
+  if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
+      !header || header->Magic != hf::Magic) {
+    return Refuse(ui, path, text::NotBmh);
+  }
+  if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status, text::NotBmh));
+  }
+  // The rebuilt file header and the data are written one after the other,
+  // never joined in memory.
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+  Bytes data;
+  if (const BmhStatus status = UnpackBmh(bmh, fileHeader, data); status != BmhStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status));
+  }
+  bmh = Bytes{};
+  const ByteView parts[] = {fileHeader, data};
+  return Write(output, parts, ui);
 }
 
 }  // namespace tavrel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "bmp.h"
 #include "files.h"
 #include "hf_block.h"
@@ -7,19 +10,32 @@
 namespace tavrel {
 
 // A BMH file is one HF block holding an 8-bit BMP less its 14-byte file header,
-// with a few information-header fields normalised.
+// always in the canonical layout: the 40-byte information header with a few
+// fields normalised, 256 palette entries, then the pixels as the source stores
+// them (RLE8 stays RLE8) and whatever follows them.
 enum class BmhStatus {
   Ok,
-  NotBmp256,  // not "BM", not 8 bits per pixel, or too short for its headers
-  NotBmh,     // too short for an HF header, or the wrong magic
-  TooLarge,   // sizes that do not fit the formats' signed 32-bit fields
-  DecodeFailed,
+  NotBmh,        // too short for an HF header, or the wrong magic
+  TooLarge,      // sizes that do not fit the formats' signed 32-bit fields
+  DecodeFailed,  // the HF block does not decode
+  EncodeFailed,  // no HF block can hold the data (fewer than two distinct byte values)
 };
 
-// Packs a whole 8-bit BMP file into a BMH file.
-BmhStatus BmpToBmhBytes(ByteView bmp, Bytes& bmh);
+// Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
+// into a BMH file. The file's own buffer is rearranged into the block's data
+// on the way, so that no second copy of a large image is made; afterwards it
+// holds nothing useful.
+BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh);
 
-// Unpacks a BMH file into a BMP file with a rebuilt 14-byte file header.
+// The same on a copy of the file.
+BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
+
+// Unpacks a BMH file into the two parts of a BMP file, written one after the
+// other: a rebuilt 14-byte file header and the block's data.
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data);
+
+// The same joined into one BMP file.
 BmhStatus BmhToBmpBytes(ByteView bmh, Bytes& bmp);
 
 }  // namespace tavrel

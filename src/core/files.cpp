@@ -1,8 +1,8 @@
 #include "files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -11,29 +11,119 @@ namespace tavrel {
 namespace fs = std::filesystem;
 namespace {
 
+// Large outputs go out in pieces of this size, so that an abandoned write
+// stops within one piece.
+constexpr std::size_t WriteChunk = std::size_t{1} << 20;
+
+// Tries before giving up on finding an unused temporary name; a clash among
+// 2^32 names is already rare.
+constexpr int TemporaryNameAttempts = 16;
+
+// A signal handler sets it; only a lock-free atomic may be touched there.
+std::atomic<bool> abandoned{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+bool Abandoned() { return abandoned.load(std::memory_order_relaxed); }
+
 // Paths are UTF-8; building from a u8string keeps that meaning on Windows,
 // where a plain std::string would be taken as the ANSI code page.
 fs::path ToFsPath(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-std::string TemporaryName(const std::string& target) {
-  static std::atomic<unsigned> counter{0};
+std::uint64_t SplitMix64(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15u;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+  return x ^ (x >> 31);
+}
+
+// Different in every process and for every call, so that two runs writing
+// into one folder do not pick the same name.
+std::uint32_t NextTemporaryNumber() {
   static const std::uint64_t seed =
-      std::random_device{}() ^
+      (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::mt19937_64 mix(seed + counter.fetch_add(1));
+  static std::atomic<std::uint64_t> counter{0};
+  return static_cast<std::uint32_t>(SplitMix64(seed + counter.fetch_add(1)));
+}
+
+std::string TemporaryFileName() {
   static constexpr char Hex[] = "0123456789abcdef";
-  std::string suffix = ".";
-  std::uint64_t value = mix();
-  for (int i = 0; i < 12; ++i, value >>= 4) suffix += Hex[value & 15];
-  return target + suffix + ".tavrel-tmp";
+  std::uint32_t number = NextTemporaryNumber();
+  std::string digits(8, '0');
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it, number >>= 4) *it = Hex[number & 15];
+  std::string name(TemporaryPrefix);
+  name += digits;
+  name += TemporarySuffix;
+  return name;
+}
+
+// An unused temporary name in the folder of `target`.
+std::optional<fs::path> FreshTemporary(const fs::path& target) {
+  const fs::path folder = target.parent_path();
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    fs::path candidate = folder / TemporaryFileName();
+    std::error_code ec;
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+  }
+  return std::nullopt;
 }
 
 bool HasNoWriteBit(fs::perms perms) {
-  constexpr fs::perms AnyWrite = fs::perms::owner_write | fs::perms::group_write |
-                                 fs::perms::others_write;
+  constexpr fs::perms AnyWrite =
+      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   return (perms & AnyWrite) == fs::perms::none;
+}
+
+// A rename would replace a folder or a file its owner marked read-only as
+// readily as any other; neither is ours to replace.
+bool Replaceable(const fs::file_status& existing) {
+  if (!fs::exists(existing)) return true;
+  return fs::is_regular_file(existing) && !HasNoWriteBit(existing.permissions());
+}
+
+bool WriteParts(const fs::path& file, std::span<const ByteView> parts) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  for (ByteView rest : parts) {
+    while (!rest.empty()) {
+      if (Abandoned()) return false;
+      const ByteView chunk = rest.first(std::min(rest.size(), WriteChunk));
+      out.write(reinterpret_cast<const char*>(chunk.data()),
+                static_cast<std::streamsize>(chunk.size()));
+      if (!out) return false;
+      rest = rest.subspan(chunk.size());
+    }
+  }
+  out.close();
+  return !out.fail() && !Abandoned();
+}
+
+// Moves one temporary file over its target. Unless it is the group's last,
+// the replaced file is first moved aside, so that a later failure can put it
+// back; the last one is simply renamed over, which nothing can fail after.
+bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool last) {
+  if (Abandoned()) return false;
+  std::error_code ec;
+  if (!Replaceable(fs::status(target, ec))) return false;
+  if (!last && fs::exists(fs::symlink_status(target, ec))) {
+    const std::optional<fs::path> aside = FreshTemporary(target);
+    if (!aside) return false;
+    fs::rename(target, *aside, ec);
+    if (ec) return false;
+    backup = *aside;
+  }
+  fs::rename(temporary, target, ec);
+  if (ec) {
+    if (!backup.empty()) {
+      fs::rename(backup, target, ec);
+      backup.clear();
+    }
+    return false;
+  }
+  temporary.clear();
+  return true;
 }
 
 // Opens a regular file and learns its size.
@@ -69,6 +159,19 @@ bool IsDirectory(const std::string& path) {
   return fs::is_directory(ToFsPath(path), ec);
 }
 
+bool NameExists(const std::string& path) {
+  const fs::path fsPath = ToFsPath(path);
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(fsPath, ec)) && !fs::is_directory(fsPath, ec);
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
+  std::error_code ec;
+  const fs::space_info info = fs::space(ToFsPath(folder), ec);
+  if (ec || info.available == static_cast<std::uintmax_t>(-1)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.available);
+}
+
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit) {
   bytes.clear();
   std::ifstream in;
@@ -92,42 +195,93 @@ FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
   return ReadAt(in, offset, out) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
-FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts) {
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size) {
+  head.clear();
+  std::ifstream in;
+  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
+  if (!ReadAt(in, 0, head)) {
+    head.clear();
+    return FileStatus::CannotRead;
+  }
+  return FileStatus::Ok;
+}
+
+FileGroupWriter::~FileGroupWriter() { RemoveTemporaries(); }
+
+FileStatus FileGroupWriter::Add(const std::string& path, std::span<const ByteView> parts) {
+  if (failed_ || Abandoned()) {
+    failed_ = true;
+    return FileStatus::CannotWrite;
+  }
   const fs::path target = ToFsPath(path);
   std::error_code ec;
   const fs::file_status existing = fs::status(target, ec);
-  const bool replacing = fs::exists(existing);
-  if (replacing && (!fs::is_regular_file(existing) || HasNoWriteBit(existing.permissions()))) {
-    return FileStatus::CannotWrite;
-  }
-
-  const fs::path temporary = ToFsPath(TemporaryName(path));
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) {
-      for (const ByteView part : parts) {
-        if (part.empty()) continue;
-        out.write(reinterpret_cast<const char*>(part.data()),
-                  static_cast<std::streamsize>(part.size()));
-      }
-      out.close();
-      written = !out.fail();
-    }
-  }
-  if (written && replacing) {
-    fs::permissions(temporary, existing.permissions(), ec);
-    written = !ec;
-  }
-  if (written) {
-    fs::rename(temporary, target, ec);
+  const std::optional<fs::path> temporary =
+      Replaceable(existing) ? FreshTemporary(target) : std::nullopt;
+  bool written = temporary && WriteParts(*temporary, parts);
+  if (written && fs::exists(existing)) {
+    fs::permissions(*temporary, existing.permissions(), ec);
     written = !ec;
   }
   if (!written) {
-    fs::remove(temporary, ec);
+    if (temporary) fs::remove(*temporary, ec);
+    failed_ = true;
     return FileStatus::CannotWrite;
   }
+  entries_.push_back({target, *temporary, {}});
   return FileStatus::Ok;
+}
+
+FileStatus FileGroupWriter::Commit() {
+  if (failed_) {
+    RemoveTemporaries();
+    return FileStatus::CannotWrite;
+  }
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (!MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size())) {
+      RollBack(i);
+      return FileStatus::CannotWrite;
+    }
+  }
+  std::error_code ec;
+  for (const Entry& entry : entries_) {
+    if (!entry.Backup.empty()) fs::remove(entry.Backup, ec);
+  }
+  entries_.clear();
+  return FileStatus::Ok;
+}
+
+void FileGroupWriter::RollBack(std::size_t movedIn) {
+  std::error_code ec;
+  for (std::size_t i = movedIn; i-- > 0;) {
+    const Entry& entry = entries_[i];
+    if (entry.Backup.empty()) {
+      fs::remove(entry.Target, ec);
+    } else {
+      // Should even this fail, the old bytes stay under their temporary
+      // name rather than being removed with the temporaries.
+      fs::rename(entry.Backup, entry.Target, ec);
+    }
+  }
+  RemoveTemporaries();
+  failed_ = true;
+}
+
+void FileGroupWriter::RemoveTemporaries() {
+  std::error_code ec;
+  for (const Entry& entry : entries_) {
+    if (!entry.Temporary.empty()) fs::remove(entry.Temporary, ec);
+  }
+  entries_.clear();
+}
+
+FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts) {
+  FileGroupWriter group;
+  const FileStatus added = group.Add(path, parts);
+  return added == FileStatus::Ok ? group.Commit() : added;
 }
 
 FileStatus WriteFileAtomic(const std::string& path, ByteView bytes) {
@@ -135,11 +289,31 @@ FileStatus WriteFileAtomic(const std::string& path, ByteView bytes) {
   return WriteFileAtomic(path, parts);
 }
 
-bool CreateFolder(const std::string& path) {
-  const fs::path fsPath = ToFsPath(path);
+void AbandonWrites() { abandoned.store(true, std::memory_order_relaxed); }
+
+std::optional<std::string> CreateTemporaryFolder(const std::string& target) {
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    const std::optional<fs::path> candidate = FreshTemporary(ToFsPath(target));
+    std::error_code ec;
+    if (candidate && fs::create_directory(*candidate, ec) && !ec) {
+      const std::u8string text = candidate->u8string();
+      return std::string(text.begin(), text.end());
+    }
+  }
+  return std::nullopt;
+}
+
+bool MoveFolderInPlace(const std::string& from, const std::string& to) {
+  const fs::path target = ToFsPath(to);
   std::error_code ec;
-  fs::create_directory(fsPath, ec);
-  return fs::is_directory(fsPath, ec);
+  if (fs::symlink_status(target, ec).type() != fs::file_type::not_found) return false;
+  fs::rename(ToFsPath(from), target, ec);
+  return !ec;
+}
+
+void RemoveFolderTree(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(ToFsPath(path), ec);
 }
 
 }  // namespace tavrel

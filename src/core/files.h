@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +27,14 @@ bool FileExists(const std::string& path);
 // True for an existing folder.
 bool IsDirectory(const std::string& path);
 
+// True for any existing name that is not a folder: a file, a link that leads
+// nowhere, a device. Writing there would replace something, so ask first.
+bool NameExists(const std::string& path);
+
+// Bytes the caller may still write into `folder`'s file system; nullopt when
+// the system cannot tell.
+std::optional<std::uint64_t> FreeSpace(const std::string& folder);
+
 // Reads the whole file into `bytes`; refuses files larger than `limit` bytes
 // before reading them.
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit);
@@ -33,14 +43,73 @@ FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limi
 FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
                          std::span<std::uint8_t> out);
 
-// Writes `parts` one after the other into a temporary file beside `path`, then
-// moves it over `path`. On any failure `path` keeps its old bytes (or stays
-// absent) and no temporary file is left behind. A read-only existing file is
-// not replaced.
+// Reads up to `limit` bytes from the start of the file into `head` and learns
+// the file's size, so that a header can be judged before the rest is read.
+FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
+                        std::uint64_t& size);
+
+// Temporary files are named ".tavrel-" + 8 hex digits + ".tmp" in the folder
+// of the file they stand for: short, so that a target name of any legal length
+// still has room, and never a name a conversion reads or writes.
+inline constexpr std::string_view TemporaryPrefix = ".tavrel-";
+inline constexpr std::string_view TemporarySuffix = ".tmp";
+
+// Replaces a group of files all together or not at all. Each Add writes its
+// bytes to a temporary file beside the target at once, so the group never
+// sits in memory; Commit moves them all into place; whatever is not committed
+// is removed when the writer goes away. Replaced files keep their permissions.
+class FileGroupWriter {
+ public:
+  FileGroupWriter() = default;
+  ~FileGroupWriter();
+  FileGroupWriter(const FileGroupWriter&) = delete;
+  FileGroupWriter& operator=(const FileGroupWriter&) = delete;
+
+  // Writes `parts` one after the other into a temporary file for `path`.
+  // A target that cannot be replaced (a folder, a file without write
+  // permission) is refused before anything is written. Each path at most
+  // once per group. After a failure the group can no longer be committed.
+  FileStatus Add(const std::string& path, std::span<const ByteView> parts);
+
+  // Moves every temporary file over its target. On failure every target is
+  // as it was before (as far as the system allows renaming back) and no
+  // temporary file remains.
+  FileStatus Commit();
+
+ private:
+  struct Entry {
+    std::filesystem::path Target;
+    std::filesystem::path Temporary;
+    std::filesystem::path Backup;  // the replaced file, moved aside during Commit
+  };
+
+  void RollBack(std::size_t movedIn);
+  void RemoveTemporaries();
+
+  std::vector<Entry> entries_;
+  bool failed_ = false;
+};
+
+// Writes `parts` into a temporary file beside `path`, then moves it over
+// `path`. On any failure `path` keeps its old bytes (or stays absent) and no
+// temporary file is left behind. A read-only existing file is not replaced.
 FileStatus WriteFileAtomic(const std::string& path, std::span<const ByteView> parts);
 FileStatus WriteFileAtomic(const std::string& path, ByteView bytes);
 
-// Creates the folder; an existing folder counts as success.
-bool CreateFolder(const std::string& path);
+// Makes every write in progress fail and every later one refuse, for the rest
+// of the process; their temporary files are removed on the usual failure
+// path. Safe to call from a signal handler.
+void AbandonWrites();
+
+// A new, empty folder beside `target`, named as temporary files are, for a
+// folder that is filled first and moved into place whole; nothing when none
+// can be made.
+std::optional<std::string> CreateTemporaryFolder(const std::string& target);
+
+// Gives the folder `from` the name `to`, where nothing may stand yet.
+bool MoveFolderInPlace(const std::string& from, const std::string& to);
+
+// Removes the folder and everything in it.
+void RemoveFolderTree(const std::string& path);
 
 }  // namespace tavrel

@@ -2,8 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace tavrel {
+
+// Sizes, offsets and counts in these files are signed 32-bit fields: nothing
+// larger can be stored or read back.
+inline constexpr std::size_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 // Every multi-byte integer in BMP, BMH and TIL files is little-endian. Callers
 // check the bounds; these only assemble bytes.

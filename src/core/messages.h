@@ -6,7 +6,8 @@
 namespace tavrel::text {
 
 // The system's own texts. Messages about a file are the path, a line break and
-// one of these.
+// one of these. "decord" and "encord" are spelt as the tool has always shown
+// them; people search for these texts.
 inline constexpr std::string_view Finished = "終了しました";
 inline constexpr std::string_view NotImageFile = "は画像ファイルではありません";
 inline constexpr std::string_view FileExistsOverwrite = "は存在します。上書きしますか";
@@ -25,8 +26,12 @@ inline constexpr std::string_view NotTil = "はtilファイルではありませ
 inline constexpr std::string_view CannotRead = "を読み込めません";
 inline constexpr std::string_view CannotWrite = "を書き込めません";
 inline constexpr std::string_view TooLarge = "は大きすぎて変換できません";
+inline constexpr std::string_view BadImageSize = "は幅と高さが正しくありません";
 inline constexpr std::string_view FrameSizeUnsupported = "は幅と高さが1から255のビットマップではありません";
-inline constexpr std::string_view FrameTooShort = "は画素データが足りません";
+inline constexpr std::string_view BadPalette = "はパレットが正しくありません";
+inline constexpr std::string_view PixelsMissing = "は画素データが足りません";
+inline constexpr std::string_view FrameSizeDiffers = "は00.bmpと幅か高さが違います";
+inline constexpr std::string_view FramePaletteDiffers = "は00.bmpとパレットの色が違います";
 
 inline std::string AboutFile(std::string_view path, std::string_view message) {
   std::string result(path);

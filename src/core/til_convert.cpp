@@ -1,59 +1,68 @@
 #include "til_convert.h"
 
-#include <algorithm>
 #include <array>
 #include <limits>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "bmp.h"
+#include "bmp_file.h"
+#include "extensions.h"
 #include "files.h"
 #include "little_endian.h"
 #include "messages.h"
 #include "paths.h"
-#include "read_report.h"
+#include "refusal.h"
+#include "status_messages.h"
 #include "til_format.h"
 
 namespace tavrel {
 namespace {
 
-constexpr std::string_view TilExtension = ".til";
-constexpr std::size_t MaxTilSize = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t MaxTilSize = Int32Max;
+// A frame is at most 255x255 pixels; even as the least efficient RLE8 or with
+// a colour profile behind it, its file stays far below this.
+constexpr std::size_t MaxFrameFileSize = 16u << 20;
 
-bool SidesFit(std::int32_t width, std::int32_t height) {
-  return width >= 1 && height >= 1 && width <= til::MaxSide && height <= til::MaxSide;
+// The fixed-frame variant's size refusal names no file.
+Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
+  if (status == TilStatus::FixedFrameSize) {
+    ui.ShowMessage(std::string(text::FixedFrameSize));
+    return Outcome::Refused;
+  }
+  return Refuse(ui, path, MessageFor(status));
 }
 
-// Reads part of a frame file; says so and returns false when it cannot.
-bool ReadFrameBytes(const std::string& frame, std::uint64_t offset, std::span<std::uint8_t> out,
-                    Ui& ui) {
-  return ReadSucceeded(ReadFileRange(frame, offset, out), frame, ui, text::FrameTooShort);
+// Reads and decodes one frame file; says why when it cannot.
+bool ReadFrame(const std::string& path, BmpImage& image, Ui& ui) {
+  BmpFile file;
+  std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file);
+  if (refusal.empty()) refusal = MessageFor(ReadBmp(file.Data, image), text::NotBitmap);
+  if (refusal.empty()) return true;
+  Refuse(ui, path, refusal);
+  return false;
 }
 
-// Frame files of this tool hold rows of exactly `width` bytes. A standard BMP
-// pads each row to a multiple of 4 bytes; read as unpadded rows its picture
-// would come out sheared. A frame long enough for padded rows of a width that
-// needs padding is therefore read row by row at the padded stride.
-bool ReadFramePixels(const std::string& frame, std::int32_t width, std::int32_t height,
-                     std::span<std::uint8_t> pixels, Ui& ui) {
-  const auto rowBytes = static_cast<std::size_t>(width);
-  const std::size_t stride = (rowBytes + 3) / 4 * 4;
-  if (stride != rowBytes) {
-    Bytes padded(stride * static_cast<std::size_t>(height));
-    if (ReadFileRange(frame, bmp::DataOffset, padded) == FileStatus::Ok) {
-      for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
-        std::copy_n(padded.begin() + static_cast<std::ptrdiff_t>(row * stride), rowBytes,
-                    pixels.begin() + static_cast<std::ptrdiff_t>(row * rowBytes));
-      }
-      return true;
+// A TIL file holds one palette. A frame may store its palette differently
+// (shorter, or with other unused entries), but every colour its pixels use
+// must be the one "00.bmp" gives that index.
+bool SameColours(const BmpImage& frame, const bmp::Palette& palette) {
+  std::array<bool, bmp::PaletteEntries> used{};
+  for (const std::uint8_t index : frame.Pixels) used[index] = true;
+  for (std::size_t index = 0; index < used.size(); ++index) {
+    const std::size_t at = index * bmp::PaletteEntrySize;
+    // Blue, green and red; the fourth byte carries no colour.
+    if (used[index] && !std::equal(palette.begin() + at, palette.begin() + at + 3,
+                                   frame.Palette.begin() + at)) {
+      return false;
     }
   }
-  return ReadFrameBytes(frame, bmp::DataOffset, pixels, ui);
+  return true;
 }
 
-// Everything is read, checked and packed in memory first, so that a refused
-// folder leaves an existing TIL file as it was.
+// Every frame is read, checked and packed in memory first, so that a refused
+// folder leaves an existing TIL file as it was. Only the frame records are
+// kept, not the frames.
 Outcome EncodeTil(const std::string& folder, const std::string& output, bool compress, bool fixed,
                   Ui& ui) {
   const std::string first = JoinPath(folder, FrameFileName(0));
@@ -61,19 +70,14 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     ui.ShowMessage(std::string(text::TilEncodeError));
     return Outcome::Refused;
   }
-  std::array<std::uint8_t, bmp::DataOffset> firstHeaders{};
-  if (!ReadFrameBytes(first, 0, firstHeaders, ui)) return Outcome::Refused;
-  const std::int32_t width = LoadI32(&firstHeaders[bmp::WidthOffset]);
-  const std::int32_t height = LoadI32(&firstHeaders[bmp::HeightOffset]);
-  if (!SidesFit(width, height)) {
-    ui.ShowMessage(text::AboutFile(first, text::FrameSizeUnsupported));
-    return Outcome::Refused;
-  }
-  // The given file may be another frame of the folder; the frames take their
-  // size from "00.bmp", and a fixed-frame file is read back as 48x96.
-  if (fixed && (width != til::FixedWidth || height != til::FixedHeight)) {
-    ui.ShowMessage(std::string(text::FixedFrameSize));
-    return Outcome::Refused;
+  BmpImage firstFrame;
+  if (!ReadFrame(first, firstFrame, ui)) return Outcome::Refused;
+  const std::int32_t width = firstFrame.Header.Width;
+  const std::int32_t height = firstFrame.Header.Height;
+  // The frames take their size from "00.bmp", whichever file was given.
+  if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
+      status != TilStatus::Ok) {
+    return RefuseTil(ui, first, status);
   }
 
   std::uint32_t frameCount = 1;
@@ -82,60 +86,33 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     ++frameCount;
   }
 
-  Bytes block;
-  {
-    const std::size_t frameSize =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    Bytes pixels(frameSize * frameCount);
-    std::vector<ByteView> frames;
-    std::vector<FrameScan> scans;
-    frames.reserve(frameCount);
-    scans.reserve(frameCount);
-    for (std::uint32_t i = 0; i < frameCount; ++i) {
-      const std::span<std::uint8_t> frame(pixels.data() + i * frameSize, frameSize);
-      if (!ReadFramePixels(JoinPath(folder, FrameFileName(i)), width, height, frame, ui)) {
-        return Outcome::Refused;
+  TilAssembler assembler(width, height);
+  for (std::uint32_t i = 0; i < frameCount; ++i) {
+    const std::string path = JoinPath(folder, FrameFileName(i));
+    BmpImage frame;
+    if (i > 0) {
+      if (!ReadFrame(path, frame, ui)) return Outcome::Refused;
+      if (frame.Header.Width != width || frame.Header.Height != height) {
+        return Refuse(ui, path, text::FrameSizeDiffers);
       }
-      frames.push_back(frame);
-      scans.push_back(ScanFrame(frame, width, height));
-      ui.ProcessMessages();
+      if (!SameColours(frame, firstFrame.Palette)) {
+        return Refuse(ui, path, text::FramePaletteDiffers);
+      }
     }
-    if (BuildTilDataBlock(frames, scans, block) != TilStatus::Ok) {
-      ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
-      return Outcome::Refused;
+    const BmpImage& image = i == 0 ? firstFrame : frame;
+    if (const TilStatus status = assembler.AddFrame(image.Pixels); status != TilStatus::Ok) {
+      return RefuseTil(ui, folder, status);
     }
+    ui.ProcessMessages();
   }
 
-  if (compress) {
-    switch (PackTilDataBlock(block)) {
-      case TilStatus::Ok:
-        break;
-      case TilStatus::TooLarge:
-        ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
-        return Outcome::Refused;
-      default:
-        ui.ShowMessage(std::string(text::EncodeError));
-        return Outcome::Refused;
-    }
+  Bytes file;
+  if (const TilStatus status = assembler.Finish(compress, fixed, firstFrame.Palette, file);
+      status != TilStatus::Ok) {
+    return RefuseTil(ui, folder, status);
   }
-
-  FileStatus written;
-  if (fixed) {
-    written = WriteFileAtomic(output, block);
-  } else {
-    if (block.size() > MaxTilSize - til::DataOffset) {
-      ui.ShowMessage(text::AboutFile(folder, text::TooLarge));
-      return Outcome::Refused;
-    }
-    const auto header = MakeTilHeader(frameCount, width, height,
-                                      static_cast<std::uint32_t>(block.size()), compress);
-    const ByteView palette(firstHeaders.data() + bmp::HeadersSize, bmp::PaletteSize);
-    const ByteView parts[] = {header, palette, block};
-    written = WriteFileAtomic(output, parts);
-  }
-  if (written != FileStatus::Ok) {
-    ui.ShowMessage(text::AboutFile(output, text::CannotWrite));
-    return Outcome::Refused;
+  if (WriteFileAtomic(output, file) != FileStatus::Ok) {
+    return Refuse(ui, output, text::CannotWrite);
   }
   return Outcome::Converted;
 }
@@ -144,81 +121,125 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
 // it refuses.
 bool ReadTilFile(const std::string& path, TilContents& contents, Ui& ui) {
   Bytes file;
-  if (!ReadSucceeded(ReadWholeFile(path, file, MaxTilSize), path, ui)) return false;
-  switch (ReadTil(file, contents)) {
-    case TilStatus::Ok:
-      return true;
-    case TilStatus::DecodeFailed:
-      ui.ShowMessage(text::AboutFile(path, text::DecodeError));
-      break;
-    case TilStatus::TooLarge:
-      ui.ShowMessage(text::AboutFile(path, text::TooLarge));
-      break;
-    default:
-      ui.ShowMessage(text::AboutFile(path, text::NotTil));
-      break;
+  std::string_view refusal;
+  if (const FileStatus status = ReadWholeFile(path, file, MaxTilSize); status != FileStatus::Ok) {
+    refusal = MessageFor(status, text::NotTil);
+  } else {
+    refusal = MessageFor(ReadTil(file, contents));
   }
+  if (refusal.empty()) return true;
+  Refuse(ui, path, refusal);
   return false;
+}
+
+// The frames of a TIL file are known in size before any is drawn: refuse at
+// once when the disk cannot take them all, rather than fail halfway. A system
+// that cannot tell its free space is taken at its word when writing.
+bool FramesFit(const std::string& folder, const TilContents& contents) {
+  const std::string existing = IsDirectory(folder) ? folder : DirectoryPart(folder);
+  const std::optional<std::uint64_t> free = FreeSpace(existing.empty() ? "." : existing);
+  if (!free) return true;
+  const std::uint64_t frameFileSize =
+      bmp::DataOffset +
+      std::uint64_t{bmp::RowStride(contents.Width)} * static_cast<std::uint64_t>(contents.Height);
+  return std::uint64_t{contents.FrameCount} * frameFileSize <= *free;
+}
+
+enum class FramesWritten { Ok, Damaged, CannotWrite };
+
+// The folder is replaced as a whole: every frame goes to a temporary file
+// first, and they are moved into place only when all are written. Frames are
+// drawn one at a time, so only the data block stays in memory throughout.
+// `failed` names what could not be written.
+FramesWritten WriteFrames(const TilContents& contents, const std::string& folder, Ui& ui,
+                          std::string& failed) {
+  const auto headers = bmp::CanonicalHeaders(contents.Width, contents.Height, contents.Palette);
+  const std::size_t stride = bmp::RowStride(contents.Width);
+  Bytes pixels(stride * static_cast<std::size_t>(contents.Height));
+  FileGroupWriter frames;
+  for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
+    const std::string frame = JoinPath(folder, FrameFileName(j));
+    if (!DrawTilFrame(contents, j, stride, pixels)) return FramesWritten::Damaged;
+    const ByteView parts[] = {headers, pixels};
+    if (frames.Add(frame, parts) != FileStatus::Ok) {
+      failed = frame;
+      return FramesWritten::CannotWrite;
+    }
+    ui.ProcessMessages();
+  }
+  if (frames.Commit() != FileStatus::Ok) {
+    failed = folder;
+    return FramesWritten::CannotWrite;
+  }
+  return FramesWritten::Ok;
 }
 
 }  // namespace
 
 Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
   const std::string folder = DirectoryPart(path);
-  const std::string output = folder + std::string(TilExtension);
-  if (FileExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
+  const std::string output = folder + std::string(ext::Til);
+  if (NameExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
                                              QuestionKind::Confirmation)) {
     return Outcome::Declined;
   }
 
-  std::array<std::uint8_t, bmp::HeadersSize> headers{};
-  if (!ReadSucceeded(ReadFileRange(path, 0, headers), path, ui, text::NotBitmap)) {
-    return Outcome::Refused;
+  // The given file stands for its folder; only its headers are judged here.
+  Bytes head;
+  std::uint64_t size = 0;
+  if (const FileStatus status = ReadFileHead(path, BmpHeaderBytes, head, size);
+      status != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status, text::NotBitmap));
   }
-  if (LoadU16(headers.data()) != bmp::Signature) {
-    ui.ShowMessage(text::AboutFile(path, text::NotBitmap));
-    return Outcome::Refused;
+  if (head.size() < BmpHeaderBytes || LoadU16(head.data()) != bmp::Signature) {
+    return Refuse(ui, path, text::NotBitmap);
   }
-  if (fixed && (LoadI32(&headers[bmp::WidthOffset]) != til::FixedWidth ||
-                LoadI32(&headers[bmp::HeightOffset]) != til::FixedHeight)) {
-    ui.ShowMessage(std::string(text::FixedFrameSize));
-    return Outcome::Refused;
+  if (fixed) {
+    BmpHeader header;
+    if (const BmpStatus status = ParseBmpHeader(head, size, header); status != BmpStatus::Ok) {
+      return Refuse(ui, path, MessageFor(status, text::NotBitmap));
+    }
+    if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {
+      return RefuseTil(ui, path, TilStatus::FixedFrameSize);
+    }
   }
   return EncodeTil(folder, output, compress, fixed, ui);
 }
 
 Outcome TilToFrames(const std::string& path, Ui& ui) {
   const std::string folder = ChangeExtension(path, "");
-  if (IsDirectory(folder) && !ui.AskOverwrite(text::AboutFile(folder, text::FolderExistsOverwrite),
-                                              QuestionKind::Confirmation)) {
+  const bool folderExisted = IsDirectory(folder);
+  if (folderExisted && !ui.AskOverwrite(text::AboutFile(folder, text::FolderExistsOverwrite),
+                                        QuestionKind::Confirmation)) {
     return Outcome::Declined;
   }
 
   TilContents contents;
   if (!ReadTilFile(path, contents, ui)) return Outcome::Refused;
-  if (!CreateFolder(folder)) {
-    ui.ShowMessage(text::AboutFile(folder, text::CannotWrite));
-    return Outcome::Refused;
-  }
+  if (!FramesFit(folder, contents)) return Refuse(ui, folder, text::CannotWrite);
 
-  // One frame at a time: only the data block stays in memory throughout.
-  const Bytes headers = MakeFrameFileHeaders(contents.Width, contents.Height, contents.Palette);
-  Bytes pixels(static_cast<std::size_t>(contents.Width) *
-               static_cast<std::size_t>(contents.Height));
-  for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
-    const std::string frame = JoinPath(folder, FrameFileName(j));
-    if (!DrawTilFrame(contents, j, pixels)) {
-      ui.ShowMessage(text::AboutFile(path, text::NotTil));
-      return Outcome::Refused;
+  std::string failed;
+  FramesWritten written;
+  if (folderExisted) {
+    written = WriteFrames(contents, folder, ui, failed);
+  } else {
+    // A new folder is filled under a temporary name and then named: until
+    // then, and after any failure or a kill, there is no folder of its name.
+    const std::optional<std::string> building = CreateTemporaryFolder(folder);
+    if (!building) return Refuse(ui, folder, text::CannotWrite);
+    written = WriteFrames(contents, *building, ui, failed);
+    if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
+      written = FramesWritten::CannotWrite;
     }
-    const ByteView parts[] = {headers, pixels};
-    if (WriteFileAtomic(frame, parts) != FileStatus::Ok) {
-      ui.ShowMessage(text::AboutFile(frame, text::CannotWrite));
-      return Outcome::Refused;
-    }
-    ui.ProcessMessages();
+    if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+    failed = folder;
   }
-  return Outcome::Converted;
+  switch (written) {
+    case FramesWritten::Ok: return Outcome::Converted;
+    case FramesWritten::Damaged: return Refuse(ui, path, text::NotTil);
+    case FramesWritten::CannotWrite: return Refuse(ui, failed, text::CannotWrite);
+  }
+  return Outcome::Refused;
 }
 
 }  // namespace tavrel

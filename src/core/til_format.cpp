@@ -11,8 +11,6 @@
 namespace tavrel {
 namespace {
 
-constexpr std::size_t Int32Max = std::numeric_limits<std::int32_t>::max();
-
 bool SidesFit(std::int32_t width, std::int32_t height) {
   return width >= 1 && height >= 1 && width <= til::MaxSide && height <= til::MaxSide;
 }
@@ -69,11 +67,12 @@ bool WalkRecord(ByteView block, std::uint32_t offset, std::int32_t width, std::i
 TilStatus CheckDataBlock(TilContents& contents) {
   const Bytes& block = contents.DataBlock;
   if (block.size() < til::IndexEntrySize) return TilStatus::NotTil;
-  // The count follows from the first record's offset; a first entry below 4
-  // leaves no frames at all.
+  // The count follows from the first record's offset. A first entry below 4
+  // counts no frames; no writer makes such a file, and a damaged file read as
+  // the fixed-frame variant often looks like one.
   const std::int32_t frameCount =
       LoadI32(block.data()) / static_cast<std::int32_t>(til::IndexEntrySize);
-  if (frameCount <= 0) return TilStatus::Ok;
+  if (frameCount <= 0) return TilStatus::NoFrames;
   const auto count = static_cast<std::size_t>(frameCount);
   if (count * til::IndexEntrySize > block.size()) return TilStatus::NotTil;
   const auto ignore = [](std::int32_t, std::int32_t, const std::uint8_t*, std::size_t) {};
@@ -123,105 +122,109 @@ FrameScan ScanFrame(ByteView pixels, std::int32_t width, std::int32_t height) {
   return scan;
 }
 
-TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::span<const FrameScan> scans,
-                            Bytes& block) {
-  block.clear();
-  if (frames.empty() || scans.size() != frames.size()) return TilStatus::NotTil;
-  std::size_t size = frames.size() * til::IndexEntrySize;
-  for (const FrameScan& scan : scans) size += scan.RecordSize();
-  if (size > Int32Max) return TilStatus::TooLarge;
+TilStatus TilAssembler::CheckSize(std::int32_t width, std::int32_t height, bool fixed) {
+  // A fixed-frame file is read back as 48x96 whatever its frames were.
+  if (fixed && (width != til::FixedWidth || height != til::FixedHeight)) {
+    return TilStatus::FixedFrameSize;
+  }
+  return SidesFit(width, height) ? TilStatus::Ok : TilStatus::FrameSize;
+}
 
-  block.resize(size);
-  std::size_t p = frames.size() * til::IndexEntrySize;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    StoreU32(block.data() + i * til::IndexEntrySize, static_cast<std::uint32_t>(p));
-    const FrameScan& scan = scans[i];
-    block[p++] = scan.TopRow;
-    block[p++] = static_cast<std::uint8_t>(scan.Rows.size());
-    for (const RowSpan& row : scan.Rows) {
-      if (row.PixelOffset + row.Length > frames[i].size()) {
-        block.clear();
-        return TilStatus::FrameTooShort;
-      }
-      block[p++] = row.StartColumn;
-      block[p++] = row.Length;
-      block[p++] = row.Gap;
-      std::memcpy(block.data() + p, frames[i].data() + row.PixelOffset, row.Length);
-      p += row.Length;
-    }
+TilAssembler::TilAssembler(std::int32_t width, std::int32_t height)
+    : width_(width), height_(height) {}
+
+TilStatus TilAssembler::AddFrame(ByteView pixels) {
+  if (!SidesFit(width_, height_)) return TilStatus::FrameSize;
+  if (pixels.size() < PixelCount(width_, height_)) return TilStatus::FrameTooShort;
+  const FrameScan scan = ScanFrame(pixels, width_, height_);
+  const std::size_t indexSize = (offsets_.size() + 1) * til::IndexEntrySize;
+  if (records_.size() + scan.RecordSize() > Int32Max - indexSize) return TilStatus::TooLarge;
+
+  offsets_.push_back(records_.size());
+  records_.push_back(scan.TopRow);
+  records_.push_back(static_cast<std::uint8_t>(scan.Rows.size()));
+  for (const RowSpan& row : scan.Rows) {
+    records_.push_back(row.StartColumn);
+    records_.push_back(row.Length);
+    records_.push_back(row.Gap);
+    const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(row.PixelOffset);
+    records_.insert(records_.end(), from, from + row.Length);
   }
   return TilStatus::Ok;
 }
 
-TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::int32_t width,
-                            std::int32_t height, Bytes& block) {
-  block.clear();
-  if (!SidesFit(width, height)) return TilStatus::FrameSize;
-  std::vector<FrameScan> scans;
-  scans.reserve(frames.size());
-  for (const ByteView frame : frames) {
-    if (frame.size() < PixelCount(width, height)) return TilStatus::FrameTooShort;
-    scans.push_back(ScanFrame(frame, width, height));
+TilStatus TilAssembler::RawDataBlock(Bytes& block) const {
+  // No reader could count an empty series: the frame count is the first
+  // record's offset over 4.
+  if (offsets_.empty()) return TilStatus::NoFrames;
+  const std::size_t indexSize = offsets_.size() * til::IndexEntrySize;
+  block.resize(indexSize);
+  for (std::size_t i = 0; i < offsets_.size(); ++i) {
+    StoreU32(block.data() + i * til::IndexEntrySize,
+             static_cast<std::uint32_t>(indexSize + offsets_[i]));
   }
-  return BuildTilDataBlock(frames, scans, block);
-}
-
-TilStatus PackTilDataBlock(Bytes& block) {
-  Bytes packed;
-  switch (HuffEncode(block, packed)) {
-    case HfStatus::Ok:
-      break;
-    case HfStatus::TooLarge:
-      return TilStatus::TooLarge;
-    default:
-      return TilStatus::EncodeFailed;
-  }
-  block = std::move(packed);
+  block.insert(block.end(), records_.begin(), records_.end());
   return TilStatus::Ok;
 }
 
-std::array<std::uint8_t, til::HeaderSize> MakeTilHeader(std::uint32_t frameCount,
-                                                        std::int32_t width, std::int32_t height,
-                                                        std::uint32_t storedSize, bool packed) {
-  std::array<std::uint8_t, til::HeaderSize> header{};
-  StoreU32(&header[til::DataOffsetField], til::DataOffset);
-  StoreU32(&header[til::SignatureField], til::Signature);
-  StoreU32(&header[til::FrameCountField], frameCount);
-  StoreI32(&header[til::FrameWidthField], width);
-  StoreI32(&header[til::FrameHeightField], height);
-  StoreU32(&header[til::StoredSizeField], storedSize);
-  StoreU32(&header[til::ConstantField], til::Constant);
-  StoreU32(&header[til::PackedField], packed ? 1 : 0);
-  return header;
-}
-
-TilStatus WriteTil(const TilFrames& frames, bool compress, bool fixed, Bytes& file) {
+TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& palette,
+                               Bytes& file) const {
   file.clear();
-  if (fixed && (frames.Width != til::FixedWidth || frames.Height != til::FixedHeight)) {
-    return TilStatus::FrameSize;
+  if (const TilStatus status = CheckSize(width_, height_, fixed); status != TilStatus::Ok) {
+    return status;
   }
-  if (!fixed && frames.Palette.size() < til::PaletteSize) return TilStatus::FrameTooShort;
-  Bytes block;
-  if (const TilStatus status = BuildTilDataBlock(frames.Frames, frames.Width, frames.Height, block);
+  Bytes raw;
+  if (const TilStatus status = RawDataBlock(raw); status != TilStatus::Ok) return status;
+
+  // The ordinary variant's header and palette go in front of the data block;
+  // the header's sizes are known once the block is.
+  const std::size_t dataOffset = fixed ? 0 : til::DataOffset;
+  file.resize(dataOffset);
+  if (compress) {
+    switch (HuffEncode(raw, file)) {
+      case HfStatus::Ok: break;
+      case HfStatus::TooLarge: file.clear(); return TilStatus::TooLarge;
+      case HfStatus::NoCode:
+      case HfStatus::Truncated:
+      case HfStatus::BadHeader:
+      case HfStatus::BadCodeLengths:
+      case HfStatus::MissingBranch: file.clear(); return TilStatus::EncodeFailed;
+    }
+  } else {
+    file.insert(file.end(), raw.begin(), raw.end());
+  }
+  if (fixed) return TilStatus::Ok;
+
+  const std::size_t storedSize = file.size() - dataOffset;
+  if (storedSize > Int32Max - til::DataOffset) {
+    file.clear();
+    return TilStatus::TooLarge;
+  }
+  std::uint8_t* const header = file.data();
+  StoreU32(header + til::DataOffsetField, til::DataOffset);
+  StoreU32(header + til::SignatureField, til::Signature);
+  StoreU32(header + til::FrameCountField, FrameCount());
+  StoreI32(header + til::FrameWidthField, width_);
+  StoreI32(header + til::FrameHeightField, height_);
+  StoreU32(header + til::StoredSizeField, static_cast<std::uint32_t>(storedSize));
+  StoreU32(header + til::ConstantField, til::Constant);
+  StoreU32(header + til::PackedField, compress ? 1 : 0);
+  std::copy(palette.begin(), palette.end(), file.begin() + til::HeaderSize);
+  return TilStatus::Ok;
+}
+
+TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::int32_t height,
+                   const bmp::Palette& palette, bool compress, bool fixed, Bytes& file) {
+  file.clear();
+  if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
       status != TilStatus::Ok) {
     return status;
   }
-  if (compress) {
-    if (const TilStatus status = PackTilDataBlock(block); status != TilStatus::Ok) return status;
+  TilAssembler assembler(width, height);
+  for (const ByteView frame : frames) {
+    if (const TilStatus status = assembler.AddFrame(frame); status != TilStatus::Ok) return status;
   }
-  if (fixed) {
-    file = std::move(block);
-    return TilStatus::Ok;
-  }
-  if (block.size() > Int32Max - til::DataOffset) return TilStatus::TooLarge;
-  const auto header =
-      MakeTilHeader(static_cast<std::uint32_t>(frames.Frames.size()), frames.Width, frames.Height,
-                    static_cast<std::uint32_t>(block.size()), compress);
-  file.reserve(til::DataOffset + block.size());
-  file.assign(header.begin(), header.end());
-  file.insert(file.end(), frames.Palette.begin(), frames.Palette.begin() + til::PaletteSize);
-  file.insert(file.end(), block.begin(), block.end());
-  return TilStatus::Ok;
+  return assembler.Finish(compress, fixed, palette, file);
 }
 
 TilStatus ReadTil(ByteView file, TilContents& out) {
@@ -270,12 +273,15 @@ TilStatus ReadTil(ByteView file, TilContents& out) {
   return CheckDataBlock(out);
 }
 
-bool DrawTilFrame(const TilContents& contents, std::uint32_t index,
+bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t stride,
                   std::span<std::uint8_t> pixels) {
   std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
   const std::int32_t width = contents.Width;
   const std::int32_t height = contents.Height;
-  if (width < 1 || height < 1 || pixels.size() != PixelCount(width, height)) return false;
+  if (!SidesFit(width, height) || stride < static_cast<std::size_t>(width) ||
+      pixels.size() != stride * static_cast<std::size_t>(height)) {
+    return false;
+  }
   const ByteView block = contents.DataBlock;
   if (index >= contents.FrameCount ||
       block.size() / til::IndexEntrySize <= static_cast<std::size_t>(index)) {
@@ -286,30 +292,12 @@ bool DrawTilFrame(const TilContents& contents, std::uint32_t index,
       WalkRecord(block, offset, width, height,
                  [&](std::int32_t imageRow, std::int32_t column, const std::uint8_t* bytes,
                      std::size_t count) {
-                   std::memcpy(pixels.data() + StoredRowStart(imageRow, width, height) +
-                                   static_cast<std::size_t>(column),
+                   const auto storedRow = static_cast<std::size_t>(height - 1 - imageRow);
+                   std::memcpy(pixels.data() + storedRow * stride + static_cast<std::size_t>(column),
                                bytes, count);
                  });
   if (!drawn) std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
   return drawn;
-}
-
-Bytes MakeFrameFileHeaders(std::int32_t width, std::int32_t height, ByteView palette) {
-  Bytes headers(bmp::DataOffset, 0);
-  const auto pixelCount = static_cast<std::uint32_t>(PixelCount(width, height));
-  std::uint8_t* const p = headers.data();
-  bmp::StoreFileHeader(p, pixelCount + bmp::DataOffset);
-  StoreU32(p + 14, bmp::InfoHeaderSize);
-  StoreI32(p + 18, width);
-  StoreI32(p + 22, height);
-  StoreU16(p + 26, 1);  // planes
-  StoreU16(p + 28, 8);  // bits per pixel
-  StoreU32(p + 34, pixelCount);
-  StoreU32(p + 46, 256);  // colours used
-  StoreU32(p + 50, 256);  // colours important
-  std::copy_n(palette.begin(), std::min(palette.size(), bmp::PaletteSize),
-              headers.begin() + bmp::HeadersSize);
-  return headers;
 }
 
 }  // namespace tavrel

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bmp.h"
 #include "files.h"
 #include "til_palette.h"
 
@@ -21,7 +22,7 @@ namespace tavrel {
 // frame) followed by the frame records.
 namespace til {
 inline constexpr std::size_t HeaderSize = 32;
-inline constexpr std::size_t PaletteSize = BuiltInPaletteSize;
+inline constexpr std::size_t PaletteSize = bmp::PaletteSize;
 inline constexpr std::uint32_t DataOffset = HeaderSize + PaletteSize;  // 1056
 inline constexpr std::uint32_t Signature = 29801;                      // "it\0\0"
 inline constexpr std::uint32_t Constant = 1;
@@ -49,13 +50,16 @@ inline constexpr std::size_t SpanHeadSize = 3;    // start column, span length, 
 
 enum class TilStatus {
   Ok,
-  NotTil,         // too short, frames outside 1 to 255 pixels a side, or an index or
-                  // records outside the data block or the frame
-  DecodeFailed,   // the HF block of a packed data block does not decode
-  TooLarge,       // a size that does not fit the formats' signed 32-bit fields
-  FrameSize,      // frames narrower or lower than 1, or wider or higher than 255
-  FrameTooShort,  // a frame holds fewer than width x height pixels
-  EncodeFailed,   // the data block could not be packed
+  NotTil,          // too short for its header, frames outside 1 to 255 pixels a side, or
+                   // an index or records outside the data block or the frame
+  NoFrames,        // a data block whose index counts no frame
+  DecodeFailed,    // the HF block of a packed data block does not decode
+  EncodeFailed,    // the codec found no code for the data block; its frame index alone
+                   // holds two distinct byte values, so this is not expected
+  TooLarge,        // a size that does not fit the formats' signed 32-bit fields
+  FrameSize,       // frames narrower or lower than 1, or wider or higher than 255
+  FixedFrameSize,  // the fixed-frame variant takes 48x96 frames only
+  FrameTooShort,   // a frame holds fewer than width x height pixels
 };
 
 // "00.bmp" ... "FF.bmp", "100.bmp" ...: the index in upper-case hexadecimal,
@@ -87,34 +91,38 @@ struct FrameScan {
 // exactly `width` bytes, bottom row first. Both sides are 1 to 255.
 FrameScan ScanFrame(ByteView pixels, std::int32_t width, std::int32_t height);
 
-// The raw data block of frames whose scans are given; every scan refers into
-// the frame of the same position.
-TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::span<const FrameScan> scans,
-                            Bytes& block);
+// Puts a TIL file together one frame at a time. Only the frame records are
+// kept, never the frames' pixels, so a long series takes memory in proportion
+// to the file it makes. Every TIL file is made here.
+class TilAssembler {
+ public:
+  // Refuses (FrameSize, FixedFrameSize) sizes that the file cannot hold.
+  static TilStatus CheckSize(std::int32_t width, std::int32_t height, bool fixed);
 
-// Scans the frames and builds their raw data block. Refuses sides outside 1 to
-// 255 and frames shorter than width x height.
-TilStatus BuildTilDataBlock(std::span<const ByteView> frames, std::int32_t width,
-                            std::int32_t height, Bytes& block);
+  TilAssembler(std::int32_t width, std::int32_t height);
 
-// Replaces a raw data block by the HF block that packs it.
-TilStatus PackTilDataBlock(Bytes& block);
+  // `pixels` are width x height bytes as ScanFrame takes them.
+  TilStatus AddFrame(ByteView pixels);
 
-// The ordinary variant's header for a data block of `storedSize` bytes as stored.
-std::array<std::uint8_t, til::HeaderSize> MakeTilHeader(std::uint32_t frameCount,
-                                                        std::int32_t width, std::int32_t height,
-                                                        std::uint32_t storedSize, bool packed);
+  // The whole file: the ordinary variant's header, the palette and the data
+  // block, or in the fixed-frame variant the data block alone; the data block
+  // raw or packed as an HF block.
+  TilStatus Finish(bool compress, bool fixed, const bmp::Palette& palette, Bytes& file) const;
 
-struct TilFrames {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-  ByteView Palette;  // the 1024 bytes of "00.bmp"; unused by the fixed-frame variant
-  std::vector<ByteView> Frames;
+  std::uint32_t FrameCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
+
+ private:
+  TilStatus RawDataBlock(Bytes& block) const;
+
+  std::int32_t width_;
+  std::int32_t height_;
+  std::vector<std::size_t> offsets_;  // of each record within records_
+  Bytes records_;
 };
 
-// A whole TIL file in one buffer. The fixed-frame variant takes 48x96 frames
-// only; an empty series is refused, since no reader could count it.
-TilStatus WriteTil(const TilFrames& frames, bool compress, bool fixed, Bytes& file);
+// Frames of one size in one go, through TilAssembler.
+TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::int32_t height,
+                   const bmp::Palette& palette, bool compress, bool fixed, Bytes& file);
 
 // --- Reading ---------------------------------------------------------------
 
@@ -123,7 +131,7 @@ struct TilContents {
   bool Packed = false;
   std::int32_t Width = 0;
   std::int32_t Height = 0;
-  std::array<std::uint8_t, til::PaletteSize> Palette{};
+  bmp::Palette Palette{};
   Bytes DataBlock;  // raw, whatever the file stored
   std::uint32_t FrameCount = 0;
 };
@@ -133,13 +141,11 @@ struct TilContents {
 // that every frame can then be drawn. On failure `out` holds nothing useful.
 TilStatus ReadTil(ByteView file, TilContents& out);
 
-// Draws frame `index` of contents that ReadTil accepted into `pixels` (width x
-// height bytes, bottom row first), which are zeroed first. False, with the
-// pixels zero, for an index or data that ReadTil would not have accepted.
-bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::span<std::uint8_t> pixels);
-
-// The 1078 bytes in front of the pixels of every frame file written back:
-// file header, information header and palette.
-Bytes MakeFrameFileHeaders(std::int32_t width, std::int32_t height, ByteView palette);
+// Draws frame `index` of contents that ReadTil accepted into `pixels`: height
+// rows of `stride` bytes (at least the width), bottom row first, zeroed first.
+// False, with the pixels zero, for an index, a stride or data that ReadTil
+// would not have accepted.
+bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t stride,
+                  std::span<std::uint8_t> pixels);
 
 }  // namespace tavrel

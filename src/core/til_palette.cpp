@@ -76,8 +76,8 @@ constexpr Bgr Colours[] = {
 };
 // clang-format on
 
-constexpr std::array<std::uint8_t, BuiltInPaletteSize> Expand() {
-  std::array<std::uint8_t, BuiltInPaletteSize> palette{};
+constexpr bmp::Palette Expand() {
+  bmp::Palette palette{};
   std::size_t i = 0;
   for (const Bgr& colour : Colours) {
     palette[i++] = colour.Blue;
@@ -90,10 +90,10 @@ constexpr std::array<std::uint8_t, BuiltInPaletteSize> Expand() {
 
 static_assert(sizeof(Colours) / sizeof(Colours[0]) == 188, "the rest of the entries are black");
 
-constexpr std::array<std::uint8_t, BuiltInPaletteSize> Palette = Expand();
+constexpr bmp::Palette Table = Expand();
 
 }  // namespace
 
-const std::array<std::uint8_t, BuiltInPaletteSize>& BuiltInPalette() { return Palette; }
+const bmp::Palette& BuiltInPalette() { return Table; }
 
 }  // namespace tavrel

@@ -5,9 +5,11 @@
 #include <QPushButton>
 
 #include "captions.h"
+#include "qt_text.h"
 
 namespace tavrel::qt {
 namespace {
+namespace caption = app::caption;
 
 // Paths may hold "<" or "&"; they are shown as they are, line break included.
 std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, const QString& title, QMessageBox::Icon icon,
@@ -21,29 +23,42 @@ std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, const QString& title, QMe
 }
 
 std::unique_ptr<QMessageBox> WithOkButton(std::unique_ptr<QMessageBox> box) {
-  QPushButton* ok = box->addButton(caption::Ok, QMessageBox::AcceptRole);
+  QPushButton* ok = box->addButton(ToQString(caption::Ok), QMessageBox::AcceptRole);
   box->setDefaultButton(ok);
   box->setEscapeButton(ok);
   return box;
 }
 
+// "Name (*.a *.b)" from the shared name and its ";"-separated patterns; Qt
+// takes "*" for what "*.*" means elsewhere.
+QString NameFilter(std::string_view name, std::string_view patterns) {
+  QStringList globs;
+  for (const QString& glob : ToQString(patterns).split(';', Qt::SkipEmptyParts)) {
+    globs.append(glob == "*.*" ? QString("*") : glob);
+  }
+  return ToQString(name) + " (" + globs.join(' ') + ")";
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> BuildPlainBox(QWidget* parent, const QString& text) {
-  return WithOkButton(BuildBox(parent, caption::ApplicationTitle, QMessageBox::NoIcon, text));
+  return WithOkButton(
+      BuildBox(parent, ToQString(caption::ApplicationTitle), QMessageBox::NoIcon, text));
 }
 
 std::unique_ptr<QMessageBox> BuildErrorBox(QWidget* parent, const QString& text) {
-  return WithOkButton(BuildBox(parent, caption::ApplicationTitle, QMessageBox::Critical, text));
+  return WithOkButton(
+      BuildBox(parent, ToQString(caption::ApplicationTitle), QMessageBox::Critical, text));
 }
 
 std::unique_ptr<QMessageBox> BuildQuestionBox(QWidget* parent, const QString& text,
                                               QuestionKind kind) {
   const bool information = kind == QuestionKind::Information;
-  auto box = BuildBox(parent, information ? caption::InformationTitle : caption::ConfirmationTitle,
-                      information ? QMessageBox::Information : QMessageBox::Question, text);
-  QPushButton* yes = box->addButton(caption::Yes, QMessageBox::YesRole);
-  QPushButton* no = box->addButton(caption::No, QMessageBox::NoRole);
+  auto box = BuildBox(
+      parent, ToQString(information ? caption::InformationTitle : caption::ConfirmationTitle),
+      information ? QMessageBox::Information : QMessageBox::Question, text);
+  QPushButton* yes = box->addButton(ToQString(caption::Yes), QMessageBox::YesRole);
+  QPushButton* no = box->addButton(ToQString(caption::No), QMessageBox::NoRole);
   box->setDefaultButton(yes);
   // The close button answers like the escape button, so both decline.
   box->setEscapeButton(no);
@@ -59,8 +74,9 @@ std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent) {
   auto dialog = std::make_unique<QFileDialog>(parent);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
-  const QString images = caption::ImageFilter;
-  dialog->setNameFilters({images, caption::AllFilesFilter});
+  const QString images = NameFilter(caption::ImageFilterName, caption::ImagePatterns);
+  dialog->setNameFilters(
+      {images, NameFilter(caption::AllFilesFilterName, caption::AllFilesPatterns)});
   dialog->selectNameFilter(images);
   return dialog;
 }

@@ -15,31 +15,30 @@
 #include <QRect>
 #include <QUrl>
 #include <algorithm>
-#include <exception>
+#include <string_view>
 #include <utility>
 
 #include "captions.h"
+#include "qt_text.h"
 #include "window_font.h"
+#include "window_layout.h"
 
 namespace tavrel::qt {
 namespace {
 
-// Laid out in pixels at 96 dots per inch; the controls sit at fixed places.
-constexpr QPoint WindowPosition{795, 125};
-constexpr int Margin = 8;
-constexpr QRect GroupBoxGeometry{Margin, Margin, 165, 177};
-constexpr QSize ClientSize{GroupBoxGeometry.x() + GroupBoxGeometry.width() + Margin,
-                           GroupBoxGeometry.y() + GroupBoxGeometry.height() + Margin};
-constexpr QRect RadioButton1Geometry{24, 32, 77, 21};
-constexpr QRect RadioButton2Geometry{24, 56, 69, 17};
-constexpr QRect CheckBox1Geometry{40, 72, 75, 27};
-constexpr QRect CheckBox2Geometry{40, 96, 97, 17};
+namespace caption = app::caption;
+namespace layout = app::layout;
+
+constexpr QRect ToQRect(const layout::Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
+
+constexpr QSize ClientSize{layout::ClientSize.Width, layout::ClientSize.Height};
 
 template <typename Control>
-Control* AddControl(QWidget* parent, const char* name, const char* text, const QRect& geometry) {
-  auto* control = new Control(text, parent);
+Control* AddControl(QWidget* parent, const char* name, std::string_view text,
+                    const layout::Rect& geometry) {
+  auto* control = new Control(ToQString(text), parent);
   control->setObjectName(name);
-  control->setGeometry(geometry);
+  control->setGeometry(ToQRect(geometry));
   return control;
 }
 
@@ -47,7 +46,7 @@ Control* AddControl(QWidget* parent, const char* name, const char* text, const Q
 std::vector<std::string> LocalPaths(const QList<QUrl>& urls) {
   std::vector<std::string> paths;
   for (const QUrl& url : urls) {
-    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+    if (url.isLocalFile()) paths.push_back(ToUtf8(url.toLocalFile()));
   }
   return paths;
 }
@@ -67,19 +66,14 @@ void AcceptAsCopy(QDropEvent* event) {
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), runBatch_(std::move(runBatch)) {
-  if (!runBatch_) {
-    runBatch_ = [](std::vector<std::string> paths, Ui& ui) {
-      return RunBatch(std::move(paths), ui);
-    };
-  }
+    : QMainWindow(parent), dialogs_(dialogs), session_(*this, std::move(runBatch)) {
   setObjectName("Form1");
-  setWindowTitle(caption::Window);
+  setWindowTitle(ToQString(caption::Window));
   setFont(WindowFont());
   CreateControls();
   CreateMenu();
   resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-  move(WindowPosition);
+  move(layout::WindowPosition.X, layout::WindowPosition.Y);
   FormCreate();
 }
 
@@ -89,18 +83,18 @@ void TForm1::CreateControls() {
   client->setMinimumSize(ClientSize);
   setCentralWidget(client);
 
-  GroupBox1 = AddControl<QGroupBox>(client, "GroupBox1", caption::GroupBox, GroupBoxGeometry);
+  GroupBox1 = AddControl<QGroupBox>(client, "GroupBox1", caption::GroupBox, layout::GroupBox1);
   RadioButton1 =
-      AddControl<QRadioButton>(GroupBox1, "RadioButton1", caption::Bmh, RadioButton1Geometry);
+      AddControl<QRadioButton>(GroupBox1, "RadioButton1", caption::Bmh, layout::RadioButton1);
   RadioButton2 =
-      AddControl<QRadioButton>(GroupBox1, "RadioButton2", caption::Til, RadioButton2Geometry);
-  CheckBox1 = AddControl<QCheckBox>(GroupBox1, "CheckBox1", caption::Compress, CheckBox1Geometry);
-  CheckBox2 = AddControl<QCheckBox>(GroupBox1, "CheckBox2", caption::FixedFrame, CheckBox2Geometry);
+      AddControl<QRadioButton>(GroupBox1, "RadioButton2", caption::Til, layout::RadioButton2);
+  CheckBox1 = AddControl<QCheckBox>(GroupBox1, "CheckBox1", caption::Compress, layout::CheckBox1);
+  CheckBox2 = AddControl<QCheckBox>(GroupBox1, "CheckBox2", caption::FixedFrame, layout::CheckBox2);
 
-  RadioButton1->setChecked(true);
-  CheckBox1->setChecked(true);
-  CheckBox1->setEnabled(false);
-  CheckBox2->setEnabled(false);
+  const ConvertOptions start = app::WindowSession::StartOptions();
+  (start.ToBmh ? RadioButton1 : RadioButton2)->setChecked(true);
+  CheckBox1->setChecked(start.Compress);
+  CheckBox2->setChecked(start.FixedFrame);
 
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, CheckBox1);
@@ -108,52 +102,36 @@ void TForm1::CreateControls() {
 
   // Selecting a radio button by mouse, by keyboard or from code counts as a click on it.
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) RadioButton1Click();
+    if (checked) session_.ModeChosen(true);
   });
   connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) RadioButton2Click();
+    if (checked) session_.ModeChosen(false);
   });
 }
 
 void TForm1::CreateMenu() {
   // Kept inside the window on every desktop, so the window has the same size everywhere.
   menuBar()->setNativeMenuBar(false);
-  File1 = menuBar()->addMenu(caption::FileMenu);
+  File1 = menuBar()->addMenu(ToQString(caption::FileMenu));
   File1->setObjectName("File1");
   File1->setFont(font());  // a pop-up is a window of its own and inherits no font
   File1->menuAction()->setObjectName("File1Action");
-  Open1 = File1->addAction(caption::Open);
+  Open1 = File1->addAction(ToQString(caption::Open));
   Open1->setObjectName("Open1");
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   Open1->setShortcutContext(Qt::WindowShortcut);
-  connect(Open1, &QAction::triggered, this, [this] { Open1Click(); });
+  connect(Open1, &QAction::triggered, this, [this] { session_.OpenChosen(); });
 }
 
-void TForm1::FormCreate() { setAcceptDrops(true); }
-
-void TForm1::RadioButton1Click() {
-  CheckBox1->setEnabled(false);
-  CheckBox2->setEnabled(false);
-}
-
-void TForm1::RadioButton2Click() {
-  CheckBox1->setEnabled(true);
-  CheckBox2->setEnabled(true);
-}
-
-void TForm1::Open1Click() {
-  const std::optional<QStringList> chosen = dialogs_.ChooseFiles(this);
-  if (!chosen) return;
-  std::vector<std::string> paths;
-  paths.reserve(static_cast<std::size_t>(chosen->size()));
-  for (const QString& path : *chosen) paths.push_back(path.toStdString());
-  EnqueueBatch(std::move(paths));
+void TForm1::FormCreate() {
+  setAcceptDrops(true);
+  session_.Start();
 }
 
 void TForm1::WmDropFiles(const QList<QUrl>& urls) {
   raise();
   activateWindow();
-  EnqueueBatch(LocalPaths(urls));
+  session_.FilesDropped(LocalPaths(urls));
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
@@ -170,62 +148,39 @@ void TForm1::dropEvent(QDropEvent* event) {
   WmDropFiles(event->mimeData()->urls());
 }
 
-// A batch runs from the event loop, not inside the handler that received it:
-// the drag source gets its answer at once instead of after the last message box.
-void TForm1::EnqueueBatch(std::vector<std::string> paths) {
-  if (stopRequested_) return;
-  pendingBatches_.push_back(std::move(paths));
-  if (!batchRunning_) {
-    QMetaObject::invokeMethod(
-        this, [this] { RunPendingBatches(); }, Qt::QueuedConnection);
-  }
-}
-
-void TForm1::RunPendingBatches() {
-  if (batchRunning_) return;
-  batchRunning_ = true;
-  while (!pendingBatches_.empty() && !stopRequested_) {
-    std::vector<std::string> paths = std::move(pendingBatches_.front());
-    pendingBatches_.pop_front();
-    RunOneBatch(std::move(paths));
-  }
-  pendingBatches_.clear();
-  batchRunning_ = false;
-  if (stopRequested_) close();
-}
-
-// A failure that escapes the batch ends that batch only; the window stays usable.
-void TForm1::RunOneBatch(std::vector<std::string> paths) {
-  try {
-    runBatch_(std::move(paths), *this);
-  } catch (const std::exception& failure) {
-    if (!stopRequested_) dialogs_.ShowError(this, QString::fromUtf8(failure.what()));
-  }
-}
-
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (batchRunning_) {
-    // The batch ends before its next path; the window closes once it has.
-    stopRequested_ = true;
+  if (!session_.CloseRequested()) {
     event->ignore();
     return;
   }
   QMainWindow::closeEvent(event);
 }
 
-void TForm1::ShowMessage(const std::string& text) {
-  if (stopRequested_) return;
-  dialogs_.ShowPlain(this, QString::fromStdString(text));
+void TForm1::ShowPlain(const std::string& text) { dialogs_.ShowPlain(this, ToQString(text)); }
+
+bool TForm1::Ask(const std::string& text, QuestionKind kind) {
+  return dialogs_.Ask(this, ToQString(text), kind);
 }
 
-bool TForm1::AskOverwrite(const std::string& text, QuestionKind kind) {
-  if (stopRequested_) return false;
-  return dialogs_.Ask(this, QString::fromStdString(text), kind);
+void TForm1::ShowError(const std::string& text) { dialogs_.ShowError(this, ToQString(text)); }
+
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  const std::optional<QStringList> chosen = dialogs_.ChooseFiles(this);
+  if (!chosen) return std::nullopt;
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<std::size_t>(chosen->size()));
+  for (const QString& path : *chosen) paths.push_back(ToUtf8(path));
+  return paths;
 }
 
-void TForm1::ProcessMessages() { QCoreApplication::processEvents(); }
+void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
-ConvertOptions TForm1::Options() {
+void TForm1::PostBatch() {
+  QMetaObject::invokeMethod(
+      this, [this] { session_.RunPendingBatches(); }, Qt::QueuedConnection);
+}
+
+ConvertOptions TForm1::ReadControls() {
   ConvertOptions options;
   options.ToBmh = RadioButton1->isChecked();
   options.Compress = CheckBox1->isChecked();
@@ -233,6 +188,11 @@ ConvertOptions TForm1::Options() {
   return options;
 }
 
-bool TForm1::StopRequested() { return stopRequested_; }
+void TForm1::EnableOptionBoxes(bool enabled) {
+  CheckBox1->setEnabled(enabled);
+  CheckBox2->setEnabled(enabled);
+}
+
+void TForm1::CloseWindow() { close(); }
 
 }  // namespace tavrel::qt

@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QMainWindow>
-#include <deque>
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "batch.h"
 #include "dialogs.h"
-#include "ui.h"
+#include "window_port.h"
+#include "window_session.h"
 
 class QAction;
 class QCheckBox;
@@ -19,26 +18,18 @@ class QUrl;
 
 namespace tavrel::qt {
 
-using BatchRunner = std::function<BatchResult(std::vector<std::string>, Ui&)>;
+using app::BatchRunner;
 
-// The one window: the options of a conversion, a drop target and File > Open.
-// Each drop and each confirmed dialog becomes one batch; one that arrives while
-// a batch runs waits for it and then runs as its own batch.
-class TForm1 final : public QMainWindow, public Ui {
+// The one window, drawn with Qt: the options of a conversion, a drop target
+// and File > Open. What it does with them is the shared window session's.
+class TForm1 final : public QMainWindow, private app::WindowPort {
   Q_OBJECT
 
  public:
   // Without a runner the window runs the core's batch.
   explicit TForm1(Dialogs& dialogs, BatchRunner runBatch = {}, QWidget* parent = nullptr);
 
-  // Ui
-  void ShowMessage(const std::string& text) override;
-  bool AskOverwrite(const std::string& text, QuestionKind kind) override;
-  void ProcessMessages() override;
-  ConvertOptions Options() override;
-  bool StopRequested() override;
-
-  bool BatchRunning() const { return batchRunning_; }
+  app::WindowSession& Session() { return session_; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -50,17 +41,21 @@ class TForm1 final : public QMainWindow, public Ui {
   void CreateControls();
   void CreateMenu();
   void FormCreate();
-  void RadioButton1Click();
-  void RadioButton2Click();
-  void Open1Click();
   void WmDropFiles(const QList<QUrl>& urls);
 
-  void EnqueueBatch(std::vector<std::string> paths);
-  void RunPendingBatches();
-  void RunOneBatch(std::vector<std::string> paths);
+  // app::WindowPort
+  void ShowPlain(const std::string& text) override;
+  bool Ask(const std::string& text, QuestionKind kind) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::vector<std::string>> ChooseFiles() override;
+  void PumpEvents() override;
+  void PostBatch() override;
+  ConvertOptions ReadControls() override;
+  void EnableOptionBoxes(bool enabled) override;
+  void CloseWindow() override;
 
   Dialogs& dialogs_;
-  BatchRunner runBatch_;
+  app::WindowSession session_;
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;
@@ -69,10 +64,6 @@ class TForm1 final : public QMainWindow, public Ui {
   QCheckBox* CheckBox2 = nullptr;
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
-
-  std::deque<std::vector<std::string>> pendingBatches_;
-  bool batchRunning_ = false;
-  bool stopRequested_ = false;
 };
 
 }  // namespace tavrel::qt

@@ -3,17 +3,23 @@
 #include <QFontDatabase>
 #include <QStringList>
 
+#include "qt_text.h"
+#include "window_layout.h"
+
 namespace tavrel::qt {
 namespace {
-
-constexpr int FontPixelSize = 12;
 
 // Monospaced Japanese gothics first, the one the window was drawn for at the head.
 const QStringList& PreferredFamilies() {
   static const QStringList families = {
-      "ＭＳ ゴシック",         "MS Gothic",        "IPAGothic",
-      "IPAゴシック",           "TakaoGothic",      "VL Gothic",
-      "Noto Sans Mono CJK JP", "Noto Sans CJK JP",
+      ToQString(app::layout::FontFamily),
+      "MS Gothic",
+      "IPAGothic",
+      "IPAゴシック",
+      "TakaoGothic",
+      "VL Gothic",
+      "Noto Sans Mono CJK JP",
+      "Noto Sans CJK JP",
   };
   return families;
 }
@@ -31,7 +37,7 @@ QString ChooseFamily() {
 
 QFont WindowFont() {
   QFont font(ChooseFamily());
-  font.setPixelSize(FontPixelSize);
+  font.setPixelSize(app::layout::FontPixelSize);
   return font;
 }
 

@@ -19,6 +19,7 @@
 
 #include "captions.h"
 #include "fake_dialogs.h"
+#include "qt_text.h"
 #include "test_files.h"
 
 namespace tavrel::qt::testing {
@@ -113,7 +114,7 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::initTestCase() {
   QVERIFY(dir_.isValid());
-  QApplication::setApplicationName(caption::ApplicationTitle);
+  QApplication::setApplicationName(ToQString(app::caption::ApplicationTitle));
   // Closing a window in one test must not end the test run.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -176,7 +177,7 @@ void MainWindowTest::startState() {
   QCOMPARE(items.front()->text(), QString("開く"));
   QCOMPARE(items.front()->shortcut(), QKeySequence("Ctrl+O"));
 
-  QCOMPARE(Describe(form.Options()), QString("BMH compress free"));
+  QCOMPARE(Describe(form.Session().Options()), QString("BMH compress free"));
 }
 
 void MainWindowTest::captionsAreDrawnWithTheWindowFont() {
@@ -217,27 +218,27 @@ void MainWindowTest::optionClicks() {
   auto* fixed = Find<QCheckBox>(form, "CheckBox2");
 
   QTest::mouseClick(fixed, Qt::LeftButton);  // disabled: nothing happens
-  QCOMPARE(Describe(form.Options()), QString("BMH compress free"));
+  QCOMPARE(Describe(form.Session().Options()), QString("BMH compress free"));
 
   QTest::mouseClick(til, Qt::LeftButton);
   QVERIFY(til->isChecked() && !bmh->isChecked());
   QVERIFY(compress->isEnabled() && fixed->isEnabled());
   QCOMPARE(TabStops(form, "RadioButton2"), (QStringList{"CheckBox1", "CheckBox2"}));
   QTest::mouseClick(fixed, Qt::LeftButton);
-  QCOMPARE(Describe(form.Options()), QString("TIL compress fixed"));
+  QCOMPARE(Describe(form.Session().Options()), QString("TIL compress fixed"));
 
   QTest::mouseClick(bmh, Qt::LeftButton);
   QVERIFY(bmh->isChecked() && !til->isChecked());
   QVERIFY(!compress->isEnabled() && !fixed->isEnabled());
   QVERIFY(compress->isChecked() && fixed->isChecked());
-  QCOMPARE(Describe(form.Options()), QString("BMH compress fixed"));
+  QCOMPARE(Describe(form.Session().Options()), QString("BMH compress fixed"));
 
   // The arrow keys select the other radio button just as a click does.
   bmh->setFocus();
   QTest::keyClick(bmh, Qt::Key_Down);
   QVERIFY(til->isChecked());
   QVERIFY(compress->isEnabled() && fixed->isEnabled());
-  QCOMPARE(Describe(form.Options()), QString("TIL compress fixed"));
+  QCOMPARE(Describe(form.Session().Options()), QString("TIL compress fixed"));
 }
 
 void MainWindowTest::dropOfFilesAndFolderRunsOneBatch() {
@@ -258,7 +259,7 @@ void MainWindowTest::dropOfFilesAndFolderRunsOneBatch() {
   QVERIFY(QFile::exists(Path("drop/frames/00.bmh")));
   QVERIFY(!QFile::exists(Path("drop/frames/01.bmh")));
   QVERIFY(QFile::exists(Path("drop/pic.bmh")));
-  QVERIFY(!form.BatchRunning());
+  QVERIFY(!form.Session().BatchRunning());
 }
 
 void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {
@@ -457,7 +458,7 @@ void MainWindowTest::dropOrOpenDuringBatchIsQueued() {
 
   QCOMPARE(fake.log,
            (QStringList{NotImage(a), NotImage(b), Plain(Finished), NotImage(c), Plain(Finished)}));
-  QVERIFY(!form.BatchRunning());
+  QVERIFY(!form.Session().BatchRunning());
 }
 
 void MainWindowTest::closeDuringBatchStopsIt() {
@@ -479,9 +480,9 @@ void MainWindowTest::closeDuringBatchStopsIt() {
     Later(&form, [&] {
       afterClose.seen = true;
       afterClose.visible = form.isVisible();
-      afterClose.stopRequested = form.StopRequested();
-      afterClose.answer = form.AskOverwrite("q", QuestionKind::Confirmation);
-      form.ShowMessage("m");
+      afterClose.stopRequested = form.Session().StopRequested();
+      afterClose.answer = form.Session().AskOverwrite("q", QuestionKind::Confirmation);
+      form.Session().ShowMessage("m");
       DropOn(form, {c});
     });
   };
@@ -494,7 +495,7 @@ void MainWindowTest::closeDuringBatchStopsIt() {
   QVERIFY(afterClose.stopRequested);
   QVERIFY2(!afterClose.answer, "a question after the close declines without being shown");
   QCOMPARE(fake.log, QStringList{NotImage(a)});
-  QVERIFY(!form.BatchRunning());
+  QVERIFY(!form.Session().BatchRunning());
   QVERIFY2(!form.isVisible(), "the window closes once the batch has ended");
   RunQueued();
   QCOMPARE(fake.log.size(), 1);

@@ -12,10 +12,7 @@ namespace {
 fs::path FromUtf8(const std::string& text) {
   return fs::path(std::u8string(text.begin(), text.end()));
 }
-std::string ToUtf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
+std::string ToUtf8(const std::u8string& text) { return std::string(text.begin(), text.end()); }
 }  // namespace
 
 TempDir::TempDir() {
@@ -37,12 +34,16 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::Path(const std::string& relative) const {
-  return relative.empty() ? ToUtf8(root_) : ToUtf8(root_ / FromUtf8(relative));
+  // "walk/00.bmp" is written with "/" on every system; the core gets the
+  // path as the system spells it.
+  fs::path path = relative.empty() ? root_ : root_ / FromUtf8(relative);
+  return ToUtf8(path.make_preferred().u8string());
 }
 
 void TempDir::Write(const std::string& relative, const Bytes& bytes) const {
   std::ofstream out(root_ / FromUtf8(relative), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write fixture " + relative);
 }
 
@@ -63,7 +64,7 @@ void TempDir::MakeFolder(const std::string& relative) const {
 std::vector<std::string> TempDir::List() const {
   std::vector<std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-    entries.push_back(ToUtf8(fs::relative(entry.path(), root_)));
+    entries.push_back(ToUtf8(fs::relative(entry.path(), root_).generic_u8string()));
   }
   std::sort(entries.begin(), entries.end());
   return entries;

@@ -8,6 +8,15 @@
 
 namespace tavrel::testing {
 
+// mingw's standard library makes no symbolic links, so tests about links run
+// on POSIX only: elsewhere they skip with this reason.
+#ifdef _WIN32
+inline constexpr bool SymlinksAvailable = false;
+#else
+inline constexpr bool SymlinksAvailable = true;
+#endif
+inline constexpr const char* NoSymlinks = "this build makes no symbolic links";
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
  public:
@@ -17,14 +26,15 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& Root() const { return root_; }
-  // `relative` under the folder, as the UTF-8 string the core takes.
+  // `relative` (written with "/") under the folder, as the UTF-8 string with
+  // the system's separators that the core takes.
   std::string Path(const std::string& relative = "") const;
 
   void Write(const std::string& relative, const Bytes& bytes) const;
   Bytes Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   void MakeFolder(const std::string& relative) const;
-  // Every entry below the folder (relative, sorted), to catch stray files.
+  // Every entry below the folder (relative, with "/", sorted), to catch stray files.
   std::vector<std::string> List() const;
 
  private:

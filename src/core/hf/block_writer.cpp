@@ -1,7 +1,6 @@
 #include "hf/block_writer.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "hf/bit_writer.h"
@@ -11,7 +10,7 @@
 namespace tavrel::hf {
 namespace {
 
-constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr auto SignedInt32Max = static_cast<std::int64_t>(Int32Max);
 
 // The sizes of a block, all of which the header's signed 32-bit fields hold.
 struct BlockSizes {
@@ -28,11 +27,11 @@ std::optional<BlockSizes> MeasureBlock(const ByteCounts& counts, const CodeBook&
     codeBits += book.Codes[s].Length;
     sizes.PayloadBits += static_cast<std::int64_t>(counts[s]) * book.Codes[s].Length;
   }
-  if (sizes.PayloadBits > Int32Max) return std::nullopt;
+  if (sizes.PayloadBits > SignedInt32Max) return std::nullopt;
   sizes.CodeBytes = SectionBytes(codeBits);
   sizes.PayloadBytes = SectionBytes(sizes.PayloadBits);
   sizes.Block = static_cast<std::int64_t>(TablesEnd) + sizes.CodeBytes + sizes.PayloadBytes;
-  if (sizes.Block > Int32Max) return std::nullopt;
+  if (sizes.Block > SignedInt32Max) return std::nullopt;
   return sizes;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string_view>
+
+// The window's own texts, as the person sees them, shared by every toolkit.
+namespace tavrel::app::caption {
+
+inline constexpr std::string_view ApplicationTitle = "tavrel";
+inline constexpr std::string_view Window = "tavrel Ver.0.01d";
+inline constexpr std::string_view GroupBox = "BMP to ...";
+inline constexpr std::string_view Bmh = "BMH";
+inline constexpr std::string_view Til = "TIL";
+inline constexpr std::string_view Compress = "圧縮する";
+inline constexpr std::string_view FixedFrame = "ヌビラカ";
+inline constexpr std::string_view FileMenu = "ファイル";
+inline constexpr std::string_view Open = "開く";
+
+inline constexpr std::string_view Ok = "OK";
+inline constexpr std::string_view Yes = "はい(&Y)";
+inline constexpr std::string_view No = "いいえ(&N)";
+inline constexpr std::string_view InformationTitle = "情報";
+inline constexpr std::string_view ConfirmationTitle = "確認";
+
+// The open dialog's two filters: a name and its patterns.
+inline constexpr std::string_view ImageFilterName = "画像ファイル";
+inline constexpr std::string_view ImagePatterns = "*.bmp;*.bmh;*.til;";
+inline constexpr std::string_view AllFilesFilterName = "すべてのファイル";
+inline constexpr std::string_view AllFilesPatterns = "*.*;";
+
+// What a failure without a description of its own is shown as.
+inline constexpr std::string_view UnknownFailure = "予期しないエラーが発生しました";
+
+}  // namespace tavrel::app::caption

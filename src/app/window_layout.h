@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string_view>
+
+// Where the window and its controls stand, in pixels at 96 dots per inch.
+namespace tavrel::app::layout {
+
+struct Point {
+  int X;
+  int Y;
+};
+
+struct Size {
+  int Width;
+  int Height;
+};
+
+struct Rect {
+  int Left;
+  int Top;
+  int Width;
+  int Height;
+};
+
+inline constexpr int DesignDpi = 96;
+
+inline constexpr Point WindowPosition{795, 125};
+// Frame and menu bar included, as the window was drawn on its home system.
+inline constexpr Size OuterSize{189, 241};
+inline constexpr int Margin = 8;
+
+inline constexpr Rect GroupBox1{Margin, Margin, 165, 177};
+inline constexpr Size ClientSize{GroupBox1.Left + GroupBox1.Width + Margin,
+                                 GroupBox1.Top + GroupBox1.Height + Margin};
+
+// Relative to the group box.
+inline constexpr Rect RadioButton1{24, 32, 77, 21};
+inline constexpr Rect RadioButton2{24, 56, 69, 17};
+inline constexpr Rect CheckBox1{40, 72, 75, 27};
+inline constexpr Rect CheckBox2{40, 96, 97, 17};
+
+inline constexpr std::string_view FontFamily = "ＭＳ ゴシック";
+inline constexpr int FontPixelSize = 12;
+
+}  // namespace tavrel::app::layout

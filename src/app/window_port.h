@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "ui.h"
+
+namespace tavrel::app {
+
+// What a toolkit does for the window session: draw boxes, run its event
+// loop, read and change its controls. Nothing here decides anything.
+class WindowPort {
+ public:
+  virtual ~WindowPort() = default;
+
+  // Modal boxes, texts in UTF-8.
+  virtual void ShowPlain(const std::string& text) = 0;
+  // True only for an explicit Yes.
+  virtual bool Ask(const std::string& text, QuestionKind kind) = 0;
+  virtual void ShowError(const std::string& text) = 0;
+  // The chosen files in the dialog's order, or nothing when it was cancelled.
+  virtual std::optional<std::vector<std::string>> ChooseFiles() = 0;
+
+  // Lets pending events run once.
+  virtual void PumpEvents() = 0;
+  // Has WindowSession::RunPendingBatches called soon from the event loop.
+  virtual void PostBatch() = 0;
+
+  virtual ConvertOptions ReadControls() = 0;
+  virtual void EnableOptionBoxes(bool enabled) = 0;
+  // Closes the window for good.
+  virtual void CloseWindow() = 0;
+};
+
+}  // namespace tavrel::app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "ui.h"
+#include "window_port.h"
+
+namespace tavrel::app {
+
+using BatchRunner = std::function<BatchResult(std::vector<std::string>, Ui&)>;
+
+// How the window behaves, whatever draws it. Each drop and each confirmed
+// dialog is one batch; one that arrives while a batch runs waits and then
+// runs as its own batch. Closing the window during a batch stops it before
+// its next path, silences it, and closes the window once it has ended.
+class WindowSession final : public Ui {
+ public:
+  // Without a runner the session runs the core's batch.
+  explicit WindowSession(WindowPort& port, BatchRunner runBatch = {});
+
+  // The options every start begins with.
+  static ConvertOptions StartOptions() { return {}; }
+
+  // Events from the toolkit.
+  void Start();
+  void ModeChosen(bool toBmh);
+  void FilesDropped(std::vector<std::string> paths);
+  void OpenChosen();
+  void RunPendingBatches();
+  // True when the window may close now; otherwise it closes after the batch.
+  bool CloseRequested();
+
+  bool BatchRunning() const { return batchRunning_; }
+
+  // Ui
+  void ShowMessage(const std::string& text) override;
+  bool AskOverwrite(const std::string& text, QuestionKind kind) override;
+  void ProcessMessages() override;
+  ConvertOptions Options() override;
+  bool StopRequested() override { return stopRequested_; }
+
+ private:
+  void Enqueue(std::vector<std::string> paths);
+  void RunOneBatch(std::vector<std::string> paths);
+
+  WindowPort& port_;
+  BatchRunner runBatch_;
+  std::deque<std::vector<std::string>> pending_;
+  bool batchRunning_ = false;
+  bool stopRequested_ = false;
+};
+
+}  // namespace tavrel::app

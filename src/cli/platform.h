@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where the command line meets the operating system. Everything that differs
+// between Windows and POSIX lives behind these few calls; the texts stay UTF-8.
+namespace tavrel::cli {
+
+// The program's arguments, less its own name, in UTF-8.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// The path as the file system spells it: on Windows "/" becomes "\", so that
+// the batch's path rules see every separator.
+std::string NativePath(std::string path);
+std::vector<std::string> NativePaths(std::vector<std::string> paths);
+
+// The standard streams carry the bytes as written: no line-end translation.
+void PrepareStandardStreams();
+
+// True when a person can type on (or read) `stream`: a terminal or a console,
+// never a file, a pipe or the null device.
+bool IsTerminal(std::FILE* stream);
+
+// Writes UTF-8 text: as characters to a console, whatever its code page; as
+// the bytes themselves to a file or a pipe.
+void WriteText(std::FILE* stream, std::string_view utf8);
+
+// One line typed on `in`, in UTF-8; false at the end of the input.
+bool ReadLine(std::FILE* in, std::string& line);
+
+}  // namespace tavrel::cli

@@ -1,0 +1,34 @@
+#include <unistd.h>
+
+#include "platform.h"
+
+namespace tavrel::cli {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::string NativePath(std::string path) { return path; }
+
+std::vector<std::string> NativePaths(std::vector<std::string> paths) { return paths; }
+
+void PrepareStandardStreams() {}
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+
+void WriteText(std::FILE* stream, std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fflush(stream);
+}
+
+bool ReadLine(std::FILE* in, std::string& line) {
+  line.clear();
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, in) != nullptr) {
+    line += chunk;
+    if (!line.empty() && line.back() == '\n') return true;
+  }
+  return !line.empty();
+}
+
+}  // namespace tavrel::cli

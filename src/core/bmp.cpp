@@ -1,0 +1,187 @@
+#include "bmp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace tavrel::bmp {
+
+void StoreFileHeader(std::uint8_t* file, std::uint32_t fileSize) {
+  StoreU16(file + SignatureField, Signature);
+  StoreU32(file + FileSizeField, fileSize);
+  StoreU16(file + ReservedField1, 0);
+  StoreU16(file + ReservedField2, 0);
+  StoreU32(file + PixelOffsetField, DataOffset);
+}
+
+std::array<std::uint8_t, DataOffset> CanonicalHeaders(std::int32_t width, std::int32_t height,
+                                                      const Palette& palette) {
+  std::array<std::uint8_t, DataOffset> headers{};
+  const auto imageSize = static_cast<std::uint32_t>(RowStride(width) * static_cast<std::size_t>(height));
+  std::uint8_t* const p = headers.data();
+  StoreFileHeader(p, DataOffset + imageSize);
+  StoreU32(p + InfoSizeField, InfoHeaderSize);
+  StoreI32(p + WidthField, width);
+  StoreI32(p + HeightField, height);
+  StoreU16(p + PlanesField, 1);
+  StoreU16(p + BitsPerPixelField, 8);
+  StoreU32(p + CompressionField, Uncompressed);
+  StoreU32(p + ImageSizeField, imageSize);
+  StoreU32(p + ColoursUsedField, PaletteEntries);
+  StoreU32(p + ColoursImportantField, PaletteEntries);
+  std::copy(palette.begin(), palette.end(), headers.begin() + HeadersSize);
+  return headers;
+}
+
+}  // namespace tavrel::bmp
+
+namespace tavrel {
+namespace {
+
+// RLE8 escapes: a zero count followed by one of these, or by the length of
+// an absolute run.
+constexpr std::uint8_t EndOfLine = 0;
+constexpr std::uint8_t EndOfBitmap = 1;
+constexpr std::uint8_t Delta = 2;
+
+std::size_t PixelCount(const BmpHeader& header) {
+  return static_cast<std::size_t>(header.Width) * static_cast<std::size_t>(header.Height);
+}
+
+// Uncompressed rows are padded to 4 bytes. This system's own frame files used
+// to hold rows of exactly the width, and said so in their image size; such a
+// file is read at that stride, whatever bytes may follow its pixels.
+std::size_t UncompressedStride(const BmpHeader& header, std::size_t available) {
+  const auto width = static_cast<std::size_t>(header.Width);
+  const std::size_t padded = bmp::RowStride(header.Width);
+  const auto rows = static_cast<std::size_t>(header.Height);
+  if (padded == width) return padded;
+  if (header.ImageSize == width * rows) return width;
+  if (header.ImageSize == padded * rows) return padded;
+  if (available < padded * rows && available >= width * rows) return width;
+  return padded;
+}
+
+// Stored row `stored` (in file order) of an image lands at this row of the
+// bottom-up pixels.
+std::size_t BottomUpRow(const BmpHeader& header, std::size_t stored) {
+  return header.TopDown ? static_cast<std::size_t>(header.Height) - 1 - stored : stored;
+}
+
+BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
+  const auto width = static_cast<std::size_t>(header.Width);
+  const auto rows = static_cast<std::size_t>(header.Height);
+  const std::size_t stride = UncompressedStride(header, data.size());
+  // The last row needs only its pixels, not its padding.
+  if (data.size() < stride * (rows - 1) + width) return BmpStatus::PixelsMissing;
+  for (std::size_t row = 0; row < rows; ++row) {
+    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride, width);
+  }
+  return BmpStatus::Ok;
+}
+
+// Data that simply ends counts as an end of the bitmap: what was not drawn
+// stays 0, like skipped pixels. Writers pad rows to whole words, so a run may
+// reach past the right edge; what falls outside the image is dropped, as
+// other readers do.
+BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
+  const auto width = static_cast<std::size_t>(header.Width);
+  const auto rows = static_cast<std::size_t>(header.Height);
+  std::size_t x = 0;
+  std::size_t row = 0;
+  std::size_t p = 0;
+  // The part of `count` pixels from x on that lies inside the image.
+  const auto draw = [&](std::size_t count, auto&& fill) {
+    if (row < rows && x < width) {
+      fill(pixels.data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
+    }
+    x += count;
+  };
+  while (data.size() - p >= 2) {
+    const std::uint8_t count = data[p];
+    const std::uint8_t value = data[p + 1];
+    p += 2;
+    if (count > 0) {
+      draw(count, [&](std::uint8_t* target, std::size_t n) { std::memset(target, value, n); });
+    } else if (value == EndOfLine) {
+      x = 0;
+      ++row;
+    } else if (value == EndOfBitmap) {
+      break;
+    } else if (value == Delta) {
+      if (data.size() - p < 2) break;
+      x += data[p];
+      row += data[p + 1];
+      p += 2;
+    } else {
+      if (data.size() - p < value) return BmpStatus::PixelsMissing;
+      const std::uint8_t* const from = data.data() + p;
+      draw(value, [&](std::uint8_t* target, std::size_t n) { std::memcpy(target, from, n); });
+      p += (value + 1u) & ~1u;  // absolute runs keep 16-bit alignment
+      p = std::min(p, data.size());
+    }
+  }
+  return BmpStatus::Ok;
+}
+
+}  // namespace
+
+BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {
+  header = BmpHeader{};
+  if (head.size() < bmp::HeadersSize || fileSize < bmp::HeadersSize ||
+      LoadU16(head.data() + bmp::SignatureField) != bmp::Signature) {
+    return BmpStatus::NotBmp;
+  }
+  header.InfoSize = LoadU32(head.data() + bmp::InfoSizeField);
+  header.Compression = LoadU32(head.data() + bmp::CompressionField);
+  if (header.InfoSize < bmp::InfoHeaderSize || LoadU16(head.data() + bmp::BitsPerPixelField) != 8 ||
+      (header.Compression != bmp::Uncompressed && header.Compression != bmp::Rle8)) {
+    return BmpStatus::NotIndexed8;
+  }
+  header.Width = LoadI32(head.data() + bmp::WidthField);
+  const std::int32_t height = LoadI32(head.data() + bmp::HeightField);
+  // A negative height means rows stored top-down; its magnitude is the height.
+  if (header.Width < 1 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
+    return BmpStatus::BadSize;
+  }
+  header.TopDown = height < 0;
+  header.Height = header.TopDown ? -height : height;
+  if (PixelCount(header) > Int32Max || bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
+    return BmpStatus::BadSize;
+  }
+  header.ImageSize = LoadU32(head.data() + bmp::ImageSizeField);
+  header.FileSize = LoadU32(head.data() + bmp::FileSizeField);
+  header.PixelOffset = LoadU32(head.data() + bmp::PixelOffsetField);
+
+  // No 8-bit pixel reaches past entry 255, so a longer palette is read as its
+  // first 256 entries; 0 means all 256.
+  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
+  header.PaletteEntries = coloursUsed == 0 || coloursUsed > bmp::PaletteEntries
+                              ? static_cast<std::uint32_t>(bmp::PaletteEntries)
+                              : coloursUsed;
+  const std::uint64_t paletteEnd =
+      std::uint64_t{header.PaletteOffset()} + std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
+  if (paletteEnd > fileSize || paletteEnd > header.PixelOffset) return BmpStatus::BadPalette;
+  if (header.PixelOffset > fileSize) return BmpStatus::PixelsMissing;
+  return BmpStatus::Ok;
+}
+
+BmpStatus ReadBmp(ByteView file, BmpImage& image) {
+  image = BmpImage{};
+  if (const BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
+      status != BmpStatus::Ok) {
+    return status;
+  }
+  const BmpHeader& header = image.Header;
+  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
+              header.PaletteEntries * bmp::PaletteEntrySize, image.Palette.begin());
+  image.Pixels.assign(PixelCount(header), 0);
+  const ByteView data = file.subspan(header.PixelOffset);
+  const BmpStatus status = header.Compression == bmp::Rle8
+                               ? DecodeRle8(data, header, image.Pixels)
+                               : DecodeUncompressed(data, header, image.Pixels);
+  if (status != BmpStatus::Ok) image.Pixels.clear();
+  return status;
+}
+
+}  // namespace tavrel

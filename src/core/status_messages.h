@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "bmh_format.h"
+#include "bmp.h"
+#include "files.h"
+#include "til_format.h"
+
+namespace tavrel {
+
+// What each way of failing tells the person, decided here alone. An Ok status
+// has no message.
+
+// `whenShort` is the conversion's own word for a file that ends before the
+// bytes it needs.
+std::string_view MessageFor(FileStatus status, std::string_view whenShort);
+
+// `whenNotBmp` likewise, for a file that is no BMP at all: the BMH writer
+// calls it no 256-colour bitmap, the TIL writer no bitmap.
+std::string_view MessageFor(BmpStatus status, std::string_view whenNotBmp);
+
+std::string_view MessageFor(BmhStatus status);
+std::string_view MessageFor(TilStatus status);
+
+}  // namespace tavrel

@@ -1,0 +1,295 @@
+#include "main_window.h"
+
+// clang-format off
+#include <shellapi.h>
+// clang-format on
+
+#include <cstdlib>
+#include <string_view>
+
+#include "captions.h"
+#include "dpi.h"
+#include "file_lists.h"
+#include "message_box.h"
+#include "wide_text.h"
+#include "window_layout.h"
+
+namespace tavrel::win32 {
+namespace {
+namespace caption = app::caption;
+namespace layout = app::layout;
+
+enum ControlId : int {
+  IdGroupBox1 = 100,
+  IdRadioButton1,
+  IdRadioButton2,
+  IdCheckBox1,
+  IdCheckBox2,
+  IdOpen1,
+};
+
+constexpr UINT RunBatchMessage = WM_APP + 1;
+constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
+constexpr BoxButton YesNoButtons[] = {{IDYES, caption::Yes}, {IDNO, caption::No}};
+
+HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id) {
+  return CreateWindowExW(0, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+                         nullptr);
+}
+
+void Place(HWND control, const layout::Rect& rect, int originX, int originY, int dpi) {
+  SetWindowPos(control, nullptr, Scale(originX + rect.Left, dpi), Scale(originY + rect.Top, dpi),
+               Scale(rect.Width, dpi), Scale(rect.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void SetChecked(HWND button, bool checked) {
+  SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+}  // namespace
+
+TForm1::TForm1() : session_(*this) {
+  const char* hooks = std::getenv("TAVREL_TEST_HOOKS");
+  testHooks_ = hooks != nullptr && std::string_view(hooks) == "1";
+}
+
+TForm1::~TForm1() {
+  if (font_ != nullptr) DeleteObject(font_);
+  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
+}
+
+bool TForm1::Create(HINSTANCE instance) {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = WindowClassName;
+  if (RegisterClassExW(&windowClass) == 0) return false;
+
+  ACCEL open{FCONTROL | FVIRTKEY, 'O', IdOpen1};
+  accelerators_ = CreateAcceleratorTableW(&open, 1);
+
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClassName, Widen(caption::Window).c_str(),
+                            WindowStyle, layout::WindowPosition.X, layout::WindowPosition.Y,
+                            layout::OuterSize.Width, layout::OuterSize.Height, nullptr, nullptr,
+                            instance, this);
+  if (window_ == nullptr) return false;
+  FormCreate();
+  return true;
+}
+
+void TForm1::FormCreate() {
+  CreateMenuBar();
+  CreateControls();
+  ApplyLayout(WindowDpi(window_));
+  DragAcceptFiles(window_, TRUE);
+  session_.Start();
+}
+
+void TForm1::CreateMenuBar() {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  const std::wstring open = Widen(caption::Open) + L"\tCtrl+O";
+  AppendMenuW(file, MF_STRING, IdOpen1, open.c_str());
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
+  SetMenu(window_, bar);
+}
+
+// Created in tab order. The controls are the group box's siblings, not its
+// children, so that their notifications reach the window.
+void TForm1::CreateControls() {
+  GroupBox1 = AddControl(window_, L"BUTTON", caption::GroupBox, BS_GROUPBOX, IdGroupBox1);
+  RadioButton1 = AddControl(window_, L"BUTTON", caption::Bmh,
+                            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, IdRadioButton1);
+  RadioButton2 = AddControl(window_, L"BUTTON", caption::Til, BS_AUTORADIOBUTTON, IdRadioButton2);
+  CheckBox1 = AddControl(window_, L"BUTTON", caption::Compress,
+                         BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, IdCheckBox1);
+  CheckBox2 = AddControl(window_, L"BUTTON", caption::FixedFrame, BS_AUTOCHECKBOX | WS_TABSTOP,
+                         IdCheckBox2);
+
+  const ConvertOptions start = app::WindowSession::StartOptions();
+  SetChecked(start.ToBmh ? RadioButton1 : RadioButton2, true);
+  SetChecked(CheckBox1, start.Compress);
+  SetChecked(CheckBox2, start.FixedFrame);
+}
+
+// The client area keeps its designed size on every frame style; positions and
+// sizes follow the monitor's dots per inch, and so does the font.
+void TForm1::ApplyLayout(int dpi) {
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = CreateFontW(-Scale(layout::FontPixelSize, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                      SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                      FIXED_PITCH | FF_MODERN, Widen(layout::FontFamily).c_str());
+  for (HWND control : {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2}) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  Place(GroupBox1, layout::GroupBox1, 0, 0, dpi);
+  const int x = layout::GroupBox1.Left;
+  const int y = layout::GroupBox1.Top;
+  Place(RadioButton1, layout::RadioButton1, x, y, dpi);
+  Place(RadioButton2, layout::RadioButton2, x, y, dpi);
+  Place(CheckBox1, layout::CheckBox1, x, y, dpi);
+  Place(CheckBox2, layout::CheckBox2, x, y, dpi);
+
+  RECT frame{0, 0, Scale(layout::ClientSize.Width, dpi), Scale(layout::ClientSize.Height, dpi)};
+  AdjustWindowRectEx(&frame, WindowStyle, TRUE, WS_EX_CONTROLPARENT);
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  // A menu bar that wraps takes rows from the client area: give them back.
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int missing = Scale(layout::ClientSize.Height, dpi) - client.bottom;
+  if (missing > 0) {
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left,
+                 frame.bottom - frame.top + missing, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
+}
+
+void TForm1::Dispatch(MSG& message) {
+  if (window_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) return;
+  if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    auto* form = static_cast<TForm1*>(create->lpCreateParams);
+    form->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return form->Handle(message, wParam, lParam);
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_DROPFILES:
+      WmDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_COPYDATA:
+      return OnTestDrop(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    case RunBatchMessage:
+      session_.RunPendingBatches();
+      return 0;
+    case WM_DPICHANGED: {
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      ApplyLayout(HIWORD(wParam));
+      return 0;
+    }
+    case WM_CLOSE:
+      if (session_.CloseRequested()) DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TForm1::OnCommand(int id, int notification) {
+  switch (id) {
+    case IdRadioButton1:
+    case IdRadioButton2:
+      if (notification == BN_CLICKED) session_.ModeChosen(Checked(RadioButton1));
+      break;
+    case IdOpen1:
+      session_.OpenChosen();
+      break;
+    default:
+      break;
+  }
+}
+
+void TForm1::WmDropFiles(HDROP drop) {
+  std::vector<std::string> paths = DroppedPaths(drop);
+  DragFinish(drop);
+  SetForegroundWindow(window_);
+  session_.FilesDropped(std::move(paths));
+}
+
+bool TForm1::OnTestDrop(const COPYDATASTRUCT& data) {
+  if (!testHooks_ || data.dwData != TestDropTag) return false;
+  const auto* text = static_cast<const wchar_t*>(data.lpData);
+  const std::wstring_view list(text, data.cbData / sizeof(wchar_t));
+  std::vector<std::wstring> paths;
+  for (std::size_t start = 0; start < list.size();) {
+    const std::size_t end = std::min(list.find(L'\0', start), list.size());
+    if (end > start) paths.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  HDROP drop = MakeDrop(paths);
+  return drop != nullptr && PostMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+}
+
+void TForm1::ShowPlain(const std::string& text) {
+  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::None, OkButton, IDOK, IDOK});
+}
+
+bool TForm1::Ask(const std::string& text, QuestionKind kind) {
+  const bool information = kind == QuestionKind::Information;
+  const BoxSpec box{information ? caption::InformationTitle : caption::ConfirmationTitle,
+                    text,
+                    information ? BoxIcon::Information : BoxIcon::Question,
+                    YesNoButtons,
+                    IDYES,
+                    IDNO};
+  return ShowBox(window_, box) == IDYES;
+}
+
+void TForm1::ShowError(const std::string& text) {
+  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::Error, OkButton, IDOK, IDOK});
+}
+
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return ChooseFilesToOpen(window_); }
+
+void TForm1::PumpEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
+void TForm1::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
+
+ConvertOptions TForm1::ReadControls() {
+  ConvertOptions options;
+  options.ToBmh = Checked(RadioButton1);
+  options.Compress = Checked(CheckBox1);
+  options.FixedFrame = Checked(CheckBox2);
+  return options;
+}
+
+void TForm1::EnableOptionBoxes(bool enabled) {
+  EnableWindow(CheckBox1, enabled);
+  EnableWindow(CheckBox2, enabled);
+}
+
+void TForm1::CloseWindow() {
+  if (window_ != nullptr) DestroyWindow(window_);
+}
+
+}  // namespace tavrel::win32

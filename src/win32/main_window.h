@@ -1,0 +1,75 @@
+#pragma once
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window_port.h"
+#include "window_session.h"
+
+namespace tavrel::win32 {
+
+// The one window, drawn with Win32: the options of a conversion, a drop
+// target and File > Open. What it does with them is the shared window
+// session's.
+class TForm1 final : private app::WindowPort {
+ public:
+  TForm1();
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  // False when the window could not be made.
+  bool Create(HINSTANCE instance);
+  HWND Handle() const { return window_; }
+
+  // One message through accelerators, tab navigation and the window.
+  void Dispatch(MSG& message);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void FormCreate();
+  void CreateControls();
+  void CreateMenuBar();
+  void ApplyLayout(int dpi);
+  void WmDropFiles(HDROP drop);
+  void OnCommand(int id, int notification);
+  bool OnTestDrop(const COPYDATASTRUCT& data);
+
+  // app::WindowPort
+  void ShowPlain(const std::string& text) override;
+  bool Ask(const std::string& text, QuestionKind kind) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::vector<std::string>> ChooseFiles() override;
+  void PumpEvents() override;
+  void PostBatch() override;
+  ConvertOptions ReadControls() override;
+  void EnableOptionBoxes(bool enabled) override;
+  void CloseWindow() override;
+
+  app::WindowSession session_;
+  HWND window_ = nullptr;
+  HFONT font_ = nullptr;
+  HACCEL accelerators_ = nullptr;
+  bool testHooks_ = false;
+
+  HWND GroupBox1 = nullptr;
+  HWND RadioButton1 = nullptr;
+  HWND RadioButton2 = nullptr;
+  HWND CheckBox1 = nullptr;
+  HWND CheckBox2 = nullptr;
+};
+
+// Where a test reaches the window: WM_COPYDATA with this tag and a list of
+// null-separated UTF-16 paths is taken as a drop of those paths, when the
+// program was started with TAVREL_TEST_HOOKS=1.
+inline constexpr ULONG_PTR TestDropTag = 0x54415652;  // "TAVR"
+inline constexpr wchar_t WindowClassName[] = L"TForm1";
+
+}  // namespace tavrel::win32

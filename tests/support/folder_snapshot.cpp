@@ -1,0 +1,44 @@
+#include "folder_snapshot.h"
+
+#include <regex>
+
+namespace tavrel::testing {
+namespace fs = std::filesystem;
+
+namespace {
+std::string ToUtf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+}  // namespace
+
+std::map<std::string, std::string> Snapshot(const TempDir& dir) {
+  std::map<std::string, std::string> entries;
+  for (const std::string& name : dir.List()) {
+    const fs::path path = dir.Root() / fs::path(std::u8string(name.begin(), name.end()));
+    const fs::file_status status = fs::symlink_status(path);
+    std::string& what = entries[name];
+    if (fs::is_symlink(status)) {
+      what = "link to " + ToUtf8(fs::read_symlink(path));
+    } else if (fs::is_directory(status)) {
+      what = "folder";
+    } else {
+      const Bytes bytes = dir.Read(name);
+      what = "file " + std::to_string(static_cast<unsigned>(status.permissions())) + ": " +
+             std::string(bytes.begin(), bytes.end());
+    }
+  }
+  return entries;
+}
+
+std::vector<std::string> Temporaries(const TempDir& dir) {
+  static const std::regex Name(R"(\.tavrel-[0-9a-f]{8}\.tmp)");
+  std::vector<std::string> found;
+  for (const std::string& name : dir.List()) {
+    const fs::path path(std::u8string(name.begin(), name.end()));
+    if (std::regex_match(ToUtf8(path.filename()), Name)) found.push_back(name);
+  }
+  return found;
+}
+
+}  // namespace tavrel::testing

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures of the Windows window under wine: the window
+# as it starts, and a question box over it, framed by a window manager on a
+# virtual X server. Run after ./test.sh (which builds the windows preset and
+# its wine prefix).
+#
+#   tests/win32/screenshot.sh [OUTPUT-FOLDER]     default: docs/
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+fail() {
+  echo "screenshot: $*" >&2
+  exit 1
+}
+
+build=$PWD/build/windows
+if [ "${1:-}" != --inside ]; then
+  source scripts/packages.sh
+  ensure_packages "${WINDOWS_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}" x11-utils xdotool
+  output=$(realpath "${1:-docs}")
+  [ -f "$build/src/win32/tavrel.exe" ] || fail "build the windows preset first"
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$output"
+fi
+output=$2
+
+source scripts/wine_env.sh
+wine_env_start "$build"
+wait_for() {
+  for ((i = 0; i < 100; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  fail "timed out waiting for: $*"
+}
+frame_of() {  # the window and the frame the window manager drew around it
+  local window=$1 x y width height left right top bottom
+  read -r x y width height < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')
+  echo "$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
+}
+
+openbox &
+wm=$!
+scratch=$(mktemp -d)
+trap 'kill "$wm" 2>/dev/null || true; wine_env_stop; rm -rf "$scratch"' EXIT
+wait_for xprop -root _NET_SUPPORTING_WM_CHECK
+
+mkdir -p "$scratch/絵"
+"$build/tests/write_fixtures" "$scratch/made" 2>/dev/null ||
+  "$PWD/build/debug/tests/write_fixtures" "$scratch/made"
+cp "$scratch/made/sprite.bmp" "$scratch/絵/歩く.bmp"
+printf 'old' >"$scratch/絵/歩く.bmh"
+
+TAVREL_TEST_HOOKS=1 wine "$build/src/win32/tavrel.exe" &
+wait_for xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$'
+window=$(xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' | head -n 1)
+sleep 1
+import -window root -crop "$(frame_of "$window")" +repage "$output/windows-window.png"
+
+wine "$build/src/win32/send_drop.exe" "$(winepath -w "$scratch/絵/歩く.bmp")"
+wait_for xdotool search --onlyvisible --name '^情報$'
+box=$(xdotool search --onlyvisible --name '^情報$' | head -n 1)
+sleep 1
+import -window root -crop "$(frame_of "$box")" +repage "$output/windows-question.png"
+echo "wrote $output/windows-window.png and $output/windows-question.png"

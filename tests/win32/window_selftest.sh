@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs the window's self-test under wine on a virtual X server of its own.
+#
+#   window_selftest.sh WINE SELFTEST.EXE
+set -euo pipefail
+(($# == 2)) || { echo "usage: $0 WINE SELFTEST.EXE" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "window self-test: Xvfb is not installed" >&2; exit 1; }
+scratch=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+cleanup() {
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+for ((i = 0; i < 300; i++)); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb did not start: $(cat "$scratch/xvfb.log")" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || { echo "Xvfb named no display" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$scratch/display")"
+"$1" "$2"
