@@ -1,60 +1,75 @@
+// HuffEncode and HuffDecode throughput in input bytes per second: three kinds
+// of 4 MiB data, and small blocks the size of a tiny sprite file, where
+// building the code and its tables weighs most.
 #include <benchmark/benchmark.h>
 
-#include <random>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "bench_data.h"
 #include "hf_block.h"
 
+namespace tavrel::bench {
 namespace {
 
-// Sprite frames: mostly the empty value 0, with runs of a few dozen palette
-// indexes where something is drawn.
-tavrel::Bytes SpriteLikeData(std::size_t size) {
-  std::mt19937 random(2026);
-  tavrel::Bytes data(size, 0);
-  std::size_t at = 0;
-  while (at < size) {
-    at += 40 + random() % 200;  // empty stretch
-    const std::size_t run = 8 + random() % 56;
-    const std::uint8_t base = static_cast<std::uint8_t>(1 + random() % 40);
-    for (std::size_t i = 0; i < run && at < size; ++i, ++at) {
-      data[at] = static_cast<std::uint8_t>(base + random() % 6);
-    }
-  }
-  return data;
+constexpr std::size_t LargeSize = 4 << 20;
+constexpr std::size_t SmallSize = 2 << 10;
+constexpr unsigned Seed = 2026;
+
+struct Input {
+  const char* Name;
+  std::function<Bytes()> Make;
+};
+
+const Input Inputs[] = {
+    {"sprite_4MiB", [] { return SpriteLikeData(LargeSize, Seed); }},
+    {"skewed_4MiB", [] { return SkewedData(LargeSize, Seed); }},
+    {"uniform_4MiB", [] { return UniformData(LargeSize, Seed); }},
+    {"sprite_2KB", [] { return SpriteLikeData(SmallSize, Seed); }},
+};
+
+void ReportRatio(benchmark::State& state, std::size_t blockSize, std::size_t dataSize) {
+  state.counters["ratio"] = static_cast<double>(blockSize) / static_cast<double>(dataSize);
 }
 
-const tavrel::Bytes& Data() {
-  static const tavrel::Bytes data = SpriteLikeData(4 << 20);
-  return data;
-}
-
-void BM_HuffEncode(benchmark::State& state) {
-  const tavrel::Bytes& data = Data();
-  tavrel::Bytes block;
+void Encode(benchmark::State& state, const Bytes& data) {
+  Bytes block;
   for (auto _ : state) {
     block.clear();
-    if (tavrel::HuffEncode(data, block) != tavrel::HfStatus::Ok)
-      state.SkipWithError("encode failed");
+    if (HuffEncode(data, block) != HfStatus::Ok) state.SkipWithError("encode failed");
     benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
-  state.counters["ratio"] = static_cast<double>(block.size()) / static_cast<double>(data.size());
+  ReportRatio(state, block.size(), data.size());
 }
-BENCHMARK(BM_HuffEncode)->Unit(benchmark::kMillisecond);
 
-void BM_HuffDecode(benchmark::State& state) {
-  const tavrel::Bytes& data = Data();
-  tavrel::Bytes block;
-  tavrel::HuffEncode(data, block);
-  tavrel::Bytes decoded;
+void Decode(benchmark::State& state, const Bytes& data) {
+  Bytes block;
+  if (HuffEncode(data, block) != HfStatus::Ok) state.SkipWithError("encode failed");
+  Bytes decoded;
   for (auto _ : state) {
-    if (tavrel::HuffDecode(block, decoded) != tavrel::HfStatus::Ok)
-      state.SkipWithError("decode failed");
+    if (HuffDecode(block, decoded) != HfStatus::Ok) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(decoded.data());
+    benchmark::ClobberMemory();
   }
   if (decoded != data) state.SkipWithError("decoded data differ");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * data.size()));
+  ReportRatio(state, block.size(), data.size());
 }
-BENCHMARK(BM_HuffDecode)->Unit(benchmark::kMillisecond);
+
+// The data is made once, before main, so no timing includes it.
+const bool Registered = [] {
+  for (const Input& input : Inputs) {
+    auto data = std::make_shared<const Bytes>(input.Make());
+    benchmark::RegisterBenchmark((std::string("HuffEncode/") + input.Name).c_str(),
+                                 [data](benchmark::State& state) { Encode(state, *data); });
+    benchmark::RegisterBenchmark((std::string("HuffDecode/") + input.Name).c_str(),
+                                 [data](benchmark::State& state) { Decode(state, *data); });
+  }
+  return true;
+}();
 
 }  // namespace
+}  // namespace tavrel::bench

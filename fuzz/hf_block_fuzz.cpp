@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the HF block reader.
+// Feeds arbitrary bytes to the HF block reader, and holds its table-driven
+// decoder to the tree walk on every one of them.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "hf/tree_walk_decoder.h"
 #include "hf_block.h"
 #include "require.h"
 
@@ -14,7 +16,12 @@ using tavrel::fuzz::Require;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ByteView block(data, size);
   Bytes decoded;
-  if (tavrel::HuffDecode(block, decoded) != HfStatus::Ok) {
+  const HfStatus status = tavrel::HuffDecode(block, decoded);
+  Bytes walked;
+  Require(tavrel::hf::HuffDecodeByTreeWalk(block, walked) == status,
+          "the tables and the tree walk agree on the verdict");
+  Require(decoded == walked, "the tables and the tree walk give the same bytes");
+  if (status != HfStatus::Ok) {
     Require(decoded.empty(), "a refused block leaves no data");
     return 0;
   }

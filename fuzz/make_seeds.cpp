@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target with the project's own writers:
 // make_seeds OUTPUT_DIR creates OUTPUT_DIR/hf_block, OUTPUT_DIR/bmh,
 // OUTPUT_DIR/bmp and OUTPUT_DIR/til. Seeds stay small so that replaying them is
-// quick.
+// quick; one is a few kilobytes, as the HF reader decodes larger payloads
+// another way.
 
 #include <algorithm>
 #include <cstdint>
@@ -103,6 +104,22 @@ Bytes SkewedData() {
   return data;
 }
 
+// Rows of sprites: empty stretches and short runs of colours. Long enough for
+// the reader to decode it from several places at once, which only pays on
+// larger payloads.
+Bytes SpriteRows() {
+  Bytes data;
+  std::uint32_t state = 1;
+  while (data.size() < 24000) {
+    state = state * 1103515245 + 12345;
+    const std::size_t empty = state >> 16 & 31;
+    data.insert(data.end(), empty, 0);
+    const std::size_t run = 1 + (state >> 8 & 7);
+    data.insert(data.end(), run, static_cast<std::uint8_t>(1 + (state >> 24) % 40));
+  }
+  return data;
+}
+
 class SeedWriter {
  public:
   explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
@@ -170,6 +187,7 @@ void WriteHfSeeds(SeedWriter& seeds) {
   seeds.Write("hf_block", "every_value", Packed(everyValue));
   seeds.Write("hf_block", "skewed", Packed(SkewedData()));
   seeds.Write("hf_block", "til_data_block", Packed(RawDataBlock(FixedFrames())));
+  seeds.Write("hf_block", "sprite_rows", Packed(SpriteRows()));
 }
 
 void WriteBmhSeeds(SeedWriter& seeds) {

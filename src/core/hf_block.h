@@ -4,25 +4,9 @@
 #include <optional>
 
 #include "files.h"
+#include "hf/layout.h"
 
 namespace tavrel {
-
-// An HF block: a 32-byte header, a 256-byte code-length table, the code
-// section (every code, root first, in ascending order of byte value) and the
-// payload (the codes of the data), both bit sections filled from bit 7 down.
-namespace hf {
-inline constexpr std::uint32_t Magic = 17992;  // "HF\0\0"
-inline constexpr std::size_t HeaderSize = 32;
-inline constexpr std::size_t LengthTableSize = 256;
-inline constexpr std::size_t TablesEnd = HeaderSize + LengthTableSize;  // 288
-inline constexpr std::size_t MaxNodes = 511;                            // 2 * 256 - 1
-
-inline constexpr std::size_t BlockSizeOffset = 0;
-inline constexpr std::size_t DataSizeOffset = 4;
-inline constexpr std::size_t MagicOffset = 8;
-inline constexpr std::size_t PayloadBitsOffset = 24;
-inline constexpr std::size_t DataSizeCopyOffset = 28;
-}  // namespace hf
 
 struct HfHeader {
   std::int32_t BlockSize = 0;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "hf/big_endian.h"
+#include "hf/decode_tree.h"
+
+namespace tavrel::hf {
+
+// Lookup tables over the next `Bits()` bits of the payload, made from a tree.
+//
+// A run entry stands for every code that ends within those bits, up to
+// MaxRun of them. Byte 0 holds the bits they take, and no other bit of the six
+// that a shift count uses, so that shifting by the entry itself takes them:
+// one step less between a lookup and the next. Its bit 7 is the flag NoRun,
+// set when no code ends within the bits, because the first one is longer than
+// the table or the bits leave the tree (the first-code entry says which), and
+// then it takes none. Bytes 1 to 7 hold the codes' byte values, written by one
+// 8-byte store of the entry shifted down a byte. How many codes a run holds is
+// a table of its own.
+class DecodeTables {
+ public:
+  static constexpr unsigned MaxBits = 12;
+  static constexpr unsigned MaxRun = 7;
+  static constexpr std::uint64_t BitsMask = 15;
+  static constexpr std::uint64_t NoRun = 0x80;
+
+  struct FirstCode {
+    std::uint8_t Symbol = 0;
+    std::uint8_t Length = 0;  // 0: no code ends within the table's bits
+    std::uint16_t Node = 0;   // then the node those bits reach; 0 when they leave the tree
+  };
+
+  DecodeTables(const DecodeTree& tree, unsigned bits);
+
+  unsigned Bits() const { return bits_; }
+  const std::uint64_t* Runs() const { return runs_.get(); }
+  const std::uint8_t* RunCounts() const { return runCounts_.get(); }
+  const FirstCode* First() const { return first_.get(); }
+  // Every node of the tree has both branches: a payload decodes from any position.
+  bool Complete() const { return complete_; }
+
+  static unsigned RunBits(std::uint64_t run) { return static_cast<unsigned>(run & BitsMask); }
+  // The shift count that takes a run's bits, wherever counts are 6 bits.
+  static unsigned RunShift(std::uint64_t run) { return static_cast<unsigned>(run & 63); }
+  // Writes a run's byte values with one 8-byte store: the caller keeps room for it.
+  static void StoreRun(std::uint8_t* out, std::uint64_t run) {
+    run >>= 8;
+    if constexpr (std::endian::native == std::endian::big) run = ByteSwap64(run);
+    std::memcpy(out, &run, sizeof run);
+  }
+
+ private:
+  void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
+  void FillRuns();
+
+  unsigned bits_;
+  bool complete_ = true;
+  std::unique_ptr<FirstCode[]> first_;
+  std::unique_ptr<std::uint64_t[]> runs_;
+  std::unique_ptr<std::uint8_t[]> runCounts_;
+};
+
+// The table size worth building for a payload of `dataSize` bytes.
+unsigned TableBitsFor(std::size_t dataSize);
+
+}  // namespace tavrel::hf

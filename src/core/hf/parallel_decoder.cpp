@@ -1,0 +1,244 @@
+// A payload is one chain of codes: where a code ends, the next begins, so a
+// single cursor waits on every table lookup before the next. Here several
+// cursors decode chunks of the payload side by side, each from a chunk's
+// first bit, which for all but the first is most likely not where a code
+// begins. Such a cursor decodes nonsense at first, but a prefix code falls
+// back in step: once it reaches a position where a true code begins, it
+// decodes exactly what a cursor from the start would, from there on, since
+// decoding from a position depends on nothing else. The cursor before it,
+// which is in step, finds such a position by walking on code by code past its
+// own end, alongside a walk over the chunk's cursor's codes, until both stand
+// at the same bit. From that bit on the chunk's bytes are the true ones, and
+// they are copied into place. When no such bit turns up soon enough the
+// chunk's work is dropped and decoding goes on from where the walk stopped.
+#include "hf/parallel_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "hf/table_decoder.h"
+#include "hf/x86_features.h"
+
+namespace tavrel::hf {
+namespace {
+
+constexpr int Cursors = 4;
+constexpr std::uint64_t ChunkBits = std::uint64_t{1} << 15;
+// Near the end the chunks get shorter, down to this, so that little is left
+// for a single cursor.
+constexpr std::uint64_t MinChunkBits = std::uint64_t{1} << 11;
+constexpr unsigned TableBits = DecodeTables::MaxBits;
+// A refill leaves at least 57 bits in the window: room for four lookups.
+constexpr int RunsPerStep = 4;
+// How far a cursor can go past its chunk's end: a step of runs, then a code
+// as long as any.
+constexpr std::uint64_t MaxOvershoot = RunsPerStep * TableBits + MaxCodeLength;
+// A walk takes at most this many codes to find a common bit.
+constexpr int MaxWalk = 1024;
+// Everything a round reads and writes stays within this much past its chunks,
+// since a walk goes at most one code past a cursor's end.
+constexpr std::uint64_t RoundSlack = 2 * MaxOvershoot;
+constexpr std::uint64_t WordBits = 64;
+constexpr std::size_t WordBytes = 8;
+// A chunk decodes to a byte per bit at most.
+constexpr std::size_t ScratchBytes = ChunkBits + MaxOvershoot + WordBytes;
+
+struct Cursor {
+  std::uint64_t Position = 0;
+  std::uint8_t* Out = nullptr;
+  std::uint64_t End = 0;
+};
+
+struct Context {
+  const DecodeTables& Tables;
+  const DecodeTree& Tree;
+  const BitSection& Payload;
+};
+
+std::uint64_t WindowAt(const std::uint8_t* bytes, std::uint64_t position) {
+  return LoadBigEndian64(bytes + (position >> 3)) << (position & 7);
+}
+
+// One refill and RunsPerStep runs. The window gets a marker bit at its far
+// end, below every bit the runs can look at: how far it has moved up after
+// them is how many bits they took. A run of none takes none, so the ones
+// after it find it again; the last run says whether that happened.
+[[gnu::always_inline]] inline std::uint64_t Step(Cursor& cursor, const std::uint8_t* bytes,
+                                                 const std::uint64_t* runs,
+                                                 const std::uint8_t* counts) {
+  std::uint64_t window = WindowAt(bytes, cursor.Position) | 1;
+  std::uint64_t run = 0;
+  for (int k = 0; k < RunsPerStep; ++k) {
+    const std::uint64_t index = window >> (WordBits - TableBits);
+    run = runs[index];
+    DecodeTables::StoreRun(cursor.Out, run);
+    cursor.Out += counts[index];
+    window <<= DecodeTables::RunShift(run);
+  }
+  cursor.Position += static_cast<unsigned>(std::countr_zero(window));
+  return run;
+}
+
+// Decodes the code at `position`, however long, and returns where it ends.
+std::uint64_t DecodeCodeAt(const Context& context, std::uint64_t position, std::uint8_t& symbol) {
+  const DecodeTables::FirstCode first =
+      context.Tables.First()[WindowAt(context.Payload.Bytes, position) >> (WordBits - TableBits)];
+  if (first.Length != 0) {
+    symbol = first.Symbol;
+    return position + first.Length;
+  }
+  BitReader reader = BitReader(context.Payload).At(position);
+  DecodeOneCode(context.Tables, context.Tree, reader, symbol);
+  return reader.Position();
+}
+
+void DecodeLongCode(const Context& context, Cursor& cursor) {
+  const std::uint64_t run =
+      context.Tables
+          .Runs()[WindowAt(context.Payload.Bytes, cursor.Position) >> (WordBits - TableBits)];
+  if ((run & DecodeTables::NoRun) == 0) return;
+  cursor.Position = DecodeCodeAt(context, cursor.Position, *cursor.Out++);
+}
+
+// The cursors' states are locals with fixed indexes, so that they stay in
+// registers. Runs until one of them reaches its end.
+template <std::size_t... K>
+[[gnu::always_inline]] inline void RunUntilOneEnds(const Context& context, Cursor* const* active,
+                                                   std::index_sequence<K...>) {
+  std::array<Cursor, sizeof...(K)> cursor = {*active[K]...};
+  const std::uint8_t* const bytes = context.Payload.Bytes;
+  const std::uint64_t* const runs = context.Tables.Runs();
+  const std::uint8_t* const counts = context.Tables.RunCounts();
+  while (true) {
+    const std::uint64_t stopped = (Step(cursor[K], bytes, runs, counts) | ...);
+    if ((stopped & DecodeTables::NoRun) != 0) [[unlikely]] {
+      (DecodeLongCode(context, cursor[K]), ...);
+    }
+    if ((static_cast<int>(cursor[K].Position >= cursor[K].End) | ...)) break;
+  }
+  ((*active[K] = cursor[K]), ...);
+}
+
+template <std::size_t... Counts>
+[[gnu::always_inline]] inline void RunSome(std::size_t count, const Context& context,
+                                           Cursor* const* active, std::index_sequence<Counts...>) {
+  ((count == Counts + 1 ? RunUntilOneEnds(context, active, std::make_index_sequence<Counts + 1>())
+                        : void()),
+   ...);
+}
+
+// Runs every cursor to its end, the ones left going on without those done.
+[[gnu::always_inline]] inline void RunToTheEndsWith(const Context& context,
+                                                    std::array<Cursor, Cursors>& cursors) {
+  std::array<Cursor*, Cursors> active;
+  for (int k = 0; k < Cursors; ++k) active[k] = &cursors[k];
+  auto left = active.end();
+  while (left != active.begin()) {
+    RunSome(static_cast<std::size_t>(left - active.begin()), context, active.data(),
+            std::make_index_sequence<Cursors>());
+    left = std::remove_if(active.begin(), left,
+                          [](const Cursor* cursor) { return cursor->Position >= cursor->End; });
+  }
+}
+
+#ifdef TAVREL_HF_X86_COPIES
+HF_BMI2_TARGET void RunToTheEndsBmi2(const Context& context, std::array<Cursor, Cursors>& cursors) {
+  RunToTheEndsWith(context, cursors);
+}
+#endif
+
+void RunToTheEndsPortable(const Context& context, std::array<Cursor, Cursors>& cursors) {
+  RunToTheEndsWith(context, cursors);
+}
+
+void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) {
+#ifdef TAVREL_HF_X86_COPIES
+  if (HasBmi2()) {
+    RunToTheEndsBmi2(context, cursors);
+    return;
+  }
+#endif
+  RunToTheEndsPortable(context, cursors);
+}
+
+// Joins a chunk's cursor to what is known for sure, which ends at or past the
+// chunk's first bit: a walk from the known end and a walk over the cursor's
+// codes from the chunk's first bit, each moving while it is behind, meet
+// where a true code begins that the cursor decoded too. The first walk's
+// codes are true and go into place, then the cursor's codes from the meeting
+// point on. False when the walks do not meet within the cursor's codes or
+// soon enough; `known` then ends where the first walk stopped.
+bool Join(const Context& context, DecodedPrefix& known, std::uint64_t chunkStart,
+          const Cursor& cursor, const std::uint8_t* decoded, std::span<std::uint8_t> out) {
+  const std::size_t decodedCount = static_cast<std::size_t>(cursor.Out - decoded);
+  std::uint64_t chunkAt = chunkStart;
+  std::size_t chunkCodes = 0;
+  std::uint8_t skipped = 0;
+  for (int codes = 0; known.Position != chunkAt; ++codes) {
+    if (codes == MaxWalk) return false;
+    if (known.Position < chunkAt) {
+      known.Position = DecodeCodeAt(context, known.Position, out[known.Count++]);
+    } else {
+      if (chunkCodes == decodedCount) return false;
+      chunkAt = DecodeCodeAt(context, chunkAt, skipped);
+      ++chunkCodes;
+    }
+  }
+  const std::size_t taken = decodedCount - chunkCodes;
+  std::memcpy(out.data() + known.Count, decoded + chunkCodes, taken);
+  known.Count += taken;
+  known.Position = cursor.Position;
+  return true;
+}
+
+}  // namespace
+
+bool CanDecodeFromSeveralPlaces(const DecodeTables& tables) {
+  return tables.Complete() && tables.Bits() == TableBits;
+}
+
+DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTree& tree,
+                                      const BitSection& payload, std::span<std::uint8_t> out) {
+  const Context context{tables, tree, payload};
+  DecodedPrefix known;
+  // A round's chunks, their slack and a word loaded past any position stay
+  // inside the payload's bits, and inside the output, at a byte per bit at most.
+  const auto chunkThatFits = [&] {
+    const std::uint64_t bitsLeft = payload.BitCount - std::min(payload.BitCount, known.Position);
+    const std::uint64_t bytesLeft = out.size() - known.Count;
+    const std::uint64_t room = std::min(bitsLeft, bytesLeft);
+    if (room < RoundSlack + WordBits) return std::uint64_t{0};
+    // Whole words: codes whose lengths all divide 64 then keep the chunks in step.
+    return std::min(ChunkBits, (room - RoundSlack - WordBits) / Cursors / WordBits * WordBits);
+  };
+  if (chunkThatFits() < MinChunkBits) return known;
+
+  std::unique_ptr<std::uint8_t[]> scratch(new std::uint8_t[(Cursors - 1) * ScratchBytes]);
+  for (std::uint64_t chunk = chunkThatFits(); chunk >= MinChunkBits; chunk = chunkThatFits()) {
+    std::array<Cursor, Cursors> cursors;
+    for (int k = 0; k < Cursors; ++k) {
+      cursors[k].Position = known.Position + k * chunk;
+      cursors[k].End = cursors[k].Position + chunk;
+      cursors[k].Out = k == 0 ? out.data() + known.Count : scratch.get() + (k - 1) * ScratchBytes;
+    }
+    RunToTheEnds(context, cursors);
+
+    known.Position = cursors[0].Position;
+    known.Count = static_cast<std::size_t>(cursors[0].Out - out.data());
+    for (int k = 1; k < Cursors; ++k) {
+      const std::uint8_t* const decoded = scratch.get() + (k - 1) * ScratchBytes;
+      if (!Join(context, known, cursors[k].End - chunk, cursors[k], decoded, out)) {
+        ++known.ChunksDropped;
+        break;
+      }
+      ++known.ChunksJoined;
+    }
+  }
+  return known;
+}
+
+}  // namespace tavrel::hf

@@ -1,0 +1,231 @@
+#include "hf/payload_writer.h"
+
+#include <cmath>
+
+#include "hf/code_tables.h"
+#include "hf/x86_features.h"
+
+namespace tavrel::hf {
+namespace {
+
+// A group of codes goes into the accumulator together and leaves it with one
+// store. Groups are sized so that a group of typical codes fits; one holding a
+// longer code goes out code by code instead.
+constexpr unsigned GroupBits = 56;  // what a flushed accumulator always has room for
+constexpr int MaxSymbolGroup = 8;
+constexpr int MaxPairGroup = 4;
+// Coding two bytes per lookup pays for filling a table of byte pairs only on
+// larger data.
+constexpr std::size_t PairTableWorthIt = std::size_t{64} << 10;
+
+// The most codes a group can hold when groups of typical codes are to fit:
+// the mean of their lengths and three standard deviations, taking the codes
+// as independent, within what a flushed accumulator has room for.
+int GroupThatFits(const ByteCounts& counts, const CodeBook& book, std::uint64_t total,
+                  int codesPerItem, int maxItems) {
+  double sum = 0;
+  double sumOfSquares = 0;
+  for (int s = 0; s < Symbols; ++s) {
+    const double length = book.Codes[s].Length;
+    sum += static_cast<double>(counts[s]) * length;
+    sumOfSquares += static_cast<double>(counts[s]) * length * length;
+  }
+  const double mean = sum / static_cast<double>(total);
+  const double variance = std::max(0.0, sumOfSquares / static_cast<double>(total) - mean * mean);
+  for (int items = maxItems; items > 1; --items) {
+    const double codes = items * codesPerItem;
+    if (codes * mean + 3 * std::sqrt(codes * variance) <= GroupBits) return items;
+  }
+  return 1;
+}
+
+// Codes one at a time, each as long as it is: for groups too long to share a
+// flush. Kept out of line, away from the fast loops' registers.
+[[gnu::noinline]] void PutEach(BitWriter& writer, const std::uint8_t* bytes, std::size_t count,
+                               const CodeBook& book) {
+  for (std::size_t i = 0; i < count; ++i) writer.Put(book.Codes[bytes[i]]);
+}
+
+// The loops below work on local BitWriters whose addresses are never taken:
+// no store of an output byte can touch them, so they stay in registers. The
+// slow path gets a copy of its own.
+[[gnu::always_inline]] inline void PutEachAside(BitWriter& writer, const std::uint8_t* bytes,
+                                                std::size_t count, const CodeBook& book) {
+  BitWriter aside = writer;
+  PutEach(aside, bytes, count, book);
+  writer = aside;
+}
+
+template <int Group>
+[[gnu::always_inline]] inline void PutSymbolGroup(BitWriter& writer, const std::uint8_t* in,
+                                                  const SymbolTable& codes, const CodeBook& book) {
+  std::array<unsigned, Group> lengths;
+  unsigned total = writer.Pending();
+  for (int k = 0; k < Group; ++k) total += lengths[k] = codes.Length[in[k]];
+  if (total >= 64) [[unlikely]] {
+    PutEachAside(writer, in, Group, book);
+    return;
+  }
+  for (int k = 0; k < Group; ++k) writer.Add(codes.Bits[in[k]], lengths[k]);
+  writer.Flush();
+}
+
+template <int Group>
+void WriteBySymbol(ByteView data, const CodeBook& book, BitWriter& sectionWriter) {
+  BitWriter writer = sectionWriter;
+  const SymbolTable codes(book);
+  const std::uint8_t* in = data.data();
+  const std::uint8_t* const end = in + data.size();
+  const std::uint8_t* const groupsEnd = in + data.size() / Group * Group;
+  for (; in != groupsEnd; in += Group) PutSymbolGroup<Group>(writer, in, codes, book);
+  PutEachAside(writer, in, static_cast<std::size_t>(end - in), book);
+  sectionWriter = writer;
+}
+
+// For a group too long to share a flush: pair by pair, and a pair too long
+// for one code by code.
+[[gnu::noinline]] void PutPairByPair(BitWriter& writer, const std::uint8_t* bytes,
+                                     std::size_t count, PairCodes pairs, const CodeBook& book) {
+  for (std::size_t at = 0; at < count; at += 2) {
+    const unsigned pair = PairCodes::PairAt(bytes + at);
+    const unsigned length = pairs.Length()[pair];
+    if (writer.Pending() + length < 64) {
+      writer.Add(pairs.Bits[pair], length);
+      writer.Flush();
+    } else {
+      PutEach(writer, bytes + at, 2, book);
+    }
+  }
+}
+
+template <int Group>
+[[gnu::always_inline]] inline void PutPairGroup(BitWriter& writer, const std::uint8_t* in,
+                                                PairCodes pairs, const CodeBook& book) {
+  std::array<unsigned, Group> pair;
+  std::array<unsigned, Group> lengths;
+  unsigned total = writer.Pending();
+  for (int k = 0; k < Group; ++k) {
+    pair[k] = PairCodes::PairAt(in + 2 * k);
+    total += lengths[k] = pairs.Length()[pair[k]];
+  }
+  if (total >= 64) [[unlikely]] {
+    BitWriter aside = writer;
+    PutPairByPair(aside, in, 2 * Group, pairs, book);
+    writer = aside;
+    return;
+  }
+  for (int k = 0; k < Group; ++k) writer.Add(pairs.Bits[pair[k]], lengths[k]);
+  writer.Flush();
+}
+
+// The front part's whole-word stores keep this far from the back part's first
+// byte, farther than one group can reach, however long its codes.
+constexpr std::size_t FrontMargin = 512;
+
+// The front part's last codes share a byte with the back part's first, and
+// their word stores would reach into it: they are written aside and ORed in.
+void FinishFront(BitWriter front, const std::uint8_t* in, const std::uint8_t* end,
+                 const CodeBook& book) {
+  std::array<std::uint8_t, FrontMargin + 2 * WordSlack> aside{};
+  BitWriter tail = front.MovedTo(aside.data(), aside.size());
+  PutEach(tail, in, static_cast<std::size_t>(end - in), book);
+  const std::size_t bytes = tail.Finish();
+  std::uint8_t* const out = front.Next();
+  for (std::size_t i = 0; i < bytes; ++i) out[i] |= aside[i];
+}
+
+// The two parts are independent chains of work, so coding them side by side
+// keeps the processor busy while either waits on its accumulator.
+template <int Group>
+[[gnu::always_inline]] inline void WriteByPairWith(PairCodes pairs, ByteView data,
+                                                   const CodeBook& book, const PayloadSplit& split,
+                                                   BitWriter& sectionWriter) {
+  constexpr std::size_t GroupBytes = 2 * Group;
+  BitWriter front = sectionWriter;
+  BitWriter back = sectionWriter.At(split.BitsBefore);
+  const std::uint8_t* const frontLimit =
+      back.Next() - std::min<std::size_t>(FrontMargin, back.Next() - front.Next());
+
+  const std::uint8_t* in = data.data();
+  const std::size_t backOffset = split.Byte;
+  const std::size_t frontGroups = split.Byte / GroupBytes;
+  const std::size_t backGroups = (data.size() - split.Byte) / GroupBytes;
+  const std::uint8_t* const bothEnd = in + std::min(frontGroups, backGroups) * GroupBytes;
+  for (; in != bothEnd && front.Next() < frontLimit; in += GroupBytes) {
+    PutPairGroup<Group>(front, in, pairs, book);
+    PutPairGroup<Group>(back, in + backOffset, pairs, book);
+  }
+
+  const std::uint8_t* inBack = in + backOffset;
+  const std::uint8_t* const backEnd = data.data() + data.size();
+  for (const std::uint8_t* groupsEnd = data.data() + backOffset + backGroups * GroupBytes;
+       inBack != groupsEnd; inBack += GroupBytes) {
+    PutPairGroup<Group>(back, inBack, pairs, book);
+  }
+  PutEachAside(back, inBack, static_cast<std::size_t>(backEnd - inBack), book);
+
+  for (const std::uint8_t* groupsEnd = data.data() + frontGroups * GroupBytes;
+       in != groupsEnd && front.Next() < frontLimit; in += GroupBytes) {
+    PutPairGroup<Group>(front, in, pairs, book);
+  }
+  FinishFront(front, in, data.data() + split.Byte, book);
+  sectionWriter = back;
+}
+
+#ifdef TAVREL_HF_X86_COPIES
+template <int Group>
+HF_BMI2_TARGET void WriteByPairBmi2(PairCodes pairs, ByteView data, const CodeBook& book,
+                                    const PayloadSplit& split, BitWriter& writer) {
+  WriteByPairWith<Group>(pairs, data, book, split, writer);
+}
+#endif
+
+template <int Group>
+void WriteByPairPortable(PairCodes pairs, ByteView data, const CodeBook& book,
+                         const PayloadSplit& split, BitWriter& writer) {
+  WriteByPairWith<Group>(pairs, data, book, split, writer);
+}
+
+template <int Group>
+void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
+                 const PayloadSplit& split, BitWriter& writer) {
+  const PairTable pairs(SymbolTable(book), counts);
+#ifdef TAVREL_HF_X86_COPIES
+  if (HasBmi2()) {
+    WriteByPairBmi2<Group>(pairs.Codes(), data, book, split, writer);
+    return;
+  }
+#endif
+  WriteByPairPortable<Group>(pairs.Codes(), data, book, split, writer);
+}
+
+template <int... Groups>
+void WriteBySymbolGroups(int group, ByteView data, const CodeBook& book, BitWriter& writer,
+                         std::integer_sequence<int, Groups...>) {
+  ((group == Groups + 1 ? WriteBySymbol<Groups + 1>(data, book, writer) : void()), ...);
+}
+
+template <int... Groups>
+void WriteByPairGroups(int group, ByteView data, const ByteCounts& counts, const CodeBook& book,
+                       const PayloadSplit& split, BitWriter& writer,
+                       std::integer_sequence<int, Groups...>) {
+  ((group == Groups + 1 ? WriteByPair<Groups + 1>(data, counts, book, split, writer) : void()),
+   ...);
+}
+
+}  // namespace
+
+void WritePayload(ByteView data, const ByteCounts& counts, const CodeBook& book,
+                  const PayloadSplit& split, BitWriter& writer) {
+  if (data.size() >= PairTableWorthIt) {
+    const int group = GroupThatFits(counts, book, data.size(), 2, MaxPairGroup);
+    WriteByPairGroups(group, data, counts, book, split, writer,
+                      std::make_integer_sequence<int, MaxPairGroup>());
+  } else {
+    const int group = GroupThatFits(counts, book, data.size(), 1, MaxSymbolGroup);
+    WriteBySymbolGroups(group, data, book, writer,
+                        std::make_integer_sequence<int, MaxSymbolGroup>());
+  }
+}
+
+}  // namespace tavrel::hf

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <span>
+
+#include "hf/bit_reader.h"
+#include "hf/decode_tables.h"
+#include "hf/decode_tree.h"
+
+namespace tavrel::hf {
+
+// Decodes out.size() bytes through the tables. False when they cannot settle
+// the payload (a branch the tree lacks, or bits past its end): the tree walk
+// then says what is wrong. True means every byte is the one the tree walk
+// gives.
+bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
+                      std::span<std::uint8_t> out);
+
+// One code at the reader's position: through the first-code table, and down
+// the tree from where the table ends for a longer code. False on a missing branch.
+bool DecodeOneCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
+                   std::uint8_t& symbol);
+
+}  // namespace tavrel::hf

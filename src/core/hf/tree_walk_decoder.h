@@ -1,0 +1,18 @@
+#pragma once
+
+#include <span>
+
+#include "hf/bit_reader.h"
+#include "hf/decode_tree.h"
+#include "hf_block.h"
+
+namespace tavrel::hf {
+
+// Decodes out.size() bytes a bit at a time down the tree: the plain way,
+// kept as the measure of the table-driven decoder.
+HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader payload, std::span<std::uint8_t> out);
+
+// HuffDecode, with every byte decoded by walking the tree.
+HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data);
+
+}  // namespace tavrel::hf

@@ -1,0 +1,79 @@
+// Decoding from several places: what it settles is always the true start of
+// the data, whether its chunks fall back in step at once or never do.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "hf/block_sections.h"
+#include "hf/decode_tables.h"
+#include "hf/decode_tree.h"
+#include "hf/parallel_decoder.h"
+#include "hf_block.h"
+
+namespace tavrel::hf {
+namespace {
+
+// Decodes `data`'s block from several places and checks what it settles.
+DecodedPrefix Settle(const Bytes& data) {
+  Bytes block;
+  EXPECT_EQ(HuffEncode(data, block), HfStatus::Ok);
+  BlockSections sections;
+  EXPECT_EQ(LocateSections(block, sections), HfStatus::Ok);
+  DecodeTree tree;
+  EXPECT_EQ(ReadHuffTree(sections.CodeLengths, BitReader(sections.Codes), tree), HfStatus::Ok);
+  const DecodeTables tables(tree, DecodeTables::MaxBits);
+  EXPECT_TRUE(CanDecodeFromSeveralPlaces(tables));
+
+  Bytes out(data.size());
+  const DecodedPrefix known = DecodeFromSeveralPlaces(tables, tree, sections.Payload, out);
+  EXPECT_LE(known.Count, data.size());
+  EXPECT_TRUE(std::equal(out.begin(), out.begin() + known.Count, data.begin()));
+  // The settled position is where the next code begins: the rest decodes on.
+  Bytes decoded;
+  EXPECT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
+  EXPECT_TRUE(decoded == data);
+  return known;
+}
+
+Bytes SpriteLike(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes data(size, 0);
+  for (std::size_t at = 0; at < size;) {
+    at += random() % 30;
+    const std::size_t run = 1 + random() % 12;
+    const auto colour =
+        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 40);
+    for (std::size_t k = 0; k < run && at < size; ++k) data[at++] = colour;
+  }
+  return data;
+}
+
+TEST(DecodeFromSeveralPlacesTest, ChunksFallInStepAndCoverNearlyAll) {
+  const Bytes data = SpriteLike(1 << 20, 3);
+  const DecodedPrefix known = Settle(data);
+  EXPECT_GT(known.ChunksJoined, 20);
+  EXPECT_EQ(known.ChunksDropped, 0);
+  EXPECT_GT(known.Count, data.size() * 3 / 4);
+}
+
+// Eight values equally often get eight 3-bit codes: a cursor that starts
+// between two codes never falls in step, and chunks are multiples of 64 bits,
+// most of them not of 3. Their work is dropped, and still what is settled is
+// right.
+TEST(DecodeFromSeveralPlacesTest, ChunksThatNeverFallInStepAreDropped) {
+  std::mt19937 random(8);
+  Bytes data(1 << 20);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(random() % 8);
+  const DecodedPrefix known = Settle(data);
+  EXPECT_GT(known.ChunksDropped, 20);
+  EXPECT_GT(known.Count, data.size() * 3 / 4);
+}
+
+TEST(DecodeFromSeveralPlacesTest, ShortPayloadsAreLeftToTheCaller) {
+  const DecodedPrefix known = Settle(SpriteLike(2000, 4));
+  EXPECT_EQ(known.Count, 0u);
+  EXPECT_EQ(known.ChunksJoined + known.ChunksDropped, 0);
+}
+
+}  // namespace
+}  // namespace tavrel::hf
