@@ -41,7 +41,8 @@ bool WriteBmp(const fs::path& path, std::int32_t width, std::int32_t height, uns
 bool WriteFolder(const fs::path& folder, std::uint32_t count, std::int32_t side, bool asFrames) {
   fs::create_directories(folder);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::string name = asFrames ? tavrel::FrameFileName(i) : "s" + std::to_string(i) + ".bmp";
+    std::string name = tavrel::FrameFileName(i);
+    if (!asFrames) name = "s" + name;
     if (!WriteBmp(folder / name, side, side, i + 1)) return false;
   }
   return true;
