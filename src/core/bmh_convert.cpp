@@ -27,21 +27,6 @@ bool MayWrite(const std::string& output, Ui& ui) {
                                                 QuestionKind::Information);
 }
 
-// The output replaces an existing file only when complete, and read back
-// when asked.
-Outcome Write(const std::string& output, std::span<const ByteView> parts,
-              const OutputReader* verify, const SameAsSource& same, Ui& ui) {
-  switch (WriteVerified(output, parts, verify, same)) {
-    case WriteResult::Written:
-      return Outcome::Converted;
-    case WriteResult::CannotWrite:
-      return Refuse(ui, output, text::CannotWrite);
-    case WriteResult::Differs:
-      return Refuse(ui, output, text::DiffersOnReading);
-  }
-  return Outcome::Refused;
-}
-
 // A BMH file read back must unpack to the bytes it was packed from.
 SameAsSource UnpacksTo(ByteView data) {
   return [data](ByteView written) {
@@ -68,11 +53,11 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   const ByteView parts[] = {bmh};
   if (verify == nullptr) {
     source.Data = Bytes{};
-    return Write(output, parts, nullptr, {}, ui);
+    return WriteOutput(output, parts, nullptr, {}, ui);
   }
   // PackBmp left the data the block holds in the source's buffer.
-  return Write(output, parts, verify, UnpacksTo(ByteView(source.Data).subspan(bmp::FileHeaderSize)),
-               ui);
+  return WriteOutput(output, parts, verify,
+                     UnpacksTo(ByteView(source.Data).subspan(bmp::FileHeaderSize)), ui);
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
@@ -102,7 +87,7 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   }
   bmh = Bytes{};
   const ByteView parts[] = {fileHeader, data};
-  return Write(output, parts, verify, SameBytes(parts), ui);
+  return WriteOutput(output, parts, verify, SameBytes(parts), ui);
 }
 
 }  // namespace tavrel

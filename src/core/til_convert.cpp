@@ -140,15 +140,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     return RefuseTil(ui, folder, status);
   }
   const ByteView parts[] = {file};
-  switch (WriteVerified(output, parts, verify, HoldsFrames(folder, firstFrame.Palette))) {
-    case WriteResult::Written:
-      return Outcome::Converted;
-    case WriteResult::CannotWrite:
-      return Refuse(ui, output, text::CannotWrite);
-    case WriteResult::Differs:
-      return Refuse(ui, output, text::DiffersOnReading);
-  }
-  return Outcome::Refused;
+  return WriteOutput(output, parts, verify, HoldsFrames(folder, firstFrame.Palette), ui);
 }
 
 // Reads and checks the whole file before anything is created; says why when

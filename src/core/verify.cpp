@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "messages.h"
+#include "refusal.h"
+
 namespace tavrel {
 
 FileStatus OutputReader::ReadBack(const std::string& temporary, Bytes& bytes) const {
@@ -40,6 +43,19 @@ SameAsSource SameBytes(std::span<const ByteView> parts) {
     }
     return written.empty();
   };
+}
+
+Outcome WriteOutput(const std::string& output, std::span<const ByteView> parts,
+                    const OutputReader* verify, const SameAsSource& same, Ui& ui) {
+  switch (WriteVerified(output, parts, verify, same)) {
+    case WriteResult::Written:
+      return Outcome::Converted;
+    case WriteResult::CannotWrite:
+      return Refuse(ui, output, text::CannotWrite);
+    case WriteResult::Differs:
+      return Refuse(ui, output, text::DiffersOnReading);
+  }
+  return Outcome::Refused;
 }
 
 }  // namespace tavrel

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "files.h"
+#include "outcome.h"
+#include "ui.h"
 
 namespace tavrel {
 
@@ -35,5 +37,10 @@ WriteResult WriteVerified(const std::string& path, std::span<const ByteView> par
 // The `same` of an output that must read back byte for byte as `parts` one
 // after the other. The parts must outlive the returned function.
 SameAsSource SameBytes(std::span<const ByteView> parts);
+
+// WriteVerified for a conversion's one output: Converted, or a message naming
+// the output and Refused.
+Outcome WriteOutput(const std::string& output, std::span<const ByteView> parts,
+                    const OutputReader* verify, const SameAsSource& same, Ui& ui);
 
 }  // namespace tavrel
