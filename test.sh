@@ -8,6 +8,9 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TEST_PACKAGES[
   "${FUZZ_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Every C++ source as the project's .clang-format lays it out.
+scripts/check_format.sh
+
 cmake --preset debug
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
@@ -17,6 +20,7 @@ ctest --preset debug -j "$jobs"
 # virtual X server, and the same bytes as the Linux build above.
 cmake --preset windows
 cmake --build --preset windows -j "$jobs"
+mkdir -p build/windows/locale
 localedef -i ja_JP -f UTF-8 build/windows/locale/ja_JP.UTF-8
 source scripts/wine_env.sh
 wine_env_start "$PWD/build/windows"

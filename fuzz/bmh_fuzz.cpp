@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes reread;
   Require(tavrel::BmhToBmpBytes(repacked, reread) == BmhStatus::Ok, "a written file reads");
   Require(reread.size() == image.size(), "a written file keeps the image's size");
-  Require(std::equal(reread.begin() + bmp::DataOffset, reread.end(),
-                     image.begin() + bmp::DataOffset),
-          "a written file keeps the pixels");
+  Require(
+      std::equal(reread.begin() + bmp::DataOffset, reread.end(), image.begin() + bmp::DataOffset),
+      "a written file keeps the pixels");
   if (imageHeader.InfoSize == bmp::InfoHeaderSize &&
       imageHeader.PaletteEntries == bmp::PaletteEntries) {
     Require(std::equal(reread.begin() + bmp::HeadersSize, reread.end(),

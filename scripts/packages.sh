@@ -25,8 +25,11 @@ ensure_packages() {
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# What building the core, the command line and their tests takes.
-BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev)
+# What building the core, the command line and their tests takes: CLI11
+# parses tavrel-cli's command line, nlohmann-json writes info's JSON, and
+# help2man makes the man page from tavrel-cli's help.
+BUILD_PACKAGES=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  nlohmann-json3-dev help2man)
 # What the Linux window takes to build, run and be tested headless.
 WINDOW_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev xvfb xauth x11-utils
   xdotool fonts-ipafont-gothic)
@@ -38,7 +41,11 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc
   fonts-ipafont-gothic)
 # What the tests take beyond building: ImageMagick writes BMP files as other
 # programs do and reads the frame files we write back.
-TEST_PACKAGES=(imagemagick)
+# python3 checks info's JSON, script (bsdutils) gives tavrel-cli a terminal,
+# desktop-file-validate checks the desktop entry.
+TEST_PACKAGES=(clang-format imagemagick python3 bsdutils desktop-file-utils)
+# What making and checking the .deb takes (./package.sh).
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils)
 # What remaking the window's screenshot for the README takes, beyond the above.
 SCREENSHOT_PACKAGES=(openbox imagemagick)
 # What the fuzz targets take (clang with libFuzzer and the sanitizer runtimes).

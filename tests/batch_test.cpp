@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "bmp_fixture.h"
 #include "fake_ui.h"
 #include "paths.h"
@@ -17,8 +19,12 @@ using testing::TempDir;
 class RecordingConversions : public Conversions {
  public:
   explicit RecordingConversions(const FakeUi& ui) : ui_(ui) {}
-  Outcome BmpToBmh(const std::string& path, Ui&) override { return Record("BmpToBmh(" + path + ")"); }
-  Outcome BmhToBmp(const std::string& path, Ui&) override { return Record("BmhToBmp(" + path + ")"); }
+  Outcome BmpToBmh(const std::string& path, Ui&) override {
+    return Record("BmpToBmh(" + path + ")");
+  }
+  Outcome BmhToBmp(const std::string& path, Ui&) override {
+    return Record("BmhToBmp(" + path + ")");
+  }
   Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui&) override {
     return Record("FramesToTil(" + path + "," + std::to_string(compress) + "," +
                   std::to_string(fixed) + ")");
@@ -29,12 +35,16 @@ class RecordingConversions : public Conversions {
 
   std::vector<std::string> calls;
   std::vector<int> pumpsAtCall;
+  std::deque<Outcome> outcomes;  // of the next calls; Converted when empty
 
  private:
   Outcome Record(std::string call) {
     calls.push_back(std::move(call));
     pumpsAtCall.push_back(ui_.pumps);
-    return Outcome::Converted;
+    if (outcomes.empty()) return Outcome::Converted;
+    const Outcome outcome = outcomes.front();
+    outcomes.pop_front();
+    return outcome;
   }
   const FakeUi& ui_;
 };
@@ -43,7 +53,9 @@ class BatchTest : public ::testing::Test {
  protected:
   std::string P(const std::string& relative) { return dir.Path(relative); }
   void Touch(const std::string& relative) { dir.Write(relative, {1}); }
-  BatchResult Run(std::vector<std::string> paths) { return RunBatch(std::move(paths), ui, conversions); }
+  BatchResult Run(std::vector<std::string> paths) {
+    return RunBatch(std::move(paths), ui, conversions);
+  }
 
   TempDir dir;
   FakeUi ui;
@@ -61,8 +73,9 @@ TEST_F(BatchTest, DispatchesByLowerCasedExtensionAndKeepsThePathsCase) {
   for (const char* name : {"a.bmp", "B.BMP", "c.Bmh", "d.TIL"}) Touch(name);
   Run({P("a.bmp"), P("B.BMP"), P("c.Bmh"), P("d.TIL")});
   EXPECT_EQ(conversions.calls,
-            (std::vector<std::string>{"BmpToBmh(" + P("a.bmp") + ")", "BmpToBmh(" + P("B.BMP") + ")",
-                                      "BmhToBmp(" + P("c.Bmh") + ")", "TilToFrames(" + P("d.TIL") + ")"}));
+            (std::vector<std::string>{
+                "BmpToBmh(" + P("a.bmp") + ")", "BmpToBmh(" + P("B.BMP") + ")",
+                "BmhToBmp(" + P("c.Bmh") + ")", "TilToFrames(" + P("d.TIL") + ")"}));
   // One pump per existing entry, each before its conversion.
   EXPECT_EQ(conversions.pumpsAtCall, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(ui.completions.size(), 1u);
@@ -98,7 +111,8 @@ TEST_F(BatchTest, FolderStandsForItsFirstFrameInBothModes) {
 
 TEST_F(BatchTest, TilModeConvertsAFolderOnceAtItsFirstMention) {
   dir.MakeFolder("walk");
-  for (const char* name : {"walk/00.bmp", "walk/01.bmp", "walk/02.BMP", "x.bmh", "y.til"}) Touch(name);
+  for (const char* name : {"walk/00.bmp", "walk/01.bmp", "walk/02.BMP", "x.bmh", "y.til"})
+    Touch(name);
   dir.MakeFolder("nofirst");
   Touch("nofirst/05.bmp");
   ui.options.ToBmh = false;
@@ -128,9 +142,10 @@ TEST_F(BatchTest, OtherExtensionsAreRejectedOneMessageEachAndTheBatchGoesOn) {
   dir.MakeFolder("dir.d");
   for (const char* name : {"notes.txt", "noext", "dir.d/inner", "z.bmh"}) Touch(name);
   const BatchResult result = Run({P("notes.txt"), P("noext"), P("dir.d/inner"), P("z.bmh")});
-  EXPECT_EQ(ui.messages, (std::vector<std::string>{P("notes.txt") + "\nは画像ファイルではありません",
-                                                   P("noext") + "\nは画像ファイルではありません",
-                                                   P("dir.d/inner") + "\nは画像ファイルではありません"}));
+  EXPECT_EQ(ui.messages,
+            (std::vector<std::string>{P("notes.txt") + "\nは画像ファイルではありません",
+                                      P("noext") + "\nは画像ファイルではありません",
+                                      P("dir.d/inner") + "\nは画像ファイルではありません"}));
   EXPECT_EQ(conversions.calls, std::vector<std::string>{"BmhToBmp(" + P("z.bmh") + ")"});
   EXPECT_EQ(result.Refused, 3);
   EXPECT_EQ(ui.completions.size(), 1u);
@@ -146,8 +161,56 @@ TEST_F(BatchTest, OptionsChangedDuringTheBatchApplyToWhatComesAfter) {
     if (ui.pumps == 2) ui.options.FixedFrame = true;
   };
   Run({P("a.bmp"), P("f/07.bmp")});
-  EXPECT_EQ(conversions.calls, (std::vector<std::string>{"FramesToTil(" + P("a.bmp") + ",1,0)",
-                                                         "FramesToTil(" + P("f/00.bmp") + ",1,1)"}));
+  EXPECT_EQ(conversions.calls,
+            (std::vector<std::string>{"FramesToTil(" + P("a.bmp") + ",1,0)",
+                                      "FramesToTil(" + P("f/00.bmp") + ",1,1)"}));
+}
+
+// What the summary and the exit status are made of, and the progress a
+// front end shows: one report before each conversion and one at the end.
+TEST_F(BatchTest, CountsEveryOutcomeAndSkipAndReportsProgress) {
+  dir.MakeFolder("empty");
+  dir.Write("a.bmp", {1});
+  dir.Write("b.bmh", {1, 2});
+  dir.Write("c.til", {1, 2, 3});
+  conversions.outcomes = {Outcome::Converted, Outcome::Declined, Outcome::Refused};
+  const BatchResult result =
+      Run({P("a.bmp"), P("missing.bmp"), P("b.bmh"), P("a.bmp"), P("empty"), P("c.til")});
+  EXPECT_EQ(result.Converted, 1);
+  EXPECT_EQ(result.Declined, 1);
+  EXPECT_EQ(result.Refused, 1);
+  EXPECT_EQ(result.Missing, 1);
+  EXPECT_EQ(result.Duplicates, 1);
+  EXPECT_EQ(result.NoFirstFrame, 1);
+  EXPECT_EQ(result.Skipped(), 3);
+
+  struct Expected {
+    std::size_t Done;
+    std::string Current;
+    std::uint64_t Bytes;
+  };
+  const std::vector<Expected> expected = {
+      {0, P("a.bmp"), 0}, {2, P("b.bmh"), 1}, {5, P("c.til"), 3}, {6, "", 6}};
+  ASSERT_EQ(ui.reports.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ui.reports[i].PathsTotal, 6u);
+    EXPECT_EQ(ui.reports[i].PathsDone, expected[i].Done);
+    EXPECT_EQ(ui.reports[i].Current, expected[i].Current);
+    EXPECT_EQ(ui.reports[i].BytesDone, expected[i].Bytes);
+  }
+}
+
+// In TIL mode a BMP path stands for its folder's first frame; whether it is
+// missing depends on the path as given.
+TEST_F(BatchTest, InTilModeABmpThatIsNotThereIsMissingNotAFolderWithoutFrames) {
+  ui.options.ToBmh = false;
+  dir.MakeFolder("sprites");
+  Touch("sprites/walk.bmp");
+  const BatchResult result = Run({P("typo/walk.bmp"), P("sprites/walk.bmp")});
+  EXPECT_EQ(result.Missing, 1);
+  EXPECT_EQ(result.NoFirstFrame, 1);
+  EXPECT_TRUE(conversions.calls.empty());
 }
 
 TEST_F(BatchTest, StopEndsTheBatchBeforeItsNextPathWithoutCompletion) {
@@ -170,7 +233,8 @@ TEST(BatchConversionTest, DroppedFolderInBmhModeConvertsOnlyItsFirstFrame) {
   FakeUi ui;
   const BatchResult result = RunBatch({dir.Path("walk")}, ui);
   EXPECT_EQ(result.Converted, 1);
-  EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk/00.bmh", "walk/00.bmp", "walk/01.bmp"}));
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"walk", "walk/00.bmh", "walk/00.bmp", "walk/01.bmp"}));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
 }

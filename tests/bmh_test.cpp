@@ -276,7 +276,8 @@ TEST(BmhReadTest, DamagedFilesAreRefusedOrRead) {
 }
 
 // External images: the 8-bit ones our reader accepts go to BMH and back with
-// every pixel and colour; the rest are refused with a message.
+// every pixel and colour, each output read back and checked; the rest are
+// refused with a message.
 TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
   const fs::path suite = fs::path(TAVREL_CORPUS_DIR) / "bmpsuite";
   if (!fs::is_directory(suite)) GTEST_SKIP() << "no BMP suite at " << suite;
@@ -292,7 +293,8 @@ TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
     TempDir dir;
     dir.Write("in.bmp", source);
     FakeUi ui;
-    const Outcome outcome = BmpToBmh(dir.Path("in.bmp"), ui);
+    const OutputReader verify;
+    const Outcome outcome = BmpToBmh(dir.Path("in.bmp"), ui, &verify);
     if (!accepted) {
       EXPECT_EQ(outcome, Outcome::Refused);
       EXPECT_EQ(ui.messages.size(), 1u);
@@ -301,7 +303,7 @@ TEST(BmhCorpusTest, BmpSuiteImagesConvertOrAreRefused) {
     ASSERT_EQ(outcome, Outcome::Converted);
     dir.MakeFolder("back");
     fs::rename(dir.Root() / "in.bmh", dir.Root() / "back" / "in.bmh");
-    ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui), Outcome::Converted);
+    ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui, &verify), Outcome::Converted);
     const Bytes restored = dir.Read("back/in.bmp");
     ExpectCanonical(restored);
     BmpImage image;

@@ -9,10 +9,10 @@
 #include "bmp_fixture.h"
 #include "bmp_layouts.h"
 #include "byte_compare.h"
-#include "status_print.h"
 #include "fake_ui.h"
 #include "image_compare.h"
 #include "little_endian.h"
+#include "status_print.h"
 #include "temp_dir.h"
 #include "til_convert.h"
 #include "til_format.h"
@@ -91,8 +91,8 @@ TEST_P(BmpLayoutTest, ComesBackFromTilAsStandardFrames) {
     ASSERT_EQ(TilToFrames(dir.Path("back/walk.til"), ui), Outcome::Converted);
     for (const char* frame : {"back/walk/00.bmp", "back/walk/01.bmp"}) {
       const Bytes back = dir.Read(frame);
-      const std::size_t size =
-          bmp::DataOffset + bmp::RowStride(fixture.Width) * static_cast<std::size_t>(fixture.Height);
+      const std::size_t size = bmp::DataOffset + bmp::RowStride(fixture.Width) *
+                                                     static_cast<std::size_t>(fixture.Height);
       EXPECT_EQ(back.size(), size) << frame;
       EXPECT_EQ(LoadU32(&back[bmp::FileSizeField]), size) << frame;
       EXPECT_EQ(LoadU32(&back[bmp::ImageSizeField]), size - bmp::DataOffset) << frame;
@@ -104,8 +104,8 @@ TEST_P(BmpLayoutTest, ComesBackFromTilAsStandardFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayoutTest, ::testing::ValuesIn(testing::AllBmpLayouts()),
-                         [](const ::testing::TestParamInfo<BmpFixture>& info) {
-                           return info.param.Layout.Name;
+                         [](const ::testing::TestParamInfo<BmpFixture>& param) {
+                           return param.param.Layout.Name;
                          });
 
 // This tool once wrote frame files of unpadded rows, and said so in the image
@@ -195,17 +195,21 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Os2Version1Header", [](Bytes& f) { StoreU32(&f[14], 12); },
                 BmpStatus::NotIndexed8},
         Refusal{"SixteenBits", [](Bytes& f) { StoreU16(&f[28], 16); }, BmpStatus::NotIndexed8},
-        Refusal{"Rle4Compression", [](Bytes& f) { StoreU32(&f[30], 2); },
-                BmpStatus::NotIndexed8},
+        Refusal{"Rle4Compression", [](Bytes& f) { StoreU32(&f[30], 2); }, BmpStatus::NotIndexed8},
         Refusal{"ZeroWidth", [](Bytes& f) { StoreI32(&f[18], 0); }, BmpStatus::BadSize},
         Refusal{"ZeroHeight", [](Bytes& f) { StoreI32(&f[22], 0); }, BmpStatus::BadSize},
-        Refusal{"MorePixelsThan32BitsCount", [](Bytes& f) { StoreI32(&f[18], 0x10000); StoreI32(&f[22], 0x10000); },
+        Refusal{"MorePixelsThan32BitsCount",
+                [](Bytes& f) {
+                  StoreI32(&f[18], 0x10000);
+                  StoreI32(&f[22], 0x10000);
+                },
                 BmpStatus::BadSize},
         Refusal{"PaletteRunsIntoThePixels", [](Bytes& f) { StoreU32(&f[46], 17); },
                 BmpStatus::BadPalette},
         Refusal{"AbsurdPaletteSize", [](Bytes& f) { StoreU32(&f[46], 305402420); },
                 BmpStatus::BadPalette},
-        Refusal{"PixelsPastTheEnd", [](Bytes& f) { StoreU32(&f[10], static_cast<std::uint32_t>(f.size() + 1)); },
+        Refusal{"PixelsPastTheEnd",
+                [](Bytes& f) { StoreU32(&f[10], static_cast<std::uint32_t>(f.size() + 1)); },
                 BmpStatus::PixelsMissing},
         Refusal{"LastRowCut", [](Bytes& f) { f.resize(PixelsAt + 16 * 6 + 12); },
                 BmpStatus::PixelsMissing},
@@ -215,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                   f.insert(f.end(), {0, 5, 1, 2});
                 },
                 BmpStatus::PixelsMissing}),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<Refusal>& param) { return std::string(param.param.Name); });
 
 }  // namespace
 }  // namespace tavrel

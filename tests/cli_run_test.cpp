@@ -32,6 +32,8 @@ TEST(CodePageTest, TheRunHasTheCodePageItWasSetUpFor) {
 }
 #endif
 
+std::string Summary(const std::string& counts) { return "tavrel-cli: " + counts + "\n"; }
+
 // End-to-end runs of the real binary.
 class CliRunTest : public ::testing::Test {
  protected:
@@ -80,7 +82,8 @@ TEST_F(CliRunTest, ConvertsAndPrintsTheCompletionOnStandardOutput) {
   const Run run = Cli({dir.Path("a.bmp")});
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "終了しました\n");
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, Summary("1 converted, 0 declined, 0 refused, 0 skipped (0 missing, 0 "
+                             "duplicate, 0 without 00.bmp)"));
   EXPECT_TRUE(dir.Exists("a.bmh"));
 }
 
@@ -106,7 +109,9 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
   EXPECT_EQ(run.Out, "終了しました\n");
   EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("missing.bmp") +
                          " (no such file)\n" + dir.Path("notes.txt") +
-                         "\nは画像ファイルではありません\n");
+                         "\nは画像ファイルではありません\n" +
+                         Summary("0 converted, 0 declined, 1 refused, 1 skipped (1 missing, 0 "
+                                 "duplicate, 0 without 00.bmp)"));
 }
 
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
@@ -126,7 +131,7 @@ TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(Cli({"--what", dir.Path("a.bmp")}).Status, 2);
   const Run help = Cli({"--help"});
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("usage: tavrel-cli"), std::string::npos);
+  EXPECT_NE(help.Out.find("Usage: tavrel-cli"), std::string::npos);
 }
 
 #endif
@@ -142,8 +147,10 @@ TEST_F(CliRunTest, JapaneseNamesAndForwardSlashesReachTheirFiles) {
   Run run = Cli({"--til", root + "/歩く/01.bmp"});
   EXPECT_EQ(run.Status, 0) << run.Err;
   run = Cli({root + "/表ソ能.bmp", root + "/なし.bmp"});
-  EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("なし.bmp") + " (no such file)\n");
+  EXPECT_EQ(run.Status, 1) << run.Err;  // a named path is missing
+  EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("なし.bmp") + " (no such file)\n" +
+                         Summary("1 converted, 0 declined, 0 refused, 1 skipped (1 missing, 0 "
+                                 "duplicate, 0 without 00.bmp)"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"歩く", "歩く.til", "歩く/00.bmp", "歩く/01.bmp",
                                                   "表ソ能.bmh", "表ソ能.bmp"}));
 }

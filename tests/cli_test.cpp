@@ -19,9 +19,12 @@
 #include "bmp_fixture.h"
 #include "cli_options.h"
 #include "cli_paths.h"
+#include "cli_progress.h"
 #include "cli_ui.h"
 #include "folder_snapshot.h"
+#include "little_endian.h"
 #include "temp_dir.h"
+#include "til_format.h"
 
 extern char** environ;
 
@@ -29,6 +32,8 @@ namespace tavrel::cli {
 namespace {
 using testing::TempDir;
 using testing::Temporaries;
+
+std::string Summary(const std::string& counts) { return "tavrel-cli: " + counts + "\n"; }
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,9 +61,30 @@ TEST(ParseCommandLineTest, ReadsOptionsAndPathsInOrder) {
   EXPECT_EQ(defaults->Overwrite, Answer::Ask);
 }
 
+TEST(ParseCommandLineTest, ReadsTheInfoCommandAndTheBatchOptions) {
+  std::string error;
+  const auto info = ParseCommandLine({"info", "--json", "a.til", "b.bmh"}, error);
+  ASSERT_TRUE(info) << error;
+  ASSERT_TRUE(info->Info);
+  EXPECT_TRUE(info->Info->Json);
+  EXPECT_EQ(info->Info->Files, (std::vector<std::string>{"a.til", "b.bmh"}));
+
+  const auto batch = ParseCommandLine({"--verify", "-q", "-n", "-n", "a.bmp"}, error);
+  ASSERT_TRUE(batch) << error;
+  EXPECT_FALSE(batch->Info);
+  EXPECT_TRUE(batch->Verify);
+  EXPECT_TRUE(batch->Quiet);
+  EXPECT_EQ(batch->Overwrite, Answer::No);
+}
+
 TEST(ParseCommandLineTest, RefusesUsageErrors) {
-  for (const auto& args : std::vector<std::vector<std::string>>{
-           {}, {"--til"}, {"--bogus", "a.bmp"}, {"-y", "-n", "a.bmp"}, {"--no", "--yes", "a"}}) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{},
+                                                                {"--til"},
+                                                                {"--bogus", "a.bmp"},
+                                                                {"-y", "-n", "a.bmp"},
+                                                                {"--no", "--yes", "a"},
+                                                                {"info"},
+                                                                {"info", "--til", "a.til"}}) {
     std::string error;
     EXPECT_FALSE(ParseCommandLine(args, error));
     EXPECT_FALSE(error.empty());
@@ -164,7 +190,8 @@ TEST_F(CliRunTest, ConvertsAndPrintsTheCompletionOnStandardOutput) {
   const Run run = Cli(Q("a.bmp"));
   EXPECT_EQ(run.Status, 0);
   EXPECT_EQ(run.Out, "終了しました\n");
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(run.Err, Summary("1 converted, 0 declined, 0 refused, 0 skipped (0 missing, 0 "
+                             "duplicate, 0 without 00.bmp)"));
   EXPECT_TRUE(dir.Exists("a.bmh"));
 }
 
@@ -190,7 +217,9 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
   EXPECT_EQ(run.Out, "終了しました\n");
   EXPECT_EQ(run.Err, "tavrel-cli: warning: skipped " + dir.Path("missing.bmp") +
                          " (no such file)\n" + dir.Path("notes.txt") +
-                         "\nは画像ファイルではありません\n");
+                         "\nは画像ファイルではありません\n" +
+                         Summary("0 converted, 0 declined, 1 refused, 1 skipped (1 missing, 0 "
+                                 "duplicate, 0 without 00.bmp)"));
 }
 
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
@@ -242,7 +271,11 @@ TEST_F(CliRunTest, WorksInAWorkingFolderDeeperThanAnAbsolutePathMayBe) {
                         Q("listing.txt"));
   std::system(("rm -rf " + Q(level)).c_str());
   EXPECT_EQ(run.Status, 0) << run.Err;
-  EXPECT_EQ(run.Err, "../walk.til\nファイルは存在します。上書きしますか？: yes\n");
+  const std::string one = Summary(
+      "1 converted, 0 declined, 0 refused, 0 skipped (0 missing, 0 duplicate, 0 without "
+      "00.bmp)");
+  EXPECT_EQ(run.Err,
+            one + one + "../walk.til\nファイルは存在します。上書きしますか？: yes\n" + one);
   EXPECT_EQ(Slurp(dir.Path("listing.txt")),
             ".:\na.bmh\na.bmp\nwalk\nwalk.til\n\nwalk:\n00.bmp\n01.bmp\n");
 }
@@ -250,9 +283,229 @@ TEST_F(CliRunTest, WorksInAWorkingFolderDeeperThanAnAbsolutePathMayBe) {
 TEST_F(CliRunTest, UsageErrorsExitWithTwo) {
   EXPECT_EQ(Cli("").Status, 2);
   EXPECT_EQ(Cli("--what " + Q("a.bmp")).Status, 2);
+  EXPECT_EQ(Cli("info").Status, 2);
   const Run help = Cli("--help");
   EXPECT_EQ(help.Status, 0);
-  EXPECT_NE(help.Out.find("usage: tavrel-cli"), std::string::npos);
+  EXPECT_NE(help.Out.find("Usage: tavrel-cli"), std::string::npos);
+}
+
+// The README shows the help as the program prints it, never a copy of its own.
+TEST_F(CliRunTest, TheReadmeShowsTheHelpAsPrinted) {
+  const std::string readme = Slurp(TAVREL_SOURCE_DIR "/README.md");
+  for (const char* command : {"--help", "info --help"}) {
+    const Run help = Cli(command);
+    ASSERT_EQ(help.Status, 0);
+    EXPECT_NE(readme.find("$ tavrel-cli " + std::string(command) + "\n" + help.Out + "```"),
+              std::string::npos)
+        << "README.md lacks the output of tavrel-cli " << command << ":\n"
+        << help.Out;
+  }
+}
+
+// Bash completion reads the options from the help; a change of the help's
+// layout must not leave it offering nothing.
+TEST_F(CliRunTest, BashCompletionOffersTheOptionsOfTheHelp) {
+  const std::string script = dir.Path("complete.sh");
+  std::ofstream(script)
+      << "cli=$1\nsource '" TAVREL_SOURCE_DIR "/packaging/tavrel-cli.bash-completion'\n"
+      << "complete() { COMP_WORDS=(\"$@\"); COMP_CWORD=$(($# - 1)); _tavrel_cli; "
+         "echo \"${COMPREPLY[*]}\"; }\n"
+      << "complete \"$cli\" --\ncomplete \"$cli\" info -\ncomplete \"$cli\" inf\n";
+  const Run run = Shell("bash " + Q("complete.sh") + " \"$cli\"");
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out,
+            "--help --version --til --no-compress --fixed --yes --no --verify --quiet\n"
+            "-h --help --json\n"
+            "info\n");
+}
+
+// A named path that does not exist fails the run, as with every Unix tool; a
+// duplicate, a folder without frames or a declined question do not.
+TEST_F(CliRunTest, TheSummaryCountsEveryPathAndMissingPathsFail) {
+  dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.Write("kept.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.Write("kept.bmh", {1});
+  dir.MakeFolder("empty");
+  struct Case {
+    std::string Args;
+    int Status;
+    std::string Counts;
+  };
+  for (const Case& c : std::vector<Case>{
+           {Q("typo.bmp"), 1,
+            "0 converted, 0 declined, 0 refused, 1 skipped (1 missing, 0 duplicate, 0 without "
+            "00.bmp)"},
+           {"-y " + Q("a.bmp") + " " + Q("typo.bmp"), 1,
+            "1 converted, 0 declined, 0 refused, 1 skipped (1 missing, 0 duplicate, 0 without "
+            "00.bmp)"},
+           {"-y " + Q("a.bmp") + " " + Q("a.bmp"), 0,
+            "1 converted, 0 declined, 0 refused, 1 skipped (0 missing, 1 duplicate, 0 without "
+            "00.bmp)"},
+           {"--til " + Q("empty"), 0,
+            "0 converted, 0 declined, 0 refused, 1 skipped (0 missing, 0 duplicate, 1 without "
+            "00.bmp)"},
+           {"-n " + Q("kept.bmp"), 0,
+            "0 converted, 1 declined, 0 refused, 0 skipped (0 missing, 0 duplicate, 0 without "
+            "00.bmp)"},
+       }) {
+    SCOPED_TRACE(c.Args);
+    const Run run = Cli(c.Args);
+    EXPECT_EQ(run.Status, c.Status);
+    EXPECT_EQ(run.Out, "終了しました\n");
+    EXPECT_TRUE(run.Err.ends_with(Summary(c.Counts))) << run.Err;
+  }
+  EXPECT_EQ(dir.Read("kept.bmh"), Bytes{1});
+}
+
+// On a terminal (a pseudo-terminal made by script(1)) the progress line runs
+// on standard error; piped, or with --quiet, nothing of it appears.
+TEST_F(CliRunTest, TheProgressLineShowsOnlyOnATerminal) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    dir.Write(name, testing::MakeBmp8(5, 3, {1, 2, 3}));
+  }
+  const std::string paths = Q("a.bmp") + " " + Q("b.bmp") + " " + Q("c.bmp");
+  const std::string progress = "\r0/3  ";
+  const auto onTerminal = [&](const std::string& args) {
+    return Shell("script -qec \"$cli " + args + "\" /dev/null 2>&1");
+  };
+  const Run terminal = onTerminal("-y " + paths);
+  EXPECT_EQ(terminal.Status, 0) << terminal.Out;
+  EXPECT_NE(terminal.Out.find(progress), std::string::npos) << terminal.Out;
+  EXPECT_NE(terminal.Out.find("a.bmp"), std::string::npos) << terminal.Out;
+
+  const Run quiet = onTerminal("-q -y " + paths);
+  EXPECT_EQ(quiet.Status, 0);
+  EXPECT_EQ(quiet.Out.find("/3  "), std::string::npos) << quiet.Out;
+  EXPECT_NE(quiet.Out.find("3 converted"), std::string::npos) << quiet.Out;
+
+  const Run piped = Cli("-y " + paths);
+  EXPECT_EQ(piped.Status, 0);
+  EXPECT_EQ(piped.Err.find_first_of("\r\x1b"), std::string::npos) << piped.Err;
+  EXPECT_EQ(piped.Out.find_first_of("\r\x1b"), std::string::npos) << piped.Out;
+}
+
+TEST(ProgressLineTest, FormatsCountsRateTimeLeftFramesAndCutsTheName) {
+  struct Case {
+    BatchProgress Progress;
+    std::uint32_t FramesDone, FramesTotal;
+    int Seconds;
+    std::size_t Columns;
+    std::string Expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0, 2000, "/a/walk.til", 0}, 0, 0, 0, 80, "0/2000  /a/walk.til"},
+           {{500, 2000, "/a/b.bmp", 5'000'000},
+            0,
+            0,
+            10,
+            80,
+            "500/2000  /a/b.bmp  500.0 KB/s  0:30 left"},
+           {{1, 4, "/x/歩く.til", 2'500'000'000},
+            7,
+            300,
+            4000,
+            80,
+            "1/4  /x/歩く.til  625.0 KB/s  3:20:00 left  frame 7/300"},
+           {{1, 2, "/long/folder/名前の長いファイル.bmp", 100},
+            0,
+            0,
+            1,
+            40,
+            "1/2  ...イル.bmp  100.0 B/s  0:01 left"},
+       }) {
+    EXPECT_EQ(ProgressLine::Format(c.Progress, c.FramesDone, c.FramesTotal,
+                                   std::chrono::seconds(c.Seconds), c.Columns),
+              c.Expected);
+  }
+}
+
+// What a file holds, for people and as JSON that a JSON tool accepts; a
+// damaged file says where, and fails the run.
+TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
+  MakeFrames();
+  dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  ASSERT_EQ(Cli(Q("a.bmp")).Status, 0);
+  ASSERT_EQ(Cli("--til " + Q("walk")).Status, 0);
+  // Frame 1's record claims rows below the frame.
+  ASSERT_EQ(Cli("-y --til --no-compress " + Q("walk") + " && mv " + Q("walk.til") + " " +
+                Q("damaged.til") + " && \"$cli\" --til " + Q("walk"))
+                .Status,
+            0);
+  Bytes damaged = dir.Read("damaged.til");
+  const std::uint32_t second = LoadU32(damaged.data() + til::DataOffset + til::IndexEntrySize);
+  damaged[til::DataOffset + second] = 3;
+  damaged[til::DataOffset + second + 1] = 9;
+  dir.Write("damaged.til", damaged);
+  dir.MakeFolder("fixed");
+  std::vector<std::uint8_t> canvas(48 * 96, 0);
+  canvas[48 * 10 + 3] = 4;
+  dir.Write("fixed/00.bmp", testing::MakeBmp8(48, 96, canvas));
+  ASSERT_EQ(Cli("--til --fixed --no-compress " + Q("fixed")).Status, 0);
+
+  struct Case {
+    std::string File;
+    int Status;
+    std::vector<std::string> Lines;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a.bmp",
+            0,
+            {": BMP, 1102 bytes", "image: 5x3, 8 bits per pixel, rows bottom-up",
+             "palette: 256 entries", "to BMH: accepted", "to TIL: accepted"}},
+           {"a.bmh",
+            0,
+            {": BMH, ", "HF header: BlockSize ", "unpacked 1102 bytes",
+             "image inside:\n    image: 5x3"}},
+           {"walk.til",
+            0,
+            {": TIL, ", "ordinary variant, data block packed, frames of 4x4", "frames: 2",
+             "frame 0: 3x1 at (0, 0)", "frame 1: 1x1 at (2, 0)"}},
+           {"fixed.til",
+            0,
+            {"fixed-frame variant, data block raw, frames of 48x96", "frames: 1",
+             "frame 0: 1x1 at (3, 10)"}},
+           {"damaged.til",
+            1,
+            {"ordinary variant, data block raw", "frames: 2",
+             "frame 0: 3x1 at (0, 0)\n  damaged: frame 1, record at"}},
+       }) {
+    SCOPED_TRACE(c.File);
+    const Run text = Cli("info " + Q(c.File));
+    EXPECT_EQ(text.Status, c.Status);
+    for (const std::string& line : c.Lines) {
+      EXPECT_NE(text.Out.find(line), std::string::npos) << line << " in\n" << text.Out;
+    }
+  }
+  // One object per file, one per line; a single file's line is one document.
+  std::string files;
+  for (const char* file : {"a.bmp", "a.bmh", "walk.til", "fixed.til", "damaged.til"}) {
+    files += " " + Q(file);
+  }
+  const Run json = Shell("\"$cli\" info --json" + files + " > " + Q("info.json") +
+                         "; python3 -m json.tool --json-lines " + Q("info.json") +
+                         " && head -n 1 " + Q("info.json") + " | python3 -m json.tool");
+  EXPECT_EQ(json.Status, 0) << json.Err;
+  for (const char* file : {"a.bmp", "a.bmh", "walk.til", "fixed.til", "damaged.til"}) {
+    EXPECT_NE(json.Out.find("\"file\": \"" + dir.Path(file) + "\""), std::string::npos) << json.Out;
+  }
+  EXPECT_NE(json.Out.find("\"where\": \"frame 1, record at"), std::string::npos) << json.Out;
+  EXPECT_EQ(Cli("info " + Q("typo.til")).Status, 1);
+}
+
+// --verify writes what the plain run writes.
+TEST_F(CliRunTest, VerifiedOutputsAreTheSameAsUnverified) {
+  MakeFrames();
+  dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  ASSERT_EQ(Cli(Q("a.bmp")).Status, 0);
+  ASSERT_EQ(Cli("--til " + Q("walk")).Status, 0);
+  const Bytes bmh = dir.Read("a.bmh");
+  const Bytes til = dir.Read("walk.til");
+  const Run run = Cli("--verify -y " + Q("a.bmp") + " " + Q("a.bmh") + " " + Q("walk.til") +
+                      " && \"$cli\" --verify -y --til " + Q("walk"));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(dir.Read("a.bmh"), bmh);
+  EXPECT_EQ(dir.Read("walk.til"), til);
+  EXPECT_EQ(run.Err.find("一致しません"), std::string::npos) << run.Err;
 }
 
 // A running tavrel-cli; killed and reaped if the test ends without waiting.

@@ -1,10 +1,11 @@
+#include "hf_block.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 #include <string>
 
-#include "hf_block.h"
 #include "little_endian.h"
 
 namespace tavrel {
@@ -30,18 +31,20 @@ Bytes AssembleBlock(std::int32_t dataSize, std::int32_t payloadBits,
   StoreU32(&block[8], hf::Magic);
   StoreI32(&block[24], payloadBits);
   StoreI32(&block[28], dataSize);
-  for (const auto& [symbol, length] : lengths) block[hf::HeaderSize + symbol] = static_cast<std::uint8_t>(length);
+  for (const auto& [symbol, length] : lengths)
+    block[hf::HeaderSize + symbol] = static_cast<std::uint8_t>(length);
   return block;
 }
 
 TEST(HuffEncodeTest, AbracadabraGivesTheDocumentedBlock) {
-  Bytes expected = {0x25, 0x01, 0, 0, 0x0B, 0, 0, 0, 0x48, 0x46, 0, 0, 0, 0, 0, 0,
+  Bytes expected = {0x25, 0x01, 0, 0, 0x0B, 0, 0, 0, 0x48, 0x46, 0, 0, 0,    0, 0, 0,
                     0,    0,    0, 0, 0,    0, 0, 0, 0x17, 0,    0, 0, 0x0B, 0, 0, 0};
   Bytes lengths(256, 0);
   lengths['a'] = 1;
   lengths['b'] = lengths['c'] = lengths['d'] = lengths['r'] = 3;
   expected.insert(expected.end(), lengths.begin(), lengths.end());
-  for (int byte : {0x69, 0x78, 0x6E, 0x8A, 0xDC}) expected.push_back(static_cast<std::uint8_t>(byte));
+  for (int byte : {0x69, 0x78, 0x6E, 0x8A, 0xDC})
+    expected.push_back(static_cast<std::uint8_t>(byte));
   ASSERT_EQ(expected.size(), 293u);
 
   EXPECT_EQ(Encode(FromText("abracadabra")), expected);
@@ -64,9 +67,11 @@ TEST_P(SmallBlockTest, WritesTheExpectedSectionsAndReadsBack) {
   ASSERT_EQ(block.size(), sections);
   EXPECT_EQ(LoadI32(&block[0]), static_cast<std::int32_t>(sections));
   EXPECT_EQ(LoadI32(&block[24]), c.PayloadBits);
-  EXPECT_EQ(Bytes(block.begin() + hf::TablesEnd, block.begin() + hf::TablesEnd + c.CodeSection.size()),
-            c.CodeSection);
-  EXPECT_EQ(Bytes(block.end() - static_cast<std::ptrdiff_t>(c.Payload.size()), block.end()), c.Payload);
+  EXPECT_EQ(
+      Bytes(block.begin() + hf::TablesEnd, block.begin() + hf::TablesEnd + c.CodeSection.size()),
+      c.CodeSection);
+  EXPECT_EQ(Bytes(block.end() - static_cast<std::ptrdiff_t>(c.Payload.size()), block.end()),
+            c.Payload);
 
   Bytes decoded;
   ASSERT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
@@ -164,7 +169,8 @@ TEST(HuffRoundTripTest, CodesLongerThanThirtyTwoBits) {
   }
   const Bytes block = Encode(data);
   int longest = 0;
-  for (int value = 0; value < 256; ++value) longest = std::max<int>(longest, block[hf::HeaderSize + value]);
+  for (int value = 0; value < 256; ++value)
+    longest = std::max<int>(longest, block[hf::HeaderSize + value]);
   EXPECT_EQ(longest, 33);
   Bytes decoded;
   ASSERT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
@@ -211,13 +217,13 @@ std::vector<BadBlockCase> BadBlocks() {
        HfStatus::BadHeader},
       {"TreeNeedsTooManyNodes", deep, HfStatus::BadCodeLengths},
       // Lengths of 8 bits for all values but a one-byte code section.
-      {"CodeSectionEndsEarly",
-       AssembleBlock(1, 8, {{1, 8}, {2, 8}, {3, 8}}, {0x01}, {0x01}), HfStatus::Truncated},
+      {"CodeSectionEndsEarly", AssembleBlock(1, 8, {{1, 8}, {2, 8}, {3, 8}}, {0x01}, {0x01}),
+       HfStatus::Truncated},
       // One code "0"; the payload's first bit is 1.
       {"MissingBranch", AssembleBlock(1, 1, {{'a', 1}}, {0x00}, {0x80}), HfStatus::MissingBranch},
       // Two bytes of one-bit codes claimed, but only one payload bit counted.
-      {"PayloadEndsEarly",
-       AssembleBlock(3, 3, {{'a', 1}, {'b', 2}, {'c', 2}}, {0x58}, {0xF0}), HfStatus::Truncated},
+      {"PayloadEndsEarly", AssembleBlock(3, 3, {{'a', 1}, {'b', 2}, {'c', 2}}, {0x58}, {0xF0}),
+       HfStatus::Truncated},
   };
 }
 

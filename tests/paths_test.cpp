@@ -21,21 +21,20 @@ class ExtensionTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(ExtensionTest, TakesTheLastDotBehindTheLastDelimiter) {
   EXPECT_EQ(Extension(GetParam().Path, GetParam().Style), GetParam().Expected);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExtensionTest,
-    ::testing::Values(PathCase{PathStyle::Windows, "C:\\a\\b.bmp", ".bmp"},
-                      PathCase{PathStyle::Windows, "C:\\a.d\\b", ""},
-                      PathCase{PathStyle::Windows, "C:b.BMP", ".BMP"},
-                      PathCase{PathStyle::Windows, "C:.x\\", ""},
-                      PathCase{PathStyle::Windows, "a.tar.til", ".til"},
-                      PathCase{PathStyle::Windows, "C:\\表\\ソ.bmp", ".bmp"},
-                      PathCase{PathStyle::Windows, "C:\\能.d\\表", ""},
-                      PathCase{PathStyle::Windows, "C:\\a\\.bmh", ".bmh"},
-                      PathCase{PathStyle::Windows, "noext", ""},
-                      PathCase{PathStyle::Posix, "/a/b.bmp", ".bmp"},
-                      PathCase{PathStyle::Posix, "/a.d/b", ""},
-                      PathCase{PathStyle::Posix, "/a\\b.x/c", ""},
-                      PathCase{PathStyle::Posix, "c:b.bmp", ".bmp"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ExtensionTest,
+                         ::testing::Values(PathCase{PathStyle::Windows, "C:\\a\\b.bmp", ".bmp"},
+                                           PathCase{PathStyle::Windows, "C:\\a.d\\b", ""},
+                                           PathCase{PathStyle::Windows, "C:b.BMP", ".BMP"},
+                                           PathCase{PathStyle::Windows, "C:.x\\", ""},
+                                           PathCase{PathStyle::Windows, "a.tar.til", ".til"},
+                                           PathCase{PathStyle::Windows, "C:\\表\\ソ.bmp", ".bmp"},
+                                           PathCase{PathStyle::Windows, "C:\\能.d\\表", ""},
+                                           PathCase{PathStyle::Windows, "C:\\a\\.bmh", ".bmh"},
+                                           PathCase{PathStyle::Windows, "noext", ""},
+                                           PathCase{PathStyle::Posix, "/a/b.bmp", ".bmp"},
+                                           PathCase{PathStyle::Posix, "/a.d/b", ""},
+                                           PathCase{PathStyle::Posix, "/a\\b.x/c", ""},
+                                           PathCase{PathStyle::Posix, "c:b.bmp", ".bmp"}));
 
 class DirectoryPartTest : public ::testing::TestWithParam<PathCase> {};
 TEST_P(DirectoryPartTest, DropsTheFinalSeparatorExceptAtARoot) {
@@ -43,21 +42,19 @@ TEST_P(DirectoryPartTest, DropsTheFinalSeparatorExceptAtARoot) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Cases, DirectoryPartTest,
-    ::testing::Values(PathCase{PathStyle::Windows, "C:\\a\\b.bmp", "C:\\a"},
-                      PathCase{PathStyle::Windows, "C:\\x.bmp", "C:\\"},
-                      PathCase{PathStyle::Windows, "b:\\temp", "b:\\"},
-                      PathCase{PathStyle::Windows, "C:x.bmp", "C:"},
-                      PathCase{PathStyle::Windows, "\\x.bmp", "\\"},
-                      PathCase{PathStyle::Windows, "\\\\srv\\share\\x.bmp", "\\\\srv\\share"},
-                      PathCase{PathStyle::Windows, "a\\\\b", "a\\\\"},
-                      PathCase{PathStyle::Windows, "x.bmp", ""},
-                      PathCase{PathStyle::Windows, "C:\\表\\ソ\\能.bmp", "C:\\表\\ソ"},
-                      PathCase{PathStyle::Windows, "C:\\ソ", "C:\\"},
-                      PathCase{PathStyle::Posix, "/a/b.bmp", "/a"},
-                      PathCase{PathStyle::Posix, "/x.bmp", "/"},
-                      PathCase{PathStyle::Posix, "a//b", "a//"},
-                      PathCase{PathStyle::Posix, "x.bmp", ""},
-                      PathCase{PathStyle::Posix, "C:\\a\\b.bmp", ""}));
+    ::testing::Values(
+        PathCase{PathStyle::Windows, "C:\\a\\b.bmp", "C:\\a"},
+        PathCase{PathStyle::Windows, "C:\\x.bmp", "C:\\"},
+        PathCase{PathStyle::Windows, "b:\\temp", "b:\\"},
+        PathCase{PathStyle::Windows, "C:x.bmp", "C:"},
+        PathCase{PathStyle::Windows, "\\x.bmp", "\\"},
+        PathCase{PathStyle::Windows, "\\\\srv\\share\\x.bmp", "\\\\srv\\share"},
+        PathCase{PathStyle::Windows, "a\\\\b", "a\\\\"}, PathCase{PathStyle::Windows, "x.bmp", ""},
+        PathCase{PathStyle::Windows, "C:\\表\\ソ\\能.bmp", "C:\\表\\ソ"},
+        PathCase{PathStyle::Windows, "C:\\ソ", "C:\\"},
+        PathCase{PathStyle::Posix, "/a/b.bmp", "/a"}, PathCase{PathStyle::Posix, "/x.bmp", "/"},
+        PathCase{PathStyle::Posix, "a//b", "a//"}, PathCase{PathStyle::Posix, "x.bmp", ""},
+        PathCase{PathStyle::Posix, "C:\\a\\b.bmp", ""}));
 
 struct ChangeCase {
   PathStyle Style;

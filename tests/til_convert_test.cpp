@@ -19,11 +19,11 @@
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
-#include "status_print.h"
 #include "fake_ui.h"
-#include "hf_block.h"
 #include "folder_snapshot.h"
+#include "hf_block.h"
 #include "little_endian.h"
+#include "status_print.h"
 #include "temp_dir.h"
 #include "til_format.h"
 #include "til_palette.h"
@@ -231,7 +231,7 @@ TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
   const TilContents contents = ReadBack("walk.til");
   ASSERT_EQ(contents.FrameCount, 2u);
   EXPECT_BYTES_EQ(testing::DrawAllFrames(contents)[1],
-            testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
+                  testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
 }
 
 TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingName) {
@@ -357,12 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                         d.Write("walk/00.bmp", bmp);
                       },
                       false, "00.bmp", "{dir}/walk/00.bmp\nは幅と高さが正しくありません"},
-        EncodeRefusal{"FirstFrameOf24Bits",
-                      [](const TempDir& d) {
-                        d.Write("walk/00.bmp", testing::MakeBmpOfDepth(24, 4, 5));
-                      },
-                      false, "00.bmp",
-                      "{dir}/walk/00.bmp\nは２５６色ビットマップファイルではありません"},
+        EncodeRefusal{
+            "FirstFrameOf24Bits",
+            [](const TempDir& d) { d.Write("walk/00.bmp", testing::MakeBmpOfDepth(24, 4, 5)); },
+            false, "00.bmp", "{dir}/walk/00.bmp\nは２５６色ビットマップファイルではありません"},
         EncodeRefusal{"LaterFrameOfAnotherSize",
                       [](const TempDir& d) {
                         d.Write("walk/00.bmp", Frame(4, 5, {1}));
@@ -553,10 +551,13 @@ TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
   const std::optional<std::uint64_t> free = FreeSpace(dir.Path());
   ASSERT_TRUE(free.has_value());
   const std::uint64_t frameFile = 1078 + 256 * 255;
-  const std::uint64_t frames = *free / frameFile + 1;
-  if (frames > (std::uint64_t{1} << 22)) {
-    GTEST_SKIP() << "the disk has room for " << frames - 1
-                 << " frame files; a TIL file describing more would take too long to make";
+  // Twice what fits: other programs may free space while the test runs, and
+  // a file that fits after all would be written out in full.
+  const std::uint64_t frames = 2 * (*free / frameFile) + 1000;
+  if (frames > (std::uint64_t{1} << 23)) {
+    GTEST_SKIP() << "the disk has room for " << *free / frameFile
+                 << " frame files; a TIL file describing twice as many would take too long to "
+                    "make";
   }
   // The data block of that many empty frames, made directly: scanning them
   // would take long, and the result is known.
@@ -588,8 +589,9 @@ TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
   }
 }
 
-// Real sprite folders through every form and back. Frames too small for the
-// fixed-frame variant are drawn into 48x96 frames first.
+// Real sprite folders through every form and back, each output read back and
+// checked. Frames too small for the fixed-frame variant are drawn into 48x96
+// frames first.
 TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
   const fs::path sprites = fs::path(TAVREL_CORPUS_DIR) / "sprites";
   if (!fs::is_directory(sprites)) GTEST_SKIP() << "no sprite corpus at " << sprites;
@@ -632,10 +634,12 @@ TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
           expected.push_back(frame);
           dir.Write("anim/" + FrameFileName(static_cast<std::uint32_t>(i)), frame);
         }
-        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui), Outcome::Converted)
+        const OutputReader verify;
+        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui, &verify),
+                  Outcome::Converted)
             << name;
         fs::rename(dir.Path("anim"), dir.Path("source"));
-        ASSERT_EQ(TilToFrames(dir.Path("anim.til"), ui), Outcome::Converted) << name;
+        ASSERT_EQ(TilToFrames(dir.Path("anim.til"), ui, &verify), Outcome::Converted) << name;
         EXPECT_TRUE(ui.messages.empty()) << name;
         for (std::size_t i = 0; i < expected.size(); ++i) {
           const Bytes back = dir.Read("anim/" + FrameFileName(static_cast<std::uint32_t>(i)));

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "byte_compare.h"
 #include "hf_block.h"
 #include "little_endian.h"
-#include "til_palette.h"
-#include "byte_compare.h"
 #include "status_print.h"
+#include "til_palette.h"
 #include "til_test_frames.h"
 
 namespace tavrel {
@@ -76,7 +76,8 @@ Bytes Write(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t h
 // The raw data block of the frames, as the ordinary variant stores it.
 Bytes RawBlock(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t height) {
   const Bytes file = Write(frames, width, height, false, false);
-  return file.size() < til::DataOffset ? Bytes{} : Bytes(file.begin() + til::DataOffset, file.end());
+  return file.size() < til::DataOffset ? Bytes{}
+                                       : Bytes(file.begin() + til::DataOffset, file.end());
 }
 
 // An ordinary file around a data block put together by hand.

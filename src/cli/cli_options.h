@@ -10,18 +10,26 @@ namespace tavrel::cli {
 
 enum class Answer { Ask, Yes, No };
 
+// `tavrel-cli info [--json] FILE...`
+struct InfoRequest {
+  bool Json = false;
+  std::vector<std::string> Files;
+};
+
 struct CommandLine {
   ConvertOptions Options;
   Answer Overwrite = Answer::Ask;
+  bool Verify = false;
+  bool Quiet = false;
   std::vector<std::string> Paths;
-  bool ShowHelp = false;
-  bool ShowVersion = false;
+  std::optional<InfoRequest> Info;
+  // The help or the version, for standard output; nothing else runs then.
+  std::string Printout;
 };
 
-// nullopt with `error` set for a usage error.
+// The arguments after the program's name, as UTF-8. nullopt with `error` set
+// for a usage error.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
-
-extern const char* const Usage;
 
 }  // namespace tavrel::cli

@@ -104,20 +104,40 @@ void InstallInterruptHandler() {
 bool Interrupted() { return interrupts != 0; }
 
 CliUi::CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out,
-             std::FILE* err)
+             std::FILE* err, ProgressLine* progress)
     : options_(line.Options),
       answer_(line.Overwrite),
       interactive_(interactive),
       in_(in),
       out_(out),
-      err_(err) {}
+      err_(err),
+      progress_(progress) {}
 
-void CliUi::ShowMessage(const std::string& text) { WriteText(err_, text + "\n"); }
+void CliUi::ClearProgress() {
+  if (progress_ != nullptr) progress_->Clear();
+}
 
-void CliUi::ShowCompletion(const std::string& text) { WriteText(out_, text + "\n"); }
+void CliUi::ProgressChanged(const BatchProgress& progress) {
+  if (progress_ != nullptr) progress_->Update(progress);
+}
+
+void CliUi::FramesProgressed(std::uint32_t done, std::uint32_t total) {
+  if (progress_ != nullptr) progress_->Frames(done, total);
+}
+
+void CliUi::ShowMessage(const std::string& text) {
+  ClearProgress();
+  WriteText(err_, text + "\n");
+}
+
+void CliUi::ShowCompletion(const std::string& text) {
+  ClearProgress();
+  WriteText(out_, text + "\n");
+}
 
 bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   if (Interrupted()) return false;
+  ClearProgress();
   switch (answer_) {
     case Answer::Yes:
       WriteText(err_, text + ": yes\n");
@@ -144,6 +164,7 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
 bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
+  ClearProgress();
   WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
 }
 

@@ -3,16 +3,19 @@
 #include <cstdio>
 
 #include "cli_options.h"
+#include "cli_progress.h"
 #include "ui.h"
 
 namespace tavrel::cli {
 
 // The batch's person on a terminal: messages on standard error, the
 // completion message on standard output, questions answered by the options or
-// asked on the terminal.
+// asked on the terminal; the progress, when shown, on its own line of
+// standard error that every other text clears first.
 class CliUi : public Ui {
  public:
-  CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out, std::FILE* err);
+  CliUi(const CommandLine& line, bool interactive, std::FILE* in, std::FILE* out, std::FILE* err,
+        ProgressLine* progress = nullptr);
 
   void ShowMessage(const std::string& text) override;
   void ShowCompletion(const std::string& text) override;
@@ -21,14 +24,19 @@ class CliUi : public Ui {
   ConvertOptions Options() override { return options_; }
   bool StopRequested() override;
   void PathSkipped(const std::string& path, SkipReason reason) override;
+  void ProgressChanged(const BatchProgress& progress) override;
+  void FramesProgressed(std::uint32_t done, std::uint32_t total) override;
 
  private:
+  void ClearProgress();
+
   ConvertOptions options_;
   Answer answer_;
   bool interactive_;
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
+  ProgressLine* progress_;
 };
 
 // Ctrl+C, SIGTERM and SIGHUP ask the batch to stop before its next path; a

@@ -2,18 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
+#include "cli_batch.h"
+#include "cli_info.h"
 #include "cli_options.h"
-#include "cli_paths.h"
-#include "cli_ui.h"
 #include "platform.h"
-
-namespace {
-constexpr int ExitOk = 0;
-constexpr int ExitRefused = 1;
-constexpr int ExitUsage = 2;
-constexpr int ExitInterrupted = 130;
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tavrel::cli;
@@ -21,25 +13,13 @@ int main(int argc, char** argv) {
   std::string error;
   const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
-    WriteText(stderr, "tavrel-cli: " + error + "\n\n" + Usage);
+    WriteText(stderr, "tavrel-cli: " + error + "\nRun with --help for more information.\n");
     return ExitUsage;
   }
-  if (line->ShowHelp) {
-    std::fputs(Usage, stdout);
+  if (!line->Printout.empty()) {
+    WriteText(stdout, line->Printout);
     return ExitOk;
   }
-  if (line->ShowVersion) {
-    std::puts("tavrel-cli " TAVREL_VERSION);
-    return ExitOk;
-  }
-
-  InstallInterruptHandler();
-  const bool interactive = IsTerminal(stdin);
-  CliUi ui(*line, interactive, stdin, stdout, stderr);
-  const tavrel::BatchResult result = tavrel::RunBatch(BatchPaths(NativePaths(line->Paths)), ui);
-  if (result.Stopped) {
-    std::fputs("tavrel-cli: interrupted\n", stderr);
-    return ExitInterrupted;
-  }
-  return result.Refused > 0 ? ExitRefused : ExitOk;
+  if (line->Info) return RunInfo(*line->Info, stdout, stderr);
+  return RunConversions(*line);
 }

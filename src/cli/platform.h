@@ -24,6 +24,10 @@ void PrepareStandardStreams();
 // never a file, a pipe or the null device.
 bool IsTerminal(std::FILE* stream);
 
+// The width in columns of the terminal or console `stream` writes to; 0 when
+// it cannot be told.
+std::size_t TerminalColumns(std::FILE* stream);
+
 // Writes UTF-8 text: as characters to a console, whatever its code page; as
 // the bytes themselves to a file or a pipe.
 void WriteText(std::FILE* stream, std::string_view utf8);

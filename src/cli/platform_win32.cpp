@@ -58,6 +58,13 @@ void PrepareStandardStreams() {
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
+std::size_t TerminalColumns(std::FILE* stream) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const HANDLE console = ConsoleOf(stream);
+  if (console == nullptr || !GetConsoleScreenBufferInfo(console, &info)) return 0;
+  return static_cast<std::size_t>(info.srWindow.Right - info.srWindow.Left + 1);
+}
+
 void WriteText(std::FILE* stream, std::string_view utf8) {
   if (HANDLE console = ConsoleOf(stream)) {
     std::fflush(stream);

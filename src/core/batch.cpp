@@ -23,6 +23,42 @@ struct Normalised {
   bool StandsForFolder = false;
 };
 
+// Why an entry that is not there is skipped: a path that names nothing is
+// missing, while an existing folder, or a BMP file whose folder it stands
+// for, lacks its first frame.
+SkipReason WhyAbsent(const std::string& given, const Normalised& entry) {
+  if (!entry.StandsForFolder) return SkipReason::Missing;
+  return FileExists(given) || IsDirectory(given) ? SkipReason::NoFirstFrame : SkipReason::Missing;
+}
+
+void Count(SkipReason reason, BatchResult& result) {
+  switch (reason) {
+    case SkipReason::Missing:
+      ++result.Missing;
+      break;
+    case SkipReason::NoFirstFrame:
+      ++result.NoFirstFrame;
+      break;
+    case SkipReason::Duplicate:
+      ++result.Duplicates;
+      break;
+  }
+}
+
+void Count(Outcome outcome, BatchResult& result) {
+  switch (outcome) {
+    case Outcome::Converted:
+      ++result.Converted;
+      break;
+    case Outcome::Declined:
+      ++result.Declined;
+      break;
+    case Outcome::Refused:
+      ++result.Refused;
+      break;
+  }
+}
+
 // The mode is read here, and all the options again at dispatch, after the
 // pump: a click on the options between the two applies to the conversion,
 // while the path was already normalised under the earlier mode. That is how
@@ -38,25 +74,24 @@ Normalised Normalise(const std::string& path, Ui& ui) {
 }  // namespace
 
 Outcome Conversions::BmpToBmh(const std::string& path, Ui& ui) {
-  return tavrel::BmpToBmh(path, ui);
+  return tavrel::BmpToBmh(path, ui, verify_);
 }
 Outcome Conversions::BmhToBmp(const std::string& path, Ui& ui) {
-  return tavrel::BmhToBmp(path, ui);
+  return tavrel::BmhToBmp(path, ui, verify_);
 }
 Outcome Conversions::FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
-  return tavrel::FramesToTil(path, compress, fixed, ui);
+  return tavrel::FramesToTil(path, compress, fixed, ui, verify_);
 }
 Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
-  return tavrel::TilToFrames(path, ui);
+  return tavrel::TilToFrames(path, ui, verify_);
 }
 
 Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,
                     Conversions& conversions) {
   const std::string extension = AsciiLower(Extension(path));
   if (extension == ext::Bmp) {
-    return options.ToBmh
-               ? conversions.BmpToBmh(path, ui)
-               : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+    return options.ToBmh ? conversions.BmpToBmh(path, ui)
+                         : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
   }
   if (extension == ext::Bmh) return conversions.BmhToBmp(path, ui);
   if (extension == ext::Til) return conversions.TilToFrames(path, ui);
@@ -71,35 +106,43 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui) {
 
 BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions) {
   BatchResult result;
+  BatchProgress progress;
+  progress.PathsTotal = paths.size();
   auto stopped = [&] { return result.Stopped = ui.StopRequested(); };
+  auto skip = [&](const std::string& path, SkipReason reason) {
+    ui.PathSkipped(path, reason);
+    Count(reason, result);
+  };
   // Every normalised entry so far, whether it existed, was converted or not.
   std::unordered_set<std::string> earlier;
-  for (const std::string& path : paths) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
     if (stopped()) return result;
-    const Normalised entry = Normalise(path, ui);
+    progress.PathsDone = i;
+    const Normalised entry = Normalise(paths[i], ui);
     const bool duplicate = !earlier.insert(entry.Path).second;
     if (!FileExists(entry.Path)) {
-      ui.PathSkipped(entry.Path,
-                     entry.StandsForFolder ? SkipReason::NoFirstFrame : SkipReason::Missing);
+      skip(entry.Path, WhyAbsent(paths[i], entry));
       continue;
     }
     // A duplicate still gets its pump before it is passed over: the window
     // has always repainted once per existing entry.
     ui.ProcessMessages();
     if (duplicate) {
-      ui.PathSkipped(entry.Path, SkipReason::Duplicate);
+      skip(entry.Path, SkipReason::Duplicate);
       continue;
     }
     // Closing the window while messages ran must not start another conversion.
     if (stopped()) return result;
-    switch (ConvertFile(entry.Path, ui.Options(), ui, conversions)) {
-      case Outcome::Converted: ++result.Converted; break;
-      case Outcome::Refused: ++result.Refused; break;
-      case Outcome::Declined: break;
-    }
+    progress.Current = entry.Path;
+    ui.ProgressChanged(progress);
+    Count(ConvertFile(entry.Path, ui.Options(), ui, conversions), result);
+    progress.BytesDone += FileSizeOf(entry.Path);
   }
+  progress.PathsDone = paths.size();
+  progress.Current.clear();
   paths.clear();
   if (stopped()) return result;
+  ui.ProgressChanged(progress);
   ui.ShowCompletion(std::string(text::Finished));
   return result;
 }

@@ -6,24 +6,37 @@
 #include "options.h"
 #include "outcome.h"
 #include "ui.h"
+#include "verify.h"
 
 namespace tavrel {
 
 struct BatchResult {
   int Converted = 0;
-  int Refused = 0;     // rejected inputs, failed conversions, unknown extensions
+  int Declined = 0;  // the person kept an existing output
+  int Refused = 0;   // rejected inputs, failed conversions, unknown extensions
+  int Missing = 0;   // paths that name nothing
+  int Duplicates = 0;
+  int NoFirstFrame = 0;  // folders, or in TIL mode BMP files' folders, without "00.bmp"
   bool Stopped = false;  // the person asked to stop; no completion message was shown
+
+  int Skipped() const { return Missing + Duplicates + NoFirstFrame; }
 };
 
 // The four conversions the batch dispatches to; tests replace them to watch
 // the dispatch.
 class Conversions {
  public:
+  // With `verify`, every output is read back through it and compared with its
+  // source before it replaces anything.
+  explicit Conversions(const OutputReader* verify = nullptr) : verify_(verify) {}
   virtual ~Conversions() = default;
   virtual Outcome BmpToBmh(const std::string& path, Ui& ui);
   virtual Outcome BmhToBmp(const std::string& path, Ui& ui);
   virtual Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui);
   virtual Outcome TilToFrames(const std::string& path, Ui& ui);
+
+ private:
+  const OutputReader* verify_;
 };
 
 // Converts every path of one drop or one open dialog, in order, then shows the

@@ -1,9 +1,12 @@
 #include "bmh_convert.h"
 
+#include <algorithm>
+
 #include "bmh_format.h"
 #include "bmp_file.h"
 #include "extensions.h"
 #include "files.h"
+#include "hf_block.h"
 #include "messages.h"
 #include "paths.h"
 #include "refusal.h"
@@ -20,22 +23,36 @@ constexpr std::size_t MaxBmhSize = Int32Max;
 // Asks before an existing output is replaced: any name there counts, a link
 // that leads nowhere included, but not a folder.
 bool MayWrite(const std::string& output, Ui& ui) {
-  return !NameExists(output) ||
-         ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
-                         QuestionKind::Information);
+  return !NameExists(output) || ui.AskOverwrite(text::AboutFile(output, text::FileExistsOverwrite),
+                                                QuestionKind::Information);
 }
 
-// The output replaces an existing file only when complete.
-Outcome Write(const std::string& output, std::span<const ByteView> parts, Ui& ui) {
-  if (WriteFileAtomic(output, parts) != FileStatus::Ok) {
-    return Refuse(ui, output, text::CannotWrite);
+// The output replaces an existing file only when complete, and read back
+// when asked.
+Outcome Write(const std::string& output, std::span<const ByteView> parts,
+              const OutputReader* verify, const SameAsSource& same, Ui& ui) {
+  switch (WriteVerified(output, parts, verify, same)) {
+    case WriteResult::Written:
+      return Outcome::Converted;
+    case WriteResult::CannotWrite:
+      return Refuse(ui, output, text::CannotWrite);
+    case WriteResult::Differs:
+      return Refuse(ui, output, text::DiffersOnReading);
   }
-  return Outcome::Converted;
+  return Outcome::Refused;
+}
+
+// A BMH file read back must unpack to the bytes it was packed from.
+SameAsSource UnpacksTo(ByteView data) {
+  return [data](ByteView written) {
+    Bytes unpacked;
+    return HuffDecode(written, unpacked) == HfStatus::Ok && std::ranges::equal(unpacked, data);
+  };
 }
 
 }  // namespace
 
-Outcome BmpToBmh(const std::string& path, Ui& ui) {
+Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string output = ChangeExtension(path, ext::Bmh);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
@@ -48,12 +65,17 @@ Outcome BmpToBmh(const std::string& path, Ui& ui) {
   if (const BmhStatus status = PackBmp(source.Data, source.Header, bmh); status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
-  source.Data = Bytes{};
   const ByteView parts[] = {bmh};
-  return Write(output, parts, ui);
+  if (verify == nullptr) {
+    source.Data = Bytes{};
+    return Write(output, parts, nullptr, {}, ui);
+  }
+  // PackBmp left the data the block holds in the source's buffer.
+  return Write(output, parts, verify, UnpacksTo(ByteView(source.Data).subspan(bmp::FileHeaderSize)),
+               ui);
 }
 
-Outcome BmhToBmp(const std::string& path, Ui& ui) {
+Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string output = ChangeExtension(path, ext::Bmp);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
@@ -80,7 +102,7 @@ Outcome BmhToBmp(const std::string& path, Ui& ui) {
   }
   bmh = Bytes{};
   const ByteView parts[] = {fileHeader, data};
-  return Write(output, parts, ui);
+  return Write(output, parts, verify, SameBytes(parts), ui);
 }
 
 }  // namespace tavrel

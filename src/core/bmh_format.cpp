@@ -31,7 +31,8 @@ void Canonicalise(Bytes& file, const BmpHeader& header) {
   const std::size_t paletteBytes = header.PaletteEntries * bmp::PaletteEntrySize;
   const std::size_t pixelBytes = file.size() - header.PixelOffset;
   const auto movePalette = [&] {
-    std::memmove(file.data() + bmp::HeadersSize, file.data() + header.PaletteOffset(), paletteBytes);
+    std::memmove(file.data() + bmp::HeadersSize, file.data() + header.PaletteOffset(),
+                 paletteBytes);
     std::fill(file.begin() + static_cast<std::ptrdiff_t>(bmp::HeadersSize + paletteBytes),
               file.begin() + bmp::DataOffset, std::uint8_t{0});
   };
@@ -60,13 +61,16 @@ BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh) {
   NormaliseInfoHeader(bmp.data() + bmp::FileHeaderSize);
 
   switch (HuffEncode(data, bmh)) {
-    case HfStatus::Ok: return BmhStatus::Ok;
-    case HfStatus::TooLarge: return BmhStatus::TooLarge;
+    case HfStatus::Ok:
+      return BmhStatus::Ok;
+    case HfStatus::TooLarge:
+      return BmhStatus::TooLarge;
     case HfStatus::NoCode:
     case HfStatus::Truncated:
     case HfStatus::BadHeader:
     case HfStatus::BadCodeLengths:
-    case HfStatus::MissingBranch: break;
+    case HfStatus::MissingBranch:
+      break;
   }
   // The normalised header alone holds four distinct byte values, so this
   // cannot happen; refuse rather than write something unreadable.

@@ -23,8 +23,9 @@ enum class BmhStatus {
 
 // Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
 // into a BMH file. The file's own buffer is rearranged into the block's data
-// on the way, so that no second copy of a large image is made; afterwards it
-// holds nothing useful.
+// on the way, so that no second copy of a large image is made; afterwards its
+// bytes from offset 14 on are that data, the canonical image less its file
+// header, against which the file can be checked.
 BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh);
 
 // The same on a copy of the file.

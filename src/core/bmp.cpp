@@ -17,7 +17,8 @@ void StoreFileHeader(std::uint8_t* file, std::uint32_t fileSize) {
 std::array<std::uint8_t, DataOffset> CanonicalHeaders(std::int32_t width, std::int32_t height,
                                                       const Palette& palette) {
   std::array<std::uint8_t, DataOffset> headers{};
-  const auto imageSize = static_cast<std::uint32_t>(RowStride(width) * static_cast<std::size_t>(height));
+  const auto imageSize =
+      static_cast<std::uint32_t>(RowStride(width) * static_cast<std::size_t>(height));
   std::uint8_t* const p = headers.data();
   StoreFileHeader(p, DataOffset + imageSize);
   StoreU32(p + InfoSizeField, InfoHeaderSize);
@@ -75,7 +76,8 @@ BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixe
   // The last row needs only its pixels, not its padding.
   if (data.size() < stride * (rows - 1) + width) return BmpStatus::PixelsMissing;
   for (std::size_t row = 0; row < rows; ++row) {
-    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride, width);
+    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride,
+                width);
   }
   return BmpStatus::Ok;
 }
@@ -146,7 +148,8 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   }
   header.TopDown = height < 0;
   header.Height = header.TopDown ? -height : height;
-  if (PixelCount(header) > Int32Max || bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
+  if (PixelCount(header) > Int32Max ||
+      bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
     return BmpStatus::BadSize;
   }
   header.ImageSize = LoadU32(head.data() + bmp::ImageSizeField);
@@ -159,8 +162,8 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   header.PaletteEntries = coloursUsed == 0 || coloursUsed > bmp::PaletteEntries
                               ? static_cast<std::uint32_t>(bmp::PaletteEntries)
                               : coloursUsed;
-  const std::uint64_t paletteEnd =
-      std::uint64_t{header.PaletteOffset()} + std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
+  const std::uint64_t paletteEnd = std::uint64_t{header.PaletteOffset()} +
+                                   std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
   if (paletteEnd > fileSize || paletteEnd > header.PixelOffset) return BmpStatus::BadPalette;
   if (header.PixelOffset > fileSize) return BmpStatus::PixelsMissing;
   return BmpStatus::Ok;

@@ -67,13 +67,13 @@ namespace tavrel {
 
 enum class BmpStatus {
   Ok,
-  NotBmp,          // no "BM", or too short for the file and information headers
-  NotIndexed8,     // not 8 bits per pixel, an information header under 40 bytes
-                   // (OS/2 1.x), or a compression other than none and RLE8
-  BadSize,         // a width below 1, a height of 0, or more pixels than 32 bits count
-  BadPalette,      // the palette runs into the pixels or past the end of the file
-  PixelsMissing,   // the pixels start past the end, end before the last row, or an
-                   // RLE8 absolute run is cut short
+  NotBmp,         // no "BM", or too short for the file and information headers
+  NotIndexed8,    // not 8 bits per pixel, an information header under 40 bytes
+                  // (OS/2 1.x), or a compression other than none and RLE8
+  BadSize,        // a width below 1, a height of 0, or more pixels than 32 bits count
+  BadPalette,     // the palette runs into the pixels or past the end of the file
+  PixelsMissing,  // the pixels start past the end, end before the last row, or an
+                  // RLE8 absolute run is cut short
 };
 
 // What the headers say, checked against each other and the file's size.

@@ -165,6 +165,12 @@ bool NameExists(const std::string& path) {
   return fs::exists(fs::symlink_status(fsPath, ec)) && !fs::is_directory(fsPath, ec);
 }
 
+std::uint64_t FileSizeOf(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
+  return ec ? 0 : static_cast<std::uint64_t>(size);
+}
+
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
   std::error_code ec;
   const fs::space_info info = fs::space(ToFsPath(folder), ec);
@@ -252,6 +258,17 @@ FileStatus FileGroupWriter::Commit() {
   }
   entries_.clear();
   return FileStatus::Ok;
+}
+
+std::optional<std::string> FileGroupWriter::TemporaryFor(const std::string& path) const {
+  const fs::path target = ToFsPath(path);
+  for (const Entry& entry : entries_) {
+    if (entry.Target == target) {
+      const std::u8string text = entry.Temporary.u8string();
+      return std::string(text.begin(), text.end());
+    }
+  }
+  return std::nullopt;
 }
 
 void FileGroupWriter::RollBack(std::size_t movedIn) {

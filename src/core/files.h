@@ -31,6 +31,9 @@ bool IsDirectory(const std::string& path);
 // nowhere, a device. Writing there would replace something, so ask first.
 bool NameExists(const std::string& path);
 
+// The size of an existing file; 0 when it cannot be learnt.
+std::uint64_t FileSizeOf(const std::string& path);
+
 // Bytes the caller may still write into `folder`'s file system; nullopt when
 // the system cannot tell.
 std::optional<std::uint64_t> FreeSpace(const std::string& folder);
@@ -75,6 +78,10 @@ class FileGroupWriter {
   // as it was before (as far as the system allows renaming back) and no
   // temporary file remains.
   FileStatus Commit();
+
+  // The temporary file holding what Add wrote for `path`, so that it can be
+  // read back before Commit; nothing for a path not added.
+  std::optional<std::string> TemporaryFor(const std::string& path) const;
 
  private:
   struct Entry {

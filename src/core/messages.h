@@ -27,11 +27,13 @@ inline constexpr std::string_view CannotRead = "を読み込めません";
 inline constexpr std::string_view CannotWrite = "を書き込めません";
 inline constexpr std::string_view TooLarge = "は大きすぎて変換できません";
 inline constexpr std::string_view BadImageSize = "は幅と高さが正しくありません";
-inline constexpr std::string_view FrameSizeUnsupported = "は幅と高さが1から255のビットマップではありません";
+inline constexpr std::string_view FrameSizeUnsupported =
+    "は幅と高さが1から255のビットマップではありません";
 inline constexpr std::string_view BadPalette = "はパレットが正しくありません";
 inline constexpr std::string_view PixelsMissing = "は画素データが足りません";
 inline constexpr std::string_view FrameSizeDiffers = "は00.bmpと幅か高さが違います";
 inline constexpr std::string_view FramePaletteDiffers = "は00.bmpとパレットの色が違います";
+inline constexpr std::string_view DiffersOnReading = "は読み返すと元と一致しません";
 
 inline std::string AboutFile(std::string_view path, std::string_view message) {
   std::string result(path);

@@ -46,8 +46,7 @@ std::string DirectoryPart(std::string_view path, PathStyle style) {
   return std::string(dir);
 }
 
-std::string ChangeExtension(std::string_view path, std::string_view extension,
-                            PathStyle style) {
+std::string ChangeExtension(std::string_view path, std::string_view extension, PathStyle style) {
   std::string result(path.substr(0, ExtensionStart(path, style)));
   result += extension;
   return result;

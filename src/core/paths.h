@@ -34,7 +34,6 @@ std::string ChangeExtension(std::string_view path, std::string_view extension,
 std::string AsciiLower(std::string_view text);
 
 // `folder` followed by a separator and `name`, as a plain concatenation.
-std::string JoinPath(std::string_view folder, std::string_view name,
-                     PathStyle style = NativeStyle);
+std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style = NativeStyle);
 
 }  // namespace tavrel

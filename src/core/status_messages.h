@@ -5,6 +5,7 @@
 #include "bmh_format.h"
 #include "bmp.h"
 #include "files.h"
+#include "hf_block.h"
 #include "til_format.h"
 
 namespace tavrel {
@@ -22,5 +23,10 @@ std::string_view MessageFor(BmpStatus status, std::string_view whenNotBmp);
 
 std::string_view MessageFor(BmhStatus status);
 std::string_view MessageFor(TilStatus status);
+
+// Why a file is damaged, in plain words for a look inside it (info), which
+// names the place itself.
+std::string_view Explain(BmpStatus status);
+std::string_view Explain(HfStatus status);
 
 }  // namespace tavrel

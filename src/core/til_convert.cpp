@@ -33,11 +33,16 @@ Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
   return Refuse(ui, path, MessageFor(status));
 }
 
-// Reads and decodes one frame file; says why when it cannot.
-bool ReadFrame(const std::string& path, BmpImage& image, Ui& ui) {
+// Reads and decodes one frame file; returns why it cannot, or nothing.
+std::string_view LoadFrame(const std::string& path, BmpImage& image) {
   BmpFile file;
-  std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file);
-  if (refusal.empty()) refusal = MessageFor(ReadBmp(file.Data, image), text::NotBitmap);
+  const std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file);
+  return refusal.empty() ? MessageFor(ReadBmp(file.Data, image), text::NotBitmap) : refusal;
+}
+
+// LoadFrame, telling the person why it cannot.
+bool ReadFrame(const std::string& path, BmpImage& image, Ui& ui) {
+  const std::string_view refusal = LoadFrame(path, image);
   if (refusal.empty()) return true;
   Refuse(ui, path, refusal);
   return false;
@@ -52,19 +57,41 @@ bool SameColours(const BmpImage& frame, const bmp::Palette& palette) {
   for (std::size_t index = 0; index < used.size(); ++index) {
     const std::size_t at = index * bmp::PaletteEntrySize;
     // Blue, green and red; the fourth byte carries no colour.
-    if (used[index] && !std::equal(palette.begin() + at, palette.begin() + at + 3,
-                                   frame.Palette.begin() + at)) {
+    if (used[index] &&
+        !std::equal(palette.begin() + at, palette.begin() + at + 3, frame.Palette.begin() + at)) {
       return false;
     }
   }
   return true;
 }
 
+// A TIL file read back holds the frames of `folder`, and the palette of its
+// first frame where the variant stores one. The frame files are read again
+// rather than kept, so that a long series is never held in memory.
+SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette) {
+  return [&folder, &palette](ByteView written) {
+    TilContents contents;
+    if (ReadTil(written, contents) != TilStatus::Ok) return false;
+    if (!contents.FixedFrame && contents.Palette != palette) return false;
+    Bytes pixels(static_cast<std::size_t>(contents.Width) *
+                 static_cast<std::size_t>(contents.Height));
+    for (std::uint32_t i = 0; i < contents.FrameCount; ++i) {
+      BmpImage frame;
+      if (!LoadFrame(JoinPath(folder, FrameFileName(i)), frame).empty()) return false;
+      if (!DrawTilFrame(contents, i, static_cast<std::size_t>(contents.Width), pixels) ||
+          frame.Pixels != pixels) {
+        return false;
+      }
+    }
+    return !FileExists(JoinPath(folder, FrameFileName(contents.FrameCount)));
+  };
+}
+
 // Every frame is read, checked and packed in memory first, so that a refused
 // folder leaves an existing TIL file as it was. Only the frame records are
 // kept, not the frames.
 Outcome EncodeTil(const std::string& folder, const std::string& output, bool compress, bool fixed,
-                  Ui& ui) {
+                  const OutputReader* verify, Ui& ui) {
   const std::string first = JoinPath(folder, FrameFileName(0));
   if (!FileExists(first)) {
     ui.ShowMessage(std::string(text::TilEncodeError));
@@ -103,6 +130,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     if (const TilStatus status = assembler.AddFrame(image.Pixels); status != TilStatus::Ok) {
       return RefuseTil(ui, folder, status);
     }
+    ui.FramesProgressed(i + 1, frameCount);
     ui.ProcessMessages();
   }
 
@@ -111,10 +139,16 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
       status != TilStatus::Ok) {
     return RefuseTil(ui, folder, status);
   }
-  if (WriteFileAtomic(output, file) != FileStatus::Ok) {
-    return Refuse(ui, output, text::CannotWrite);
+  const ByteView parts[] = {file};
+  switch (WriteVerified(output, parts, verify, HoldsFrames(folder, firstFrame.Palette))) {
+    case WriteResult::Written:
+      return Outcome::Converted;
+    case WriteResult::CannotWrite:
+      return Refuse(ui, output, text::CannotWrite);
+    case WriteResult::Differs:
+      return Refuse(ui, output, text::DiffersOnReading);
   }
-  return Outcome::Converted;
+  return Outcome::Refused;
 }
 
 // Reads and checks the whole file before anything is created; says why when
@@ -145,14 +179,14 @@ bool FramesFit(const std::string& folder, const TilContents& contents) {
   return std::uint64_t{contents.FrameCount} * frameFileSize <= *free;
 }
 
-enum class FramesWritten { Ok, Damaged, CannotWrite };
+enum class FramesWritten { Ok, Damaged, CannotWrite, Differs };
 
 // The folder is replaced as a whole: every frame goes to a temporary file
 // first, and they are moved into place only when all are written. Frames are
 // drawn one at a time, so only the data block stays in memory throughout.
 // `failed` names what could not be written.
-FramesWritten WriteFrames(const TilContents& contents, const std::string& folder, Ui& ui,
-                          std::string& failed) {
+FramesWritten WriteFrames(const TilContents& contents, const std::string& folder,
+                          const OutputReader* verify, Ui& ui, std::string& failed) {
   const auto headers = bmp::CanonicalHeaders(contents.Width, contents.Height, contents.Palette);
   const std::size_t stride = bmp::RowStride(contents.Width);
   Bytes pixels(stride * static_cast<std::size_t>(contents.Height));
@@ -161,10 +195,17 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
     const std::string frame = JoinPath(folder, FrameFileName(j));
     if (!DrawTilFrame(contents, j, stride, pixels)) return FramesWritten::Damaged;
     const ByteView parts[] = {headers, pixels};
-    if (frames.Add(frame, parts) != FileStatus::Ok) {
-      failed = frame;
-      return FramesWritten::CannotWrite;
+    switch (AddVerified(frames, frame, parts, verify, SameBytes(parts))) {
+      case WriteResult::Written:
+        break;
+      case WriteResult::CannotWrite:
+        failed = frame;
+        return FramesWritten::CannotWrite;
+      case WriteResult::Differs:
+        failed = frame;
+        return FramesWritten::Differs;
     }
+    ui.FramesProgressed(j + 1, contents.FrameCount);
     ui.ProcessMessages();
   }
   if (frames.Commit() != FileStatus::Ok) {
@@ -176,7 +217,8 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
 
 }  // namespace
 
-Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
+Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
+                    const OutputReader* verify) {
   const std::string folder = DirectoryPart(path);
   const std::string output = folder + std::string(ext::Til);
   if (NameExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
@@ -203,10 +245,10 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) 
       return RefuseTil(ui, path, TilStatus::FixedFrameSize);
     }
   }
-  return EncodeTil(folder, output, compress, fixed, ui);
+  return EncodeTil(folder, output, compress, fixed, verify, ui);
 }
 
-Outcome TilToFrames(const std::string& path, Ui& ui) {
+Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string folder = ChangeExtension(path, "");
   const bool folderExisted = IsDirectory(folder);
   if (folderExisted && !ui.AskOverwrite(text::AboutFile(folder, text::FolderExistsOverwrite),
@@ -221,13 +263,13 @@ Outcome TilToFrames(const std::string& path, Ui& ui) {
   std::string failed;
   FramesWritten written;
   if (folderExisted) {
-    written = WriteFrames(contents, folder, ui, failed);
+    written = WriteFrames(contents, folder, verify, ui, failed);
   } else {
     // A new folder is filled under a temporary name and then named: until
     // then, and after any failure or a kill, there is no folder of its name.
     const std::optional<std::string> building = CreateTemporaryFolder(folder);
     if (!building) return Refuse(ui, folder, text::CannotWrite);
-    written = WriteFrames(contents, *building, ui, failed);
+    written = WriteFrames(contents, *building, verify, ui, failed);
     if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
       written = FramesWritten::CannotWrite;
     }
@@ -235,9 +277,14 @@ Outcome TilToFrames(const std::string& path, Ui& ui) {
     failed = folder;
   }
   switch (written) {
-    case FramesWritten::Ok: return Outcome::Converted;
-    case FramesWritten::Damaged: return Refuse(ui, path, text::NotTil);
-    case FramesWritten::CannotWrite: return Refuse(ui, failed, text::CannotWrite);
+    case FramesWritten::Ok:
+      return Outcome::Converted;
+    case FramesWritten::Damaged:
+      return Refuse(ui, path, text::NotTil);
+    case FramesWritten::CannotWrite:
+      return Refuse(ui, failed, text::CannotWrite);
+    case FramesWritten::Differs:
+      return Refuse(ui, failed, text::DiffersOnReading);
   }
   return Outcome::Refused;
 }

@@ -4,13 +4,19 @@
 
 #include "outcome.h"
 #include "ui.h"
+#include "verify.h"
 
 namespace tavrel {
 
 // The frame folder of `path` (its directory part) -> that folder's path + ".til".
-Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui);
+// With `verify`, the file is read back before it replaces anything, and every
+// frame it holds must have the pixels of its frame file, and the palette
+// that of "00.bmp".
+Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
+                    const OutputReader* verify = nullptr);
 
-// walk.til -> the frame folder walk beside it.
-Outcome TilToFrames(const std::string& path, Ui& ui);
+// walk.til -> the frame folder walk beside it. With `verify`, every frame
+// file must read back byte for byte before any is moved into place.
+Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify = nullptr);
 
 }  // namespace tavrel

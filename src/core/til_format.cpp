@@ -74,6 +74,7 @@ TilStatus CheckDataBlock(TilContents& contents) {
       LoadI32(block.data()) / static_cast<std::int32_t>(til::IndexEntrySize);
   if (frameCount <= 0) return TilStatus::NoFrames;
   const auto count = static_cast<std::size_t>(frameCount);
+  contents.FrameCount = static_cast<std::uint32_t>(count);
   if (count * til::IndexEntrySize > block.size()) return TilStatus::NotTil;
   const auto ignore = [](std::int32_t, std::int32_t, const std::uint8_t*, std::size_t) {};
   for (std::size_t j = 0; j < count; ++j) {
@@ -81,8 +82,8 @@ TilStatus CheckDataBlock(TilContents& contents) {
     if (!WalkRecord(block, offset, contents.Width, contents.Height, ignore)) {
       return TilStatus::NotTil;
     }
+    contents.SoundFrames = static_cast<std::uint32_t>(j + 1);
   }
-  contents.FrameCount = static_cast<std::uint32_t>(count);
   return TilStatus::Ok;
 }
 
@@ -182,13 +183,18 @@ TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& pa
   file.resize(dataOffset);
   if (compress) {
     switch (HuffEncode(raw, file)) {
-      case HfStatus::Ok: break;
-      case HfStatus::TooLarge: file.clear(); return TilStatus::TooLarge;
+      case HfStatus::Ok:
+        break;
+      case HfStatus::TooLarge:
+        file.clear();
+        return TilStatus::TooLarge;
       case HfStatus::NoCode:
       case HfStatus::Truncated:
       case HfStatus::BadHeader:
       case HfStatus::BadCodeLengths:
-      case HfStatus::MissingBranch: file.clear(); return TilStatus::EncodeFailed;
+      case HfStatus::MissingBranch:
+        file.clear();
+        return TilStatus::EncodeFailed;
     }
   } else {
     file.insert(file.end(), raw.begin(), raw.end());
@@ -283,19 +289,19 @@ bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t 
     return false;
   }
   const ByteView block = contents.DataBlock;
-  if (index >= contents.FrameCount ||
+  if (index >= contents.SoundFrames ||
       block.size() / til::IndexEntrySize <= static_cast<std::size_t>(index)) {
     return false;
   }
   const std::uint32_t offset = LoadU32(block.data() + std::size_t{index} * til::IndexEntrySize);
-  const bool drawn =
-      WalkRecord(block, offset, width, height,
-                 [&](std::int32_t imageRow, std::int32_t column, const std::uint8_t* bytes,
-                     std::size_t count) {
-                   const auto storedRow = static_cast<std::size_t>(height - 1 - imageRow);
-                   std::memcpy(pixels.data() + storedRow * stride + static_cast<std::size_t>(column),
-                               bytes, count);
-                 });
+  const bool drawn = WalkRecord(
+      block, offset, width, height,
+      [&](std::int32_t imageRow, std::int32_t column, const std::uint8_t* bytes,
+          std::size_t count) {
+        const auto storedRow = static_cast<std::size_t>(height - 1 - imageRow);
+        std::memcpy(pixels.data() + storedRow * stride + static_cast<std::size_t>(column), bytes,
+                    count);
+      });
   if (!drawn) std::fill(pixels.begin(), pixels.end(), std::uint8_t{0});
   return drawn;
 }

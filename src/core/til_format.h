@@ -134,11 +134,17 @@ struct TilContents {
   bmp::Palette Palette{};
   Bytes DataBlock;  // raw, whatever the file stored
   std::uint32_t FrameCount = 0;
+  // Frames whose records were found sound, from the first on: all of them
+  // when ReadTil accepts the file, those before the damaged one otherwise.
+  std::uint32_t SoundFrames = 0;
 };
 
 // Tells the variant and the packing, unpacks the data block and checks every
 // index entry, record and span against the data block and the frame size, so
-// that every frame can then be drawn. On failure `out` holds nothing useful.
+// that every frame can then be drawn. On failure `out` holds what was read
+// before the damage, as far as each step got: the variant and size, the data
+// block once unpacked, the frame count its index gives, and the sound frames
+// before the first damaged record, which DrawTilFrame draws all the same.
 TilStatus ReadTil(ByteView file, TilContents& out);
 
 // Draws frame `index` of contents that ReadTil accepted into `pixels`: height

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "options.h"
@@ -14,6 +16,15 @@ enum class SkipReason {
   Missing,       // no such file
   NoFirstFrame,  // a folder (or, in TIL mode, a BMP file's folder) without "00.bmp"
   Duplicate,     // equal to an earlier entry of the same batch
+};
+
+// Where a batch stands: reported before each conversion and once after the
+// last path.
+struct BatchProgress {
+  std::size_t PathsDone = 0;  // entries finished: converted, declined, refused or skipped
+  std::size_t PathsTotal = 0;
+  std::string Current;          // the path being converted; empty after the last
+  std::uint64_t BytesDone = 0;  // size of the sources handed to finished conversions
 };
 
 // Everything the core needs from whoever talks to the person: each front end
@@ -44,6 +55,14 @@ class Ui {
 
   // A path that the batch passes over without converting it.
   virtual void PathSkipped(const std::string& /*path*/, SkipReason /*reason*/) {}
+
+  // How far the batch has got. Separate from ProcessMessages, which stays the
+  // event pump: a front end may show this or ignore it.
+  virtual void ProgressChanged(const BatchProgress& /*progress*/) {}
+
+  // Frames done of the running TIL conversion (the path of the last
+  // ProgressChanged), reported after each frame.
+  virtual void FramesProgressed(std::uint32_t /*done*/, std::uint32_t /*total*/) {}
 };
 
 }  // namespace tavrel

@@ -96,9 +96,8 @@ enum class Undrawn { Undefined, Index0 };
       const QRgb pa = defined ? a.pixel(x, y) : a.color(0);
       const QRgb pb = b.pixel(x, y);
       if (qRed(pa) != qRed(pb) || qGreen(pa) != qGreen(pb) || qBlue(pa) != qBlue(pb)) {
-        return ::testing::AssertionFailure()
-               << "pixel (" << x << ", " << y << "): " << std::hex << (pa & 0xFFFFFF) << " and "
-               << (pb & 0xFFFFFF);
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << "): " << std::hex
+                                             << (pa & 0xFFFFFF) << " and " << (pb & 0xFFFFFF);
       }
     }
   }
@@ -117,8 +116,8 @@ void ExpectBothRoundTrips(const Bytes& source, const std::string& what) {
   fs::rename(dir.Root() / "in.bmh", dir.Root() / "bmh" / "in.bmh");
   ASSERT_EQ(BmhToBmp(dir.Path("bmh/in.bmh"), ui), Outcome::Converted);
   const std::vector<bool> undrawn = UndrawnPixels(source);
-  EXPECT_TRUE(SameColoursInQt(dir.Path("in.bmp"), dir.Path("bmh/in.bmp"), undrawn,
-                              Undrawn::Undefined))
+  EXPECT_TRUE(
+      SameColoursInQt(dir.Path("in.bmp"), dir.Path("bmh/in.bmp"), undrawn, Undrawn::Undefined))
       << "through BMH";
 
   dir.MakeFolder("walk");
@@ -204,7 +203,8 @@ TEST(QtColoursTest, FrameFilesOfEveryWidthOpenElsewhere) {
   for (std::int32_t width = 1; width <= til::MaxSide; ++width) {
     const std::int32_t height = 3;
     Bytes frame(static_cast<std::size_t>(width * height), 0);
-    for (std::size_t i = 0; i < frame.size(); i += 2) frame[i] = static_cast<std::uint8_t>(i % 200 + 1);
+    for (std::size_t i = 0; i < frame.size(); i += 2)
+      frame[i] = static_cast<std::uint8_t>(i % 200 + 1);
     const ByteView frames[] = {frame};
     Bytes til;
     ASSERT_EQ(WriteTil(frames, width, height, palette, false, false, til), TilStatus::Ok);

@@ -19,9 +19,9 @@ struct BmpLayout {
   std::uint32_t Gap = 0;               // unused bytes between palette and pixels
   bool TopDown = false;
   bool Rle8 = false;
-  bool PadRows = true;                 // uncompressed rows padded to 4 bytes
-  bool ImageSizeZero = false;          // allowed for uncompressed files
-  std::uint32_t Trailing = 0;          // bytes after the pixels
+  bool PadRows = true;         // uncompressed rows padded to 4 bytes
+  bool ImageSizeZero = false;  // allowed for uncompressed files
+  std::uint32_t Trailing = 0;  // bytes after the pixels
   std::uint8_t PaletteSeed = 1;
 };
 
@@ -40,7 +40,8 @@ Bytes MakeBmp8(std::int32_t width, std::int32_t height,
 // RLE8 data for rows given bottom row first, with encoded runs, absolute runs
 // (odd lengths padded), deltas over zero pixels, ends of line and the end of
 // the bitmap.
-Bytes EncodeRle8(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& bottomUp);
+Bytes EncodeRle8(std::int32_t width, std::int32_t height,
+                 const std::vector<std::uint8_t>& bottomUp);
 
 // The same headers with another bit depth (no palette, rows of 3 bytes per
 // pixel for 24 bits); enough to be refused.

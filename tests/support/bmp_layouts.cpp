@@ -11,9 +11,12 @@ std::vector<std::uint8_t> BmpFixture::TopDownPixels() const {
     if (row == 1 || row == h - 1) continue;  // empty rows, one of them the bottom one
     for (std::size_t col = 0; col < w; ++col) {
       std::size_t value = 0;
-      if (col < 4) value = 3;                              // a run
-      else if (col >= 6 && col < 9) value = 0;            // a hole
-      else value = (row * 7 + col * 5) % 251 + 1;         // scattered values
+      if (col < 4)
+        value = 3;  // a run
+      else if (col >= 6 && col < 9)
+        value = 0;  // a hole
+      else
+        value = (row * 7 + col * 5) % 251 + 1;  // scattered values
       pixels[row * w + col] = static_cast<std::uint8_t>(value % colours);
     }
   }
@@ -31,23 +34,44 @@ std::vector<BmpFixture> AllBmpLayouts() {
     fixture.Height = height;
     fixtures.push_back(fixture);
   };
-  add("Canonical", [](BmpLayout&) {}, 16, 7);
+  add(
+      "Canonical", [](BmpLayout&) {}, 16, 7);
   add("CanonicalOddWidth", [](BmpLayout&) {});
   add("PaletteOf1", [](BmpLayout& l) { l.PaletteEntries = 1; });
   add("PaletteOf16", [](BmpLayout& l) { l.PaletteEntries = 16; });
   add("PaletteOf40", [](BmpLayout& l) { l.PaletteEntries = 40; });
   add("PaletteOf252", [](BmpLayout& l) { l.PaletteEntries = 252; });
   add("ColoursUsedZero", [](BmpLayout& l) { l.ColoursUsedZero = true; });
-  add("V4Header", [](BmpLayout& l) { l.InfoSize = 108; l.PaletteEntries = 40; });
-  add("V5Header", [](BmpLayout& l) { l.InfoSize = 124; l.PaletteEntries = 40; });
-  add("GapBeforeThePixels", [](BmpLayout& l) { l.Gap = 100; l.PaletteEntries = 40; });
+  add("V4Header", [](BmpLayout& l) {
+    l.InfoSize = 108;
+    l.PaletteEntries = 40;
+  });
+  add("V5Header", [](BmpLayout& l) {
+    l.InfoSize = 124;
+    l.PaletteEntries = 40;
+  });
+  add("GapBeforeThePixels", [](BmpLayout& l) {
+    l.Gap = 100;
+    l.PaletteEntries = 40;
+  });
   add("TopDown", [](BmpLayout& l) { l.TopDown = true; });
-  add("Rle8", [](BmpLayout& l) { l.Rle8 = true; l.PaletteEntries = 40; }, 37, 9);
-  add("Rle8WideRows", [](BmpLayout& l) { l.Rle8 = true; }, 255, 5);
-  add("ImageSizeZero", [](BmpLayout& l) { l.ImageSizeZero = true; }, 14, 7);
-  add("TrailingBytes", [](BmpLayout& l) { l.Trailing = 9; }, 15, 7);
-  add("Width1", [](BmpLayout&) {}, 1, 5);
-  add("Width255", [](BmpLayout&) {}, 255, 3);
+  add(
+      "Rle8",
+      [](BmpLayout& l) {
+        l.Rle8 = true;
+        l.PaletteEntries = 40;
+      },
+      37, 9);
+  add(
+      "Rle8WideRows", [](BmpLayout& l) { l.Rle8 = true; }, 255, 5);
+  add(
+      "ImageSizeZero", [](BmpLayout& l) { l.ImageSizeZero = true; }, 14, 7);
+  add(
+      "TrailingBytes", [](BmpLayout& l) { l.Trailing = 9; }, 15, 7);
+  add(
+      "Width1", [](BmpLayout&) {}, 1, 5);
+  add(
+      "Width255", [](BmpLayout&) {}, 255, 3);
   return fixtures;
 }
 

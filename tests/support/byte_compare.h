@@ -10,13 +10,11 @@ namespace tavrel::testing {
 
 // Compares two byte buffers and, when they differ, says where: both sizes, the
 // first differing offset, and a hex window around it in each buffer.
-::testing::AssertionResult BytesEqual(const char* expectedExpression,
-                                      const char* actualExpression, ByteView expected,
-                                      ByteView actual);
+::testing::AssertionResult BytesEqual(const char* expectedExpression, const char* actualExpression,
+                                      ByteView expected, ByteView actual);
 
 // The same for series of frames: the count, then the first frame that differs.
-::testing::AssertionResult FramesEqual(const char* expectedExpression,
-                                       const char* actualExpression,
+::testing::AssertionResult FramesEqual(const char* expectedExpression, const char* actualExpression,
                                        const std::vector<Bytes>& expected,
                                        const std::vector<Bytes>& actual);
 

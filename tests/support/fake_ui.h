@@ -24,6 +24,10 @@ class FakeUi : public Ui {
   ConvertOptions Options() override;
   bool StopRequested() override { return stop; }
   void PathSkipped(const std::string& path, SkipReason reason) override;
+  void ProgressChanged(const BatchProgress& progress) override { reports.push_back(progress); }
+  void FramesProgressed(std::uint32_t done, std::uint32_t total) override {
+    frames.emplace_back(done, total);
+  }
 
   // Answers for the next questions, oldest first; when empty, `defaultAnswer`.
   std::deque<bool> answers;
@@ -36,6 +40,8 @@ class FakeUi : public Ui {
   std::vector<std::string> completions;
   std::vector<Question> questions;
   std::vector<std::pair<std::string, SkipReason>> skipped;
+  std::vector<BatchProgress> reports;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> frames;
   int pumps = 0;
   int optionReads = 0;
 };

@@ -12,9 +12,8 @@ std::uint32_t ColourAt(const BmpImage& image, std::size_t bottomUpIndex) {
 
 }  // namespace
 
-::testing::AssertionResult SameColours(const char* expectedExpression,
-                                       const char* actualExpression, const Bytes& expected,
-                                       const Bytes& actual) {
+::testing::AssertionResult SameColours(const char* expectedExpression, const char* actualExpression,
+                                       const Bytes& expected, const Bytes& actual) {
   BmpImage a;
   BmpImage b;
   const BmpStatus readA = ReadBmp(expected, a);
@@ -35,10 +34,9 @@ std::uint32_t ColourAt(const BmpImage& image, std::size_t bottomUpIndex) {
     if (ColourAt(a, i) != ColourAt(b, i)) {
       return ::testing::AssertionFailure()
              << "pixel (" << i % width << ", " << height - 1 - i / width
-             << ") from the top left: " << expectedExpression << " has index "
-             << int{a.Pixels[i]} << " colour " << std::hex << ColourAt(a, i) << ", "
-             << actualExpression << " index " << std::dec << int{b.Pixels[i]} << " colour "
-             << std::hex << ColourAt(b, i);
+             << ") from the top left: " << expectedExpression << " has index " << int{a.Pixels[i]}
+             << " colour " << std::hex << ColourAt(a, i) << ", " << actualExpression << " index "
+             << std::dec << int{b.Pixels[i]} << " colour " << std::hex << ColourAt(b, i);
     }
   }
   return ::testing::AssertionSuccess();

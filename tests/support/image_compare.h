@@ -8,9 +8,8 @@ namespace tavrel::testing {
 
 // Both BMP files read with our reader as images of the same size whose every
 // pixel has the same colour (blue, green, red); says which pixel differs first.
-::testing::AssertionResult SameColours(const char* expectedExpression,
-                                       const char* actualExpression, const Bytes& expected,
-                                       const Bytes& actual);
+::testing::AssertionResult SameColours(const char* expectedExpression, const char* actualExpression,
+                                       const Bytes& expected, const Bytes& actual);
 
 }  // namespace tavrel::testing
 

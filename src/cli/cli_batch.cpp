@@ -1,0 +1,37 @@
+#include "cli_batch.h"
+
+#include "cli_paths.h"
+#include "cli_progress.h"
+#include "cli_ui.h"
+#include "platform.h"
+
+namespace tavrel::cli {
+
+std::string Summary(const BatchResult& result) {
+  return "tavrel-cli: " + std::to_string(result.Converted) + " converted, " +
+         std::to_string(result.Declined) + " declined, " + std::to_string(result.Refused) +
+         " refused, " + std::to_string(result.Skipped()) + " skipped (" +
+         std::to_string(result.Missing) + " missing, " + std::to_string(result.Duplicates) +
+         " duplicate, " + std::to_string(result.NoFirstFrame) + " without 00.bmp)";
+}
+
+int ExitStatus(const BatchResult& result) {
+  if (result.Stopped) return ExitInterrupted;
+  return result.Refused > 0 || result.Missing > 0 ? ExitFailed : ExitOk;
+}
+
+int RunConversions(const CommandLine& line) {
+  InstallInterruptHandler();
+  const bool interactive = IsTerminal(stdin);
+  ProgressLine progress(stderr, IsTerminal(stderr) && !line.Quiet, TerminalColumns(stderr));
+  CliUi ui(line, interactive, stdin, stdout, stderr, &progress);
+  const OutputReader reader;
+  Conversions conversions(line.Verify ? &reader : nullptr);
+  const BatchResult result = RunBatch(BatchPaths(NativePaths(line.Paths)), ui, conversions);
+  progress.Clear();
+  WriteText(stderr, Summary(result) + "\n");
+  if (result.Stopped) WriteText(stderr, "tavrel-cli: interrupted\n");
+  return ExitStatus(result);
+}
+
+}  // namespace tavrel::cli

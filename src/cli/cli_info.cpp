@@ -1,0 +1,236 @@
+#include "cli_info.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "cli_batch.h"
+#include "platform.h"
+
+namespace tavrel::cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A file larger than any of the formats can be is described from its first
+// bytes as far as they go.
+constexpr std::size_t MaxInfoFileSize = std::numeric_limits<std::int32_t>::max();
+
+const char* KindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::Bmp:
+      return "bmp";
+    case FileKind::Bmh:
+      return "bmh";
+    case FileKind::Til:
+      return "til";
+    case FileKind::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+const char* KindTitle(FileKind kind) {
+  switch (kind) {
+    case FileKind::Bmp:
+      return "BMP";
+    case FileKind::Bmh:
+      return "BMH";
+    case FileKind::Til:
+      return "TIL";
+    case FileKind::Unknown:
+      break;
+  }
+  return "unknown kind";
+}
+
+const char* CompressionName(std::uint32_t compression) {
+  switch (compression) {
+    case 0:
+      return "none";
+    case 1:
+      return "RLE8";
+    case 2:
+      return "RLE4";
+    case 3:
+      return "bit fields";
+    default:
+      return "other";
+  }
+}
+
+std::string Size(std::int64_t width, std::int64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// Messages hold a line break between the path and the text; a line of info
+// shows them on one line.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n') c = ' ';
+  }
+  return text;
+}
+
+std::string Acceptance(const std::string& refusal) {
+  return refusal.empty() ? "accepted" : "refused: " + OneLine(refusal);
+}
+
+std::string Percent(std::uint64_t part, std::uint64_t whole) {
+  if (whole == 0) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%",
+                100.0 * static_cast<double>(part) / static_cast<double>(whole));
+  return text;
+}
+
+void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text) {
+  text += indent +
+          "image: " + Size(bmp.Width, bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height) +
+          ", " + std::to_string(bmp.BitsPerPixel) + " bits per pixel, rows " +
+          (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
+  text += indent + "information header: " + std::to_string(bmp.InfoSize) + " bytes, compression " +
+          CompressionName(bmp.Compression) + ", pixels at offset " +
+          std::to_string(bmp.PixelOffset) + "\n";
+  if (bmp.PaletteEntries)
+    text += indent + "palette: " + std::to_string(*bmp.PaletteEntries) + " entries\n";
+  text += indent + "to BMH: " + Acceptance(bmp.BmhRefusal) + "\n";
+  text += indent + "to TIL: " + Acceptance(bmp.TilRefusal) + "\n";
+  text += indent + "to fixed-frame TIL: " + Acceptance(bmp.FixedTilRefusal) + "\n";
+}
+
+std::string HfLine(const HfFacts& block) {
+  return "HF header: BlockSize " + std::to_string(block.BlockSize) + ", DataSize " +
+         std::to_string(block.DataSize) + ", Magic " + std::to_string(block.Magic) +
+         ", PayloadBits " + std::to_string(block.PayloadBits);
+}
+
+void BmhLines(const BmhFacts& bmh, std::string& text) {
+  text += "  " + HfLine(bmh.Block) + "\n";
+  if (bmh.Image) {
+    text += "  packed " + std::to_string(bmh.PackedSize) + " bytes, unpacked " +
+            std::to_string(bmh.UnpackedSize) + " bytes (" +
+            Percent(bmh.PackedSize, bmh.UnpackedSize) + ")\n";
+    text += "  image inside:\n";
+    BmpLines(*bmh.Image, "    ", text);
+  }
+}
+
+std::string BoxText(const FrameBox& box) {
+  if (box.Empty) return "empty";
+  return Size(box.Width, box.Height) + " at (" + std::to_string(box.Left) + ", " +
+         std::to_string(box.Top) + ")";
+}
+
+void TilLines(const TilFacts& til, std::string& text) {
+  text += std::string("  ") + (til.FixedFrame ? "fixed-frame variant" : "ordinary variant") +
+          ", data block " + (til.Packed ? "packed" : "raw");
+  if (til.Width > 0) text += ", frames of " + Size(til.Width, til.Height);
+  text += "\n";
+  if (til.Block) text += "  " + HfLine(*til.Block) + "\n";
+  if (til.DataBlockSize) text += "  data block: " + std::to_string(*til.DataBlockSize) + " bytes\n";
+  if (til.FrameCount) text += "  frames: " + std::to_string(*til.FrameCount) + "\n";
+  for (std::size_t i = 0; i < til.Frames.size(); ++i) {
+    text += "  frame " + std::to_string(i) + ": " + BoxText(til.Frames[i]) + "\n";
+  }
+}
+
+Json BmpJson(const BmpFacts& bmp) {
+  Json json = {{"width", bmp.Width},
+               {"height", bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height},
+               {"bits_per_pixel", bmp.BitsPerPixel},
+               {"rows", bmp.TopDown() ? "top-down" : "bottom-up"},
+               {"information_header_size", bmp.InfoSize},
+               {"compression", CompressionName(bmp.Compression)},
+               {"pixel_offset", bmp.PixelOffset}};
+  json["palette_entries"] = bmp.PaletteEntries ? Json(*bmp.PaletteEntries) : Json(nullptr);
+  const auto acceptance = [](const std::string& refusal) {
+    return refusal.empty() ? Json{{"accepted", true}}
+                           : Json{{"accepted", false}, {"refusal", refusal}};
+  };
+  json["to_bmh"] = acceptance(bmp.BmhRefusal);
+  json["to_til"] = acceptance(bmp.TilRefusal);
+  json["to_fixed_til"] = acceptance(bmp.FixedTilRefusal);
+  return json;
+}
+
+Json HfJson(const HfFacts& block) {
+  return {{"block_size", block.BlockSize},
+          {"data_size", block.DataSize},
+          {"magic", block.Magic},
+          {"payload_bits", block.PayloadBits}};
+}
+
+Json BmhJson(const BmhFacts& bmh) {
+  Json json = {{"hf_header", HfJson(bmh.Block)}, {"packed_size", bmh.PackedSize}};
+  if (bmh.Image) {
+    json["unpacked_size"] = bmh.UnpackedSize;
+    json["ratio"] = static_cast<double>(bmh.PackedSize) / static_cast<double>(bmh.UnpackedSize);
+    json["image"] = BmpJson(*bmh.Image);
+  }
+  return json;
+}
+
+Json TilJson(const TilFacts& til) {
+  Json json = {{"variant", til.FixedFrame ? "fixed-frame" : "ordinary"},
+               {"packed", til.Packed},
+               {"width", til.Width},
+               {"height", til.Height}};
+  if (til.Block) json["hf_header"] = HfJson(*til.Block);
+  if (til.DataBlockSize) json["data_block_size"] = *til.DataBlockSize;
+  if (til.FrameCount) json["frame_count"] = *til.FrameCount;
+  Json frames = Json::array();
+  for (const FrameBox& box : til.Frames) {
+    frames.push_back(box.Empty ? Json{{"empty", true}}
+                               : Json{{"empty", false},
+                                      {"left", box.Left},
+                                      {"top", box.Top},
+                                      {"width", box.Width},
+                                      {"height", box.Height}});
+  }
+  json["frames"] = std::move(frames);
+  return json;
+}
+
+}  // namespace
+
+std::string InfoText(const std::string& name, const FileInfo& info) {
+  std::string text =
+      name + ": " + KindTitle(info.Kind) + ", " + std::to_string(info.Size) + " bytes\n";
+  if (info.Bmp) BmpLines(*info.Bmp, "  ", text);
+  if (info.Bmh) BmhLines(*info.Bmh, text);
+  if (info.Til) TilLines(*info.Til, text);
+  if (info.Damaged) text += "  damaged: " + info.Damaged->Where + ": " + info.Damaged->Why + "\n";
+  return text;
+}
+
+Json InfoJson(const std::string& name, const FileInfo& info) {
+  Json json = {{"file", name}, {"kind", KindName(info.Kind)}, {"size", info.Size}};
+  if (info.Bmp) json["bmp"] = BmpJson(*info.Bmp);
+  if (info.Bmh) json["bmh"] = BmhJson(*info.Bmh);
+  if (info.Til) json["til"] = TilJson(*info.Til);
+  json["damaged"] = info.Damaged ? Json{{"where", info.Damaged->Where}, {"why", info.Damaged->Why}}
+                                 : Json(nullptr);
+  return json;
+}
+
+int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
+  int status = ExitOk;
+  for (const std::string& name : request.Files) {
+    Bytes bytes;
+    if (ReadWholeFile(name, bytes, MaxInfoFileSize) != FileStatus::Ok) {
+      WriteText(err, "tavrel-cli: cannot read " + name + "\n");
+      status = ExitFailed;
+      continue;
+    }
+    const FileInfo info = DescribeFile(name, bytes);
+    if (info.Damaged) status = ExitFailed;
+    const std::string text =
+        request.Json
+            ? InfoJson(name, info).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"
+            : InfoText(name, info);
+    WriteText(out, text);
+  }
+  return status;
+}
+
+}  // namespace tavrel::cli

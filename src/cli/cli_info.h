@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "cli_options.h"
+#include "file_info.h"
+
+namespace tavrel::cli {
+
+// What DescribeFile found, as lines for people and as one JSON object.
+std::string InfoText(const std::string& name, const FileInfo& info);
+nlohmann::ordered_json InfoJson(const std::string& name, const FileInfo& info);
+
+// Describes every file; 1 when one could not be read or is damaged.
+int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err);
+
+}  // namespace tavrel::cli

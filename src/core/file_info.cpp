@@ -1,0 +1,265 @@
+#include "file_info.h"
+
+#include <algorithm>
+
+#include "bmh_format.h"
+#include "bmp.h"
+#include "extensions.h"
+#include "hf_block.h"
+#include "little_endian.h"
+#include "messages.h"
+#include "paths.h"
+#include "status_messages.h"
+#include "til_format.h"
+
+namespace tavrel {
+namespace {
+
+std::string At(std::string_view part, std::uint64_t offset) {
+  return std::string(part) + " at offset " + std::to_string(offset);
+}
+
+// A packed fixed-frame TIL file is an HF block like a BMH file, and a raw one
+// has no signature at all: a ".til" name settles it.
+FileKind KindOf(const std::string& name, ByteView bytes) {
+  const std::string extension = AsciiLower(Extension(name));
+  if (extension == ext::Til) return FileKind::Til;
+  if (bytes.size() >= 2 && LoadU16(bytes.data()) == bmp::Signature) return FileKind::Bmp;
+  if (bytes.size() >= hf::HeaderSize && LoadU32(bytes.data() + hf::MagicOffset) == hf::Magic) {
+    return FileKind::Bmh;
+  }
+  if (bytes.size() >= til::SignatureField + 4 &&
+      LoadU32(bytes.data() + til::SignatureField) == til::Signature) {
+    return FileKind::Til;
+  }
+  if (extension == ext::Bmp) return FileKind::Bmp;
+  if (extension == ext::Bmh) return FileKind::Bmh;
+  return FileKind::Unknown;
+}
+
+// The conversion's message about `name`; nothing for an accepted file.
+std::string Refusal(const std::string& name, std::string_view message) {
+  return message.empty() ? std::string() : text::AboutFile(name, message);
+}
+
+std::string TilRefusal(const std::string& name, TilStatus status) {
+  // The fixed-frame variant's size refusal names no file.
+  if (status == TilStatus::FixedFrameSize) return std::string(text::FixedFrameSize);
+  return Refusal(name, MessageFor(status));
+}
+
+// Describes an 8-bit BMP, or as much of another BMP as its headers tell.
+BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Damage>& damage) {
+  BmpFacts facts;
+  if (bytes.size() < bmp::HeadersSize) {
+    damage = Damage{"headers", "the file ends at " + std::to_string(bytes.size()) +
+                                   " bytes, before the " + std::to_string(bmp::HeadersSize) +
+                                   " bytes of the file and information headers"};
+    facts.BmhRefusal = Refusal(name, text::Not256Colour);
+    facts.TilRefusal = facts.FixedTilRefusal = Refusal(name, text::NotBitmap);
+    return facts;
+  }
+  facts.InfoSize = LoadU32(bytes.data() + bmp::InfoSizeField);
+  facts.Width = LoadI32(bytes.data() + bmp::WidthField);
+  facts.Height = LoadI32(bytes.data() + bmp::HeightField);
+  facts.BitsPerPixel = LoadU16(bytes.data() + bmp::BitsPerPixelField);
+  facts.Compression = LoadU32(bytes.data() + bmp::CompressionField);
+  facts.PixelOffset = LoadU32(bytes.data() + bmp::PixelOffsetField);
+
+  BmpHeader header;
+  const BmpStatus headerStatus = ParseBmpHeader(bytes, bytes.size(), header);
+  if (headerStatus == BmpStatus::Ok) facts.PaletteEntries = header.PaletteEntries;
+  facts.BmhRefusal = Refusal(name, MessageFor(headerStatus, text::Not256Colour));
+
+  BmpImage image;
+  const BmpStatus imageStatus =
+      headerStatus == BmpStatus::Ok ? ReadBmp(bytes, image) : headerStatus;
+  if (imageStatus != BmpStatus::Ok) {
+    facts.TilRefusal = facts.FixedTilRefusal =
+        Refusal(name, MessageFor(imageStatus, text::NotBitmap));
+  } else {
+    facts.TilRefusal =
+        TilRefusal(name, TilAssembler::CheckSize(header.Width, header.Height, false));
+    facts.FixedTilRefusal =
+        TilRefusal(name, TilAssembler::CheckSize(header.Width, header.Height, true));
+  }
+  // Another depth or compression is a kind of BMP tavrel does not take, not
+  // a damaged file.
+  switch (imageStatus) {
+    case BmpStatus::Ok:
+    case BmpStatus::NotIndexed8:
+      break;
+    case BmpStatus::NotBmp:
+    case BmpStatus::BadSize:
+      damage = Damage{"headers", std::string(Explain(imageStatus))};
+      break;
+    case BmpStatus::BadPalette:
+      damage = Damage{At("palette", header.PaletteOffset()), std::string(Explain(imageStatus))};
+      break;
+    case BmpStatus::PixelsMissing:
+      damage = Damage{At("pixels", header.PixelOffset), std::string(Explain(imageStatus))};
+      break;
+  }
+  return facts;
+}
+
+HfFacts DescribeHfHeader(const HfHeader& header) {
+  return {header.BlockSize, header.DataSize, header.Magic, header.PayloadBits};
+}
+
+// Why an HF block that did not unpack fails, as the codec tells it.
+std::string WhyNoDecode(ByteView block) {
+  Bytes data;
+  return std::string(Explain(HuffDecode(block, data)));
+}
+
+BmhFacts DescribeBmh(const std::string& name, ByteView bytes, std::optional<Damage>& damage) {
+  BmhFacts facts;
+  facts.PackedSize = bytes.size();
+  const std::optional<HfHeader> header = ReadHfHeader(bytes);
+  if (!header) {
+    damage = Damage{"HF header", "the file ends at " + std::to_string(bytes.size()) +
+                                     " bytes, before the " + std::to_string(hf::HeaderSize) +
+                                     "-byte header"};
+    return facts;
+  }
+  facts.Block = DescribeHfHeader(*header);
+  if (header->Magic != hf::Magic) {
+    damage = Damage{At("HF header", hf::MagicOffset), "no \"HF\" magic"};
+    return facts;
+  }
+  Bytes bmp;
+  switch (BmhToBmpBytes(bytes, bmp)) {
+    case BmhStatus::Ok:
+      break;
+    case BmhStatus::TooLarge:
+      damage = Damage{"HF header", "a data size beyond what a BMP file can hold"};
+      return facts;
+    default:
+      damage = Damage{"HF block", WhyNoDecode(bytes)};
+      return facts;
+  }
+  facts.UnpackedSize = bmp.size();
+  std::optional<Damage> inside;
+  facts.Image = DescribeBmp(name, bmp, inside);
+  if (inside) damage = Damage{"image inside: " + inside->Where, inside->Why};
+  return facts;
+}
+
+FrameBox BoxOf(const TilContents& contents, std::uint32_t index, Bytes& pixels) {
+  const auto width = static_cast<std::size_t>(contents.Width);
+  DrawTilFrame(contents, index, width, pixels);
+  FrameBox box;
+  std::int32_t left = contents.Width, right = -1, top = contents.Height, bottom = -1;
+  for (std::int32_t row = 0; row < contents.Height; ++row) {
+    // Stored rows run bottom-up; the box counts from the top.
+    const auto stored = static_cast<std::size_t>(contents.Height - 1 - row) * width;
+    const auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(stored);
+    const auto end = begin + contents.Width;
+    const auto first = std::find_if(begin, end, [](std::uint8_t p) { return p != 0; });
+    if (first == end) continue;
+    const auto last =
+        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                     [](std::uint8_t p) { return p != 0; });
+    left = std::min(left, static_cast<std::int32_t>(first - begin));
+    right = std::max(right, static_cast<std::int32_t>(last.base() - begin) - 1);
+    top = std::min(top, row);
+    bottom = row;
+  }
+  if (bottom < 0) return box;
+  return {false, left, top, right - left + 1, bottom - top + 1};
+}
+
+TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
+  TilFacts facts;
+  TilContents contents;
+  const TilStatus status = ReadTil(bytes, contents);
+  facts.FixedFrame = contents.FixedFrame;
+  facts.Packed = contents.Packed;
+  facts.Width = contents.Width;
+  facts.Height = contents.Height;
+  const std::size_t dataOffset = contents.FixedFrame ? 0 : til::DataOffset;
+  if (status == TilStatus::TooLarge) {
+    damage = Damage{"file", "larger than a signed 32-bit size"};
+    return facts;
+  }
+  if (bytes.size() < dataOffset || contents.Width == 0) {
+    damage =
+        Damage{"header", bytes.size() < dataOffset
+                             ? "the file ends at " + std::to_string(bytes.size()) +
+                                   " bytes, before the data block at " + std::to_string(dataOffset)
+                             : "shorter than its own first word says"};
+    return facts;
+  }
+  if (contents.Width < 1 || contents.Height < 1 || contents.Width > til::MaxSide ||
+      contents.Height > til::MaxSide) {
+    damage =
+        Damage{"header", "frames of " + std::to_string(contents.Width) + "x" +
+                             std::to_string(contents.Height) + ", outside 1 to 255 pixels a side"};
+    return facts;
+  }
+  const ByteView block = bytes.subspan(dataOffset);
+  if (contents.Packed) {
+    if (const std::optional<HfHeader> header = ReadHfHeader(block)) {
+      facts.Block = DescribeHfHeader(*header);
+    }
+  }
+  if (status == TilStatus::DecodeFailed) {
+    damage = Damage{At("HF block of the data block", dataOffset), WhyNoDecode(block)};
+    return facts;
+  }
+  facts.DataBlockSize = contents.DataBlock.size();
+  if (status == TilStatus::NoFrames || contents.DataBlock.size() < til::IndexEntrySize) {
+    damage = Damage{"frame index", "its first entry counts no frame"};
+    return facts;
+  }
+  facts.FrameCount = contents.FrameCount;
+  Bytes pixels(static_cast<std::size_t>(contents.Width) *
+               static_cast<std::size_t>(contents.Height));
+  for (std::uint32_t i = 0; i < contents.SoundFrames; ++i) {
+    facts.Frames.push_back(BoxOf(contents, i, pixels));
+  }
+  if (status == TilStatus::Ok) return facts;
+  const std::uint64_t indexSize = std::uint64_t{contents.FrameCount} * til::IndexEntrySize;
+  if (indexSize > contents.DataBlock.size()) {
+    damage = Damage{"frame index", std::to_string(contents.FrameCount) +
+                                       " entries run past the data block of " +
+                                       std::to_string(contents.DataBlock.size()) + " bytes"};
+    return facts;
+  }
+  const std::uint32_t bad = contents.SoundFrames;
+  const std::uint32_t offset =
+      LoadU32(contents.DataBlock.data() + std::size_t{bad} * til::IndexEntrySize);
+  damage = Damage{
+      "frame " + std::to_string(bad) + ", record at data block offset " + std::to_string(offset),
+      "the record reaches past the data block or outside the " + std::to_string(contents.Width) +
+          "x" + std::to_string(contents.Height) + " frame"};
+  return facts;
+}
+
+}  // namespace
+
+FileInfo DescribeFile(const std::string& name, ByteView bytes) {
+  FileInfo info;
+  info.Size = bytes.size();
+  info.Kind = KindOf(name, bytes);
+  switch (info.Kind) {
+    case FileKind::Bmp:
+      info.Bmp = DescribeBmp(name, bytes, info.Damaged);
+      break;
+    case FileKind::Bmh:
+      info.Bmh = DescribeBmh(name, bytes, info.Damaged);
+      break;
+    case FileKind::Til:
+      info.Til = DescribeTil(bytes, info.Damaged);
+      break;
+    case FileKind::Unknown:
+      info.Damaged = Damage{"start",
+                            "neither a BMP, a BMH nor a TIL file by its first bytes "
+                            "or its extension"};
+      break;
+  }
+  return info;
+}
+
+}  // namespace tavrel

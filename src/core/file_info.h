@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files.h"
+
+// What a BMP, BMH or TIL file holds, told without converting it: the facts
+// that tavrel-cli's info prints and a preview shows beside the picture.
+namespace tavrel {
+
+enum class FileKind { Unknown, Bmp, Bmh, Til };
+
+// Where a file stops being sound, and why. What comes before it is described.
+struct Damage {
+  std::string Where;
+  std::string Why;
+};
+
+struct BmpFacts {
+  std::uint32_t InfoSize = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;  // as stored: negative for top-down rows
+  std::uint16_t BitsPerPixel = 0;
+  std::uint32_t Compression = 0;
+  std::uint32_t PixelOffset = 0;
+  std::optional<std::uint32_t> PaletteEntries;  // once the headers are sound
+  bool TopDown() const { return Height < 0; }
+  // What each conversion would say when it refuses the file, in its own
+  // words; empty when it accepts it.
+  std::string BmhRefusal;
+  std::string TilRefusal;
+  std::string FixedTilRefusal;
+};
+
+struct HfFacts {
+  std::int32_t BlockSize = 0;
+  std::int32_t DataSize = 0;
+  std::uint32_t Magic = 0;
+  std::int32_t PayloadBits = 0;
+};
+
+struct BmhFacts {
+  HfFacts Block;
+  std::uint64_t PackedSize = 0;
+  std::uint64_t UnpackedSize = 0;  // the BMP the block unpacks to, file header included
+  std::optional<BmpFacts> Image;   // once the block unpacks
+};
+
+// The bounding box of a frame's non-empty rows and spans, from the top-left.
+struct FrameBox {
+  bool Empty = true;
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+struct TilFacts {
+  bool FixedFrame = false;
+  bool Packed = false;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::optional<HfFacts> Block;                // of a packed data block
+  std::optional<std::uint64_t> DataBlockSize;  // once unpacked
+  std::optional<std::uint32_t> FrameCount;     // once the frame index is read
+  std::vector<FrameBox> Frames;                // every sound frame, from the first
+};
+
+struct FileInfo {
+  FileKind Kind = FileKind::Unknown;
+  std::uint64_t Size = 0;
+  std::optional<BmpFacts> Bmp;
+  std::optional<BmhFacts> Bmh;
+  std::optional<TilFacts> Til;
+  std::optional<Damage> Damaged;
+};
+
+// `name` is the file's path: messages name it, a ".til" name makes the file
+// a TIL file (the fixed-frame variant has no signature), and a file of none
+// of the kinds by its first bytes is taken for the kind its extension says.
+FileInfo DescribeFile(const std::string& name, ByteView bytes);
+
+}  // namespace tavrel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "files.h"
+
+namespace tavrel {
+
+// Reads an output back from its temporary file, before the file replaces
+// anything, so that it can be compared with its source. Tests put a wrong
+// byte in between the write and the reading.
+class OutputReader {
+ public:
+  virtual ~OutputReader() = default;
+  virtual FileStatus ReadBack(const std::string& temporary, Bytes& bytes) const;
+};
+
+enum class WriteResult { Written, CannotWrite, Differs };
+
+// Whether what was read back stands for the source.
+using SameAsSource = std::function<bool(ByteView written)>;
+
+// Adds `parts` for `path` to `group` and, with `verify`, reads the temporary
+// file back and asks `same` about it. Nothing is committed here.
+WriteResult AddVerified(FileGroupWriter& group, const std::string& path,
+                        std::span<const ByteView> parts, const OutputReader* verify,
+                        const SameAsSource& same);
+
+// One output on its own: added, verified, then moved into place. On any
+// failure the old output stays as it was.
+WriteResult WriteVerified(const std::string& path, std::span<const ByteView> parts,
+                          const OutputReader* verify, const SameAsSource& same);
+
+// The `same` of an output that must read back byte for byte as `parts` one
+// after the other. The parts must outlive the returned function.
+SameAsSource SameBytes(std::span<const ByteView> parts);
+
+}  // namespace tavrel
