@@ -69,14 +69,14 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   std::uint64_t size = 0;
   if (const FileStatus status = ReadFileHead(path, hf::HeaderSize, bmh, size);
       status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status, text::NotBmh));
+    return Refuse(ui, path, MessageFor(status));
   }
   if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
       !header || header->Magic != hf::Magic) {
     return Refuse(ui, path, text::NotBmh);
   }
   if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status, text::NotBmh));
+    return Refuse(ui, path, MessageFor(status));
   }
   // The rebuilt file header and the data are written one after the other,
   // never joined in memory.

@@ -192,15 +192,6 @@ FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limi
   return FileStatus::Ok;
 }
 
-FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
-                         std::span<std::uint8_t> out) {
-  std::ifstream in;
-  std::uint64_t size = 0;
-  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
-  if (size < offset || size - offset < out.size()) return FileStatus::TooShort;
-  return ReadAt(in, offset, out) ? FileStatus::Ok : FileStatus::CannotRead;
-}
-
 FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
                         std::uint64_t& size) {
   head.clear();

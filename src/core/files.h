@@ -17,7 +17,6 @@ enum class FileStatus {
   Ok,
   CannotRead,   // missing, locked, unreadable, or a read that stopped short
   TooLarge,     // larger than the caller's limit
-  TooShort,     // ends before the bytes asked for
   CannotWrite,  // the output (or its temporary file) could not be written or moved in place
 };
 
@@ -41,10 +40,6 @@ std::optional<std::uint64_t> FreeSpace(const std::string& folder);
 // Reads the whole file into `bytes`; refuses files larger than `limit` bytes
 // before reading them.
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit);
-
-// Fills `out` with the bytes from `offset` on, whatever else the file holds.
-FileStatus ReadFileRange(const std::string& path, std::uint64_t offset,
-                         std::span<std::uint8_t> out);
 
 // Reads up to `limit` bytes from the start of the file into `head` and learns
 // the file's size, so that a header can be judged before the rest is read.

@@ -4,7 +4,7 @@
 
 namespace tavrel {
 
-std::string_view MessageFor(FileStatus status, std::string_view whenShort) {
+std::string_view MessageFor(FileStatus status) {
   switch (status) {
     case FileStatus::Ok:
       return {};
@@ -12,8 +12,6 @@ std::string_view MessageFor(FileStatus status, std::string_view whenShort) {
       return text::CannotRead;
     case FileStatus::TooLarge:
       return text::TooLarge;
-    case FileStatus::TooShort:
-      return whenShort;
     case FileStatus::CannotWrite:
       return text::CannotWrite;
   }

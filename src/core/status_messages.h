@@ -13,9 +13,7 @@ namespace tavrel {
 // What each way of failing tells the person, decided here alone. An Ok status
 // has no message.
 
-// `whenShort` is the conversion's own word for a file that ends before the
-// bytes it needs.
-std::string_view MessageFor(FileStatus status, std::string_view whenShort);
+std::string_view MessageFor(FileStatus status);
 
 // `whenNotBmp` likewise, for a file that is no BMP at all: the BMH writer
 // calls it no 256-colour bitmap, the TIL writer no bitmap.

@@ -149,7 +149,7 @@ bool ReadTilFile(const std::string& path, TilContents& contents, Ui& ui) {
   Bytes file;
   std::string_view refusal;
   if (const FileStatus status = ReadWholeFile(path, file, MaxTilSize); status != FileStatus::Ok) {
-    refusal = MessageFor(status, text::NotTil);
+    refusal = MessageFor(status);
   } else {
     refusal = MessageFor(ReadTil(file, contents));
   }
@@ -223,7 +223,7 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   std::uint64_t size = 0;
   if (const FileStatus status = ReadFileHead(path, BmpHeaderBytes, head, size);
       status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status, text::NotBitmap));
+    return Refuse(ui, path, MessageFor(status));
   }
   if (head.size() < BmpHeaderBytes || LoadU16(head.data()) != bmp::Signature) {
     return Refuse(ui, path, text::NotBitmap);
