@@ -15,39 +15,47 @@ rm -rf "$work"
 mkdir -p "$work"
 build/release/bench/make_bench_images "$work/in"
 
-runs=(--warmup 1 --runs 5 --export-markdown /dev/stdout)
 cd "$work"
+# hyperfine's tables go to a file first: opening /dev/stdout for the export
+# would truncate a log that stdout is redirected to.
+bench() {
+  hyperfine --warmup 1 --runs 5 --style basic --export-markdown table.md "$@" >/dev/null
+  cat table.md
+  echo
+}
 
 echo "## 64 MiB BMP"
 cp in/big.bmp big.bmp
-hyperfine "${runs[@]}" -n "tavrel-cli big.bmp (BMP -> BMH)" -p 'rm -f big.bmh' "$cli big.bmp" \
+bench -n "tavrel-cli big.bmp (BMP -> BMH)" -p 'rm -f big.bmh' "$cli big.bmp" \
   -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp'
 "$cli" -y big.bmp >/dev/null
 mkdir -p back && cp big.bmh back/
-hyperfine "${runs[@]}" -n "tavrel-cli big.bmh (BMH -> BMP)" -p 'rm -f back/big.bmp' \
+bench -n "tavrel-cli big.bmh (BMH -> BMP)" -p 'rm -f back/big.bmp' \
   "$cli back/big.bmh" -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp'
 
 echo "## 5,000 BMPs of 32x32"
 cp -r in/small small
-hyperfine "${runs[@]}" -n "tavrel-cli small/*.bmp (BMP -> BMH)" -p 'rm -f small/*.bmh' \
+bench -n "tavrel-cli small/*.bmp (BMP -> BMH)" -p 'rm -f small/*.bmh' \
   "$cli small/*.bmp" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
 mkdir -p smallback && "$cli" -y small/*.bmp >/dev/null && mv small/*.bmh smallback/
-hyperfine "${runs[@]}" -n "tavrel-cli smallback/*.bmh (BMH -> BMP)" -p 'rm -f smallback/*.bmp' \
+bench -n "tavrel-cli smallback/*.bmh (BMH -> BMP)" -p 'rm -f smallback/*.bmp' \
   "$cli smallback/*.bmh" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
 
 for folder in frames255 frames64; do
   echo "## $folder"
   cp -r "in/$folder" "$folder"
-  hyperfine "${runs[@]}" -n "tavrel-cli --til $folder (frames -> TIL)" -p "rm -f $folder.til" \
+  bench -n "tavrel-cli --til $folder (frames -> TIL)" -p "rm -f $folder.til" \
     "$cli --til $folder" -n "cp -r of the folder" -p 'rm -rf copy' "cp -r in/$folder copy"
   mkdir -p tilback && "$cli" -y --til "$folder" >/dev/null && cp "$folder.til" tilback/
-  hyperfine "${runs[@]}" -n "tavrel-cli $folder.til (TIL -> frames)" -p "rm -rf tilback/$folder" \
+  bench -n "tavrel-cli $folder.til (TIL -> frames)" -p "rm -rf tilback/$folder" \
     "$cli tilback/$folder.til" -n "cp -r of the folder" -p 'rm -rf copy' "cp -r in/$folder copy"
 done
 
 echo "## Peak memory (maximum resident set size, KB)"
 rm -f big.bmh back/big.bmp
-for command in "$cli big.bmp" "$cli back/big.bmh" "$cli -y --til frames255" "$cli -y --til frames64"; do
+echo "Input and output sizes: big.bmp $(stat -c %s big.bmp) bytes, big.bmh $(stat -c %s back/big.bmh 2>/dev/null || stat -c %s big.bmh 2>/dev/null || echo '?') bytes"
+for command in "$cli big.bmp" "$cli back/big.bmh" "$cli -y --til frames255" "$cli -y --til frames64" \
+  "$cli -y tilback/frames255.til" "$cli -y tilback/frames64.til"; do
   peak=$(/usr/bin/time -v $command 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}')
   echo "- \`${command#$cli }\`: $peak"
 done

@@ -56,6 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{PathStyle::Posix, "a//b", "a//"}, PathCase{PathStyle::Posix, "x.bmp", ""},
         PathCase{PathStyle::Posix, "C:\\a\\b.bmp", ""}));
 
+class FileNamePartTest : public ::testing::TestWithParam<PathCase> {};
+TEST_P(FileNamePartTest, TakesWhatFollowsTheLastDelimiter) {
+  EXPECT_EQ(FileNamePart(GetParam().Path, GetParam().Style), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, FileNamePartTest,
+                         ::testing::Values(PathCase{PathStyle::Windows, "C:\\a\\b.til", "b.til"},
+                                           PathCase{PathStyle::Windows, "C:b.til", "b.til"},
+                                           PathCase{PathStyle::Windows, "C:\\表\\ソ.bmh", "ソ.bmh"},
+                                           PathCase{PathStyle::Windows, "a\\", ""},
+                                           PathCase{PathStyle::Posix, "/a/b.bmp", "b.bmp"},
+                                           PathCase{PathStyle::Posix, "C:\\a.bmp", "C:\\a.bmp"},
+                                           PathCase{PathStyle::Posix, "b.bmp", "b.bmp"}));
+
 struct ChangeCase {
   PathStyle Style;
   const char* Path;

@@ -27,6 +27,21 @@ inline constexpr std::string_view ImagePatterns = "*.bmp;*.bmh;*.til;";
 inline constexpr std::string_view AllFilesFilterName = "すべてのファイル";
 inline constexpr std::string_view AllFilesPatterns = "*.*;";
 
+// The preview window.
+inline constexpr std::string_view PreviewMenu = "プレビュー…";
+inline constexpr std::string_view PreviewTitle = " - プレビュー";  // behind the file's name
+inline constexpr std::string_view Play = "再生";
+inline constexpr std::string_view Pause = "一時停止";
+inline constexpr std::string_view Speed = "速さ";
+inline constexpr std::string_view FramesPerSecond = "コマ/秒";
+inline constexpr std::string_view ZoomLabel = "拡大";
+inline constexpr std::string_view ExportMenu = "書き出し";
+inline constexpr std::string_view ExportFrame = "このフレームをPNGに…";
+inline constexpr std::string_view ExportSheet = "全フレームを1枚のPNGに…";
+inline constexpr std::string_view Reload = "読み直す";
+inline constexpr std::string_view PngFilterName = "PNG画像";
+inline constexpr std::string_view PngPatterns = "*.png";
+
 // What a failure without a description of its own is shown as.
 inline constexpr std::string_view UnknownFailure = "予期しないエラーが発生しました";
 

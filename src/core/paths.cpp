@@ -46,6 +46,11 @@ std::string DirectoryPart(std::string_view path, PathStyle style) {
   return std::string(dir);
 }
 
+std::string FileNamePart(std::string_view path, PathStyle style) {
+  const std::size_t delimiter = LastDelimiter(path, style);
+  return std::string(delimiter == std::string_view::npos ? path : path.substr(delimiter + 1));
+}
+
 std::string ChangeExtension(std::string_view path, std::string_view extension, PathStyle style) {
   std::string result(path.substr(0, ExtensionStart(path, style)));
   result += extension;

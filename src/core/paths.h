@@ -26,6 +26,9 @@ std::string Extension(std::string_view path, PathStyle style = NativeStyle);
 // separator is the first character or follows ":" or another separator.
 std::string DirectoryPart(std::string_view path, PathStyle style = NativeStyle);
 
+// What follows the last delimiter: the name of the file or folder.
+std::string FileNamePart(std::string_view path, PathStyle style = NativeStyle);
+
 // The path less its extension, followed by `extension` (which may be empty).
 std::string ChangeExtension(std::string_view path, std::string_view extension,
                             PathStyle style = NativeStyle);

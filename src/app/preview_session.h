@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "picture.h"
+#include "preview_port.h"
+
+namespace tavrel::app {
+
+using PictureLoader = std::function<LoadedPicture(const std::string& path)>;
+
+enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut, Reload };
+
+// How a preview window behaves, whatever draws it: one file, its frames, which
+// of them is shown, whether they play and how fast, and the zoom. A multi-frame
+// TIL starts playing; stepping or choosing a frame pauses it.
+class PreviewSession {
+ public:
+  static constexpr int MinZoom = 1;
+  static constexpr int MaxZoom = 8;
+  static constexpr int MinSpeed = 1;  // frames per second
+  static constexpr int MaxSpeed = 60;
+  static constexpr int StartSpeed = 10;
+  // A picture opens at the largest zoom up to 4x that keeps it within this many pixels a side.
+  static constexpr int StartSide = 512;
+  // Empty TIL pixels are drawn as a checkerboard of squares this many pixels a side.
+  static constexpr int CheckerSize = 4;
+
+  // Without a loader the session reads files with LoadPicture.
+  PreviewSession(PreviewPort& port, std::string path, PictureLoader load = {});
+
+  // Events from the toolkit.
+  void Open();
+  void Reload();
+  void KeyPressed(PreviewKey key);
+  void PlayPause();
+  void Step(int frames);
+  void ChooseFrame(std::uint32_t index);
+  void ChooseSpeed(int framesPerSecond);
+  void ZoomBy(int steps);
+  void TimerTicked();
+  void ExportFrame();
+  void ExportSheet();
+
+  // What the toolkit draws.
+  const std::string& Path() const { return path_; }
+  std::string Title() const;
+  // Empty while the file shows as a picture; else the message in its place.
+  const std::string& Refusal() const { return loaded_.Refusal; }
+  bool HasPicture() const { return opened_ && loaded_.Refusal.empty(); }
+  const Picture& Image() const { return loaded_.Image; }
+  std::uint32_t FrameCount() const { return HasPicture() ? loaded_.Image.FrameCount() : 0; }
+  std::uint32_t CurrentFrame() const { return frame_; }
+  bool Playing() const { return playing_; }
+  int Speed() const { return speed_; }
+  int Zoom() const { return zoom_; }
+  bool CanPlay() const { return FrameCount() > 1; }
+  // Size, frames, variant, packing, file size and ratio; empty when nothing is known.
+  std::string FactsLine() const;
+  // Which frame shows, counted from 1, and its frame file's name.
+  std::string FrameLabel() const;
+
+  // Frame `index` as painted: empty TIL pixels as a checkerboard.
+  BgraImage FrameImage(std::uint32_t index) const;
+
+ private:
+  void Load();
+  void StartPlaying();
+  void StopPlaying();
+  void Show(std::uint32_t index);
+  void Export(const std::string& suggestedPath, const BgraImage& image);
+
+  PreviewPort& port_;
+  std::string path_;
+  PictureLoader load_;
+  LoadedPicture loaded_;
+  bool opened_ = false;
+  std::uint32_t frame_ = 0;
+  bool playing_ = false;
+  int speed_ = StartSpeed;
+  int zoom_ = MinZoom;
+};
+
+// How the frames of a sprite sheet are laid out: as near a square as whole
+// rows allow, frame 0 at the top left, left to right, then down.
+struct SheetLayout {
+  std::uint32_t Columns = 0;
+  std::uint32_t Rows = 0;
+};
+SheetLayout SheetLayoutFor(std::uint32_t frames);
+
+// Frame `index` as exported: empty TIL pixels transparent, all others opaque.
+BgraImage ExportedFrame(const Picture& picture, std::uint32_t index);
+// Every frame on one sheet, laid out by SheetLayoutFor; cells without a frame
+// transparent. Nothing when the sheet is too large to make.
+std::optional<BgraImage> SpriteSheet(const Picture& picture);
+
+}  // namespace tavrel::app

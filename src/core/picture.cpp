@@ -1,0 +1,129 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "bmh_format.h"
+#include "extensions.h"
+#include "little_endian.h"
+#include "messages.h"
+#include "paths.h"
+#include "status_messages.h"
+
+namespace tavrel {
+namespace {
+
+// Nothing larger than a signed 32-bit count of bytes converts either way; the
+// BMP's own file header comes on top.
+constexpr std::size_t MaxPictureFileSize = Int32Max + bmp::FileHeaderSize;
+
+std::string Refusal(const std::string& path, std::string_view message) {
+  return message.empty() ? std::string() : text::AboutFile(path, message);
+}
+
+// Rows come bottom-up from both readers; a picture is seen from the top.
+Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
+  const auto rowSize = static_cast<std::size_t>(width);
+  Bytes rows(rowSize * static_cast<std::size_t>(height));
+  for (std::int32_t row = 0; row < height; ++row) {
+    const std::uint8_t* from = bottomUp + static_cast<std::size_t>(height - 1 - row) * rowSize;
+    std::copy_n(from, rowSize, rows.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::int32_t Picture::Width() const {
+  return std::visit(
+      [](const auto& source) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(source)>, BmpImage>) {
+          return source.Header.Width;
+        } else {
+          return source.Width;
+        }
+      },
+      source_);
+}
+
+std::int32_t Picture::Height() const {
+  return std::visit(
+      [](const auto& source) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(source)>, BmpImage>) {
+          return source.Header.Height;
+        } else {
+          return source.Height;
+        }
+      },
+      source_);
+}
+
+std::uint32_t Picture::FrameCount() const {
+  const auto* til = std::get_if<TilContents>(&source_);
+  return til != nullptr ? til->FrameCount : 1;
+}
+
+const bmp::Palette& Picture::Palette() const {
+  return std::visit([](const auto& source) -> const bmp::Palette& { return source.Palette; },
+                    source_);
+}
+
+Bytes Picture::Frame(std::uint32_t index) const {
+  if (const auto* image = std::get_if<BmpImage>(&source_)) {
+    return TopDown(image->Pixels.data(), Width(), Height());
+  }
+  const auto& til = std::get<TilContents>(source_);
+  Bytes bottomUp(static_cast<std::size_t>(til.Width) * static_cast<std::size_t>(til.Height));
+  DrawTilFrame(til, index, static_cast<std::size_t>(til.Width), bottomUp);
+  return TopDown(bottomUp.data(), til.Width, til.Height);
+}
+
+std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
+  const std::string extension = AsciiLower(Extension(path));
+  if (extension == ext::Bmp) {
+    BmpImage image;
+    if (const BmpStatus status = ReadBmp(bytes, image); status != BmpStatus::Ok) {
+      return Refusal(path, MessageFor(status, text::Not256Colour));
+    }
+    picture.source_ = std::move(image);
+    return {};
+  }
+  if (extension == ext::Bmh) {
+    std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+    Bytes data;
+    if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
+      return Refusal(path, MessageFor(status));
+    }
+    data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
+    BmpImage image;
+    if (const BmpStatus status = ReadBmp(data, image); status != BmpStatus::Ok) {
+      return Refusal(path, MessageFor(status, text::NotBmh));
+    }
+    picture.source_ = std::move(image);
+    return {};
+  }
+  if (extension == ext::Til) {
+    TilContents contents;
+    if (const TilStatus status = ReadTil(bytes, contents); status != TilStatus::Ok) {
+      return Refusal(path, MessageFor(status));
+    }
+    picture.source_ = std::move(contents);
+    return {};
+  }
+  return Refusal(path, text::NotImageFile);
+}
+
+LoadedPicture LoadPicture(const std::string& path) {
+  LoadedPicture loaded;
+  Bytes bytes;
+  if (const FileStatus status = ReadWholeFile(path, bytes, MaxPictureFileSize);
+      status != FileStatus::Ok) {
+    loaded.Refusal = Refusal(path, MessageFor(status));
+    return loaded;
+  }
+  loaded.Facts = DescribeFile(path, bytes);
+  loaded.Refusal = DecodePicture(path, bytes, loaded.Image);
+  return loaded;
+}
+
+}  // namespace tavrel

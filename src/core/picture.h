@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "bmp.h"
+#include "file_info.h"
+#include "files.h"
+#include "til_format.h"
+
+// What a look inside a BMP, BMH or TIL file shows: its frames as palette
+// indexes and its palette, decoded by the readers the conversions use, so a
+// preview and a conversion never disagree about a pixel.
+namespace tavrel {
+
+class Picture {
+ public:
+  std::int32_t Width() const;
+  std::int32_t Height() const;
+  std::uint32_t FrameCount() const;
+  const bmp::Palette& Palette() const;
+  // TIL frames store index 0 as "nothing here": it has no colour of its own.
+  bool ZeroIsEmpty() const { return std::holds_alternative<TilContents>(source_); }
+
+  // Frame `index` (below FrameCount) as Width x Height palette indexes, rows
+  // from the top down as the image is seen.
+  Bytes Frame(std::uint32_t index) const;
+
+ private:
+  friend std::string DecodePicture(const std::string&, ByteView, Picture&);
+
+  std::variant<BmpImage, TilContents> source_;
+};
+
+// Decodes `bytes`, the file at `path`, the way the conversion its extension
+// chooses would read it. Returns the message that conversion shows when it
+// refuses the file, or nothing when `picture` holds the file's frames.
+std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture);
+
+struct LoadedPicture {
+  Picture Image;
+  std::string Refusal;  // empty when Image holds the file
+  FileInfo Facts;
+};
+
+// Reads the file at `path` once for both its picture and its facts.
+LoadedPicture LoadPicture(const std::string& path);
+
+}  // namespace tavrel

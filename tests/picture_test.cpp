@@ -1,0 +1,172 @@
+#include "picture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "bmh_format.h"
+#include "bmp_fixture.h"
+#include "byte_compare.h"
+#include "messages.h"
+#include "temp_dir.h"
+#include "til_palette.h"
+#include "til_test_frames.h"
+
+namespace tavrel {
+namespace {
+
+using testing::BmpLayout;
+using testing::MakeBmp8;
+using testing::TempDir;
+
+// Rows as the viewer sees them, from a frame stored bottom row first.
+Bytes TopDown(const Bytes& bottomUp, std::int32_t width, std::int32_t height) {
+  Bytes rows;
+  for (std::int32_t row = height - 1; row >= 0; --row) {
+    const auto from = bottomUp.begin() + static_cast<std::ptrdiff_t>(row * width);
+    rows.insert(rows.end(), from, from + width);
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> Gradient(std::int32_t width, std::int32_t height) {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 % 16);
+  return pixels;
+}
+
+void ShowsTheSourcePixelsAndPalette(const BmpLayout& layout);
+
+// A BMP and the BMH made from it show the source's pixels and colours,
+// whatever the source's layout.
+TEST(PictureTest, BmpAndBmhShowTheSourcePixelsAndPalette) {
+  BmpLayout topDown;
+  topDown.Name = "short palette, top-down";
+  topDown.PaletteEntries = 16;
+  topDown.TopDown = true;
+  BmpLayout rle8;
+  rle8.Name = "RLE8";
+  rle8.Rle8 = true;
+  for (const BmpLayout& layout : {topDown, rle8}) {
+    SCOPED_TRACE(layout.Name);
+    ShowsTheSourcePixelsAndPalette(layout);
+  }
+}
+
+void ShowsTheSourcePixelsAndPalette(const BmpLayout& layout) {
+  constexpr std::int32_t Width = 7;
+  constexpr std::int32_t Height = 5;
+  const std::vector<std::uint8_t> pixels = Gradient(Width, Height);
+  const Bytes source = MakeBmp8(Width, Height, pixels, layout);
+  BmpImage expected;
+  ASSERT_EQ(ReadBmp(source, expected), BmpStatus::Ok);
+
+  BmpHeader header;
+  ASSERT_EQ(ParseBmpHeader(source, source.size(), header), BmpStatus::Ok);
+  Bytes bmh;
+  ASSERT_EQ(BmpToBmhBytes(source, header, bmh), BmhStatus::Ok);
+
+  for (const auto& [path, bytes] : {std::pair{"a.bmp", source}, std::pair{"A.BMH", bmh}}) {
+    SCOPED_TRACE(path);
+    Picture picture;
+    ASSERT_EQ(DecodePicture(path, bytes, picture), "");
+    EXPECT_EQ(picture.Width(), Width);
+    EXPECT_EQ(picture.Height(), Height);
+    EXPECT_EQ(picture.FrameCount(), 1u);
+    EXPECT_FALSE(picture.ZeroIsEmpty());
+    EXPECT_BYTES_EQ(expected.Palette, picture.Palette());
+    EXPECT_BYTES_EQ(Bytes(pixels.begin(), pixels.end()), picture.Frame(0));
+  }
+}
+
+// Frame k of a TIL shows frame k as it was put in, in either variant and packing.
+TEST(PictureTest, TilFramesAreTheFramesPutIn) {
+  std::mt19937 random(11);
+  for (const bool fixed : {false, true}) {
+    for (const bool compress : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "fixed " << fixed << ", compress " << compress);
+      const std::int32_t width = fixed ? til::FixedWidth : 13;
+      const std::int32_t height = fixed ? til::FixedHeight : 9;
+      std::vector<Bytes> frames;
+      for (int k = 0; k < 4; ++k) frames.push_back(testing::SparseFrame(width, height, random));
+      frames[2].assign(frames[2].size(), 0);  // an empty frame
+      const std::vector<ByteView> views(frames.begin(), frames.end());
+      bmp::Palette palette{};
+      for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i);
+      Bytes file;
+      ASSERT_EQ(WriteTil(views, width, height, palette, compress, fixed, file), TilStatus::Ok);
+
+      Picture picture;
+      ASSERT_EQ(DecodePicture("walk.til", file, picture), "");
+      ASSERT_EQ(picture.FrameCount(), frames.size());
+      EXPECT_TRUE(picture.ZeroIsEmpty());
+      EXPECT_BYTES_EQ(fixed ? BuiltInPalette() : palette, picture.Palette());
+      for (std::uint32_t k = 0; k < frames.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_BYTES_EQ(TopDown(frames[k], width, height), picture.Frame(k));
+      }
+    }
+  }
+}
+
+struct RefusalCase {
+  const char* Name;
+  const char* Path;
+  Bytes File;
+  std::string_view Message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.Name; }
+
+Bytes DamagedBmh() {
+  const Bytes source = MakeBmp8(4, 4, Gradient(4, 4));
+  BmpHeader header;
+  Bytes bmh;
+  if (ParseBmpHeader(source, source.size(), header) != BmpStatus::Ok ||
+      BmpToBmhBytes(source, header, bmh) != BmhStatus::Ok) {
+    return {};
+  }
+  bmh.resize(bmh.size() - 2);  // the payload ends before its last code
+  return bmh;
+}
+
+class PictureRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// A damaged file is refused in the words its conversion uses, naming the file.
+TEST_P(PictureRefusalTest, SaysWhatTheConversionSays) {
+  const RefusalCase& c = GetParam();
+  Picture picture;
+  EXPECT_EQ(DecodePicture(c.Path, c.File, picture), text::AboutFile(c.Path, c.Message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureRefusalTest,
+    ::testing::Values(
+        RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
+        RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
+        RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
+        RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
+                    text::Not256Colour},
+        RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile}),
+    [](const auto& param) {
+      std::string name = param.param.Name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
+TEST(PictureTest, LoadGivesFactsBesideTheRefusalOrPicture) {
+  TempDir dir;
+  const LoadedPicture missing = LoadPicture(dir.Path("none.til"));
+  EXPECT_EQ(missing.Refusal, text::AboutFile(dir.Path("none.til"), text::CannotRead));
+
+  dir.Write("a.bmp", MakeBmp8(3, 2, Gradient(3, 2)));
+  const LoadedPicture loaded = LoadPicture(dir.Path("a.bmp"));
+  EXPECT_EQ(loaded.Refusal, "");
+  EXPECT_EQ(loaded.Facts.Kind, FileKind::Bmp);
+  EXPECT_EQ(loaded.Image.Width(), 3);
+}
+
+}  // namespace
+}  // namespace tavrel
