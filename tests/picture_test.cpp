@@ -141,13 +141,12 @@ TEST_P(PictureRefusalTest, SaysWhatTheConversionSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureRefusalTest,
-    ::testing::Values(
-        RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
-        RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
-        RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
-        RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
-                    text::Not256Colour},
-        RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile}),
+    ::testing::Values(RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
+                      RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
+                      RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
+                      RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
+                                  text::Not256Colour},
+                      RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile}),
     [](const auto& param) {
       std::string name = param.param.Name;
       for (char& c : name) {

@@ -73,7 +73,8 @@ void PutEmpty(std::uint8_t* at, EmptyPixels empty, std::int32_t x, std::int32_t 
     std::fill_n(at, 4, std::uint8_t{0});
     return;
   }
-  const bool light = ((x / PreviewSession::CheckerSize) + (y / PreviewSession::CheckerSize)) % 2 == 0;
+  const bool light =
+      ((x / PreviewSession::CheckerSize) + (y / PreviewSession::CheckerSize)) % 2 == 0;
   std::fill_n(at, 3, light ? CheckerLight : CheckerDark);
   at[3] = Opaque;
 }
@@ -269,15 +270,16 @@ std::string PreviewSession::FactsLine() const {
   const FileInfo& info = loaded_.Facts;
   std::vector<std::string> items;
   if (info.Bmp) {
-    items = {"BMP", Size(info.Bmp->Width, info.Bmp->Height < 0 ? -std::int64_t{info.Bmp->Height}
-                                                                : info.Bmp->Height),
+    items = {"BMP",
+             Size(info.Bmp->Width,
+                  info.Bmp->Height < 0 ? -std::int64_t{info.Bmp->Height} : info.Bmp->Height),
              info.Bmp->Compression == bmp::Rle8 ? "RLE8" : "無圧縮", SizeAndRatio(info.Size, 0)};
   } else if (info.Bmh) {
     items = {"BMH"};
     if (info.Bmh->Image) {
       const BmpFacts& image = *info.Bmh->Image;
-      items.push_back(Size(image.Width, image.Height < 0 ? -std::int64_t{image.Height}
-                                                         : image.Height));
+      items.push_back(
+          Size(image.Width, image.Height < 0 ? -std::int64_t{image.Height} : image.Height));
     }
     items.push_back("HF圧縮");
     items.push_back(SizeAndRatio(info.Size, info.Bmh->Image ? info.Bmh->UnpackedSize : 0));

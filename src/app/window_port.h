@@ -23,6 +23,10 @@ class WindowPort {
   // The chosen files in the dialog's order, or nothing when it was cancelled.
   virtual std::optional<std::vector<std::string>> ChooseFiles() = 0;
 
+  // Opens a preview window of its own for the file; it lives on its own,
+  // whatever the main window's batches do.
+  virtual void OpenPreview(const std::string& path) = 0;
+
   // Lets pending events run once.
   virtual void PumpEvents() = 0;
   // Has WindowSession::RunPendingBatches called soon from the event loop.

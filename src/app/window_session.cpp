@@ -29,6 +29,14 @@ void WindowSession::OpenChosen() {
   if (chosen) Enqueue(std::move(*chosen));
 }
 
+// A preview converts nothing, so it opens even while a batch runs.
+void WindowSession::PreviewChosen() {
+  if (stopRequested_) return;
+  if (std::optional<std::vector<std::string>> chosen = port_.ChooseFiles()) {
+    for (const std::string& path : *chosen) port_.OpenPreview(path);
+  }
+}
+
 // A batch runs from the event loop, not inside the handler that received it:
 // the drop source gets its answer at once instead of after the last box.
 void WindowSession::Enqueue(std::vector<std::string> paths) {

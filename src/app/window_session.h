@@ -30,6 +30,8 @@ class WindowSession final : public Ui {
   void ModeChosen(bool toBmh);
   void FilesDropped(std::vector<std::string> paths);
   void OpenChosen();
+  // File > Preview: one preview window for each file chosen in the open dialog.
+  void PreviewChosen();
   void RunPendingBatches();
   // True when the window may close now; otherwise it closes after the batch.
   bool CloseRequested();

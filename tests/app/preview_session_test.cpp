@@ -22,7 +22,7 @@ using testing::TempDir;
 class FakePreviewPort final : public PreviewPort {
  public:
   std::vector<std::string> log;
-  std::optional<int> timer;  // the running timer's interval
+  std::optional<int> timer;                            // the running timer's interval
   std::deque<std::optional<std::string>> exportPaths;  // none left: Cancel
   std::vector<std::string> suggested;
   bool encoderFails = false;

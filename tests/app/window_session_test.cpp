@@ -38,6 +38,7 @@ class FakePort final : public WindowPort {
     choices.pop_front();
     return chosen;
   }
+  void OpenPreview(const std::string& path) override { log.push_back("preview: " + path); }
   void PumpEvents() override {
     if (whilePumping) whilePumping();
   }
@@ -118,6 +119,26 @@ TEST(WindowSessionTest, OpenRunsTheChosenFilesAndCancelStartsNothing) {
   EXPECT_EQ(runner.batches, (Batches{{"c", "a"}}));
   EXPECT_EQ(port.log, (std::vector<std::string>{"open dialog", "open dialog", "plain: c",
                                                 "plain: a", "plain: 終了しました"}));
+}
+
+// A preview converts nothing: it opens at once, during a batch too.
+TEST(WindowSessionTest, PreviewOpensOneWindowPerChosenFileAndRunsNoBatch) {
+  FakePort port;
+  RecordingRunner runner;
+  WindowSession session(port, std::ref(runner));
+  port.choices = {std::nullopt, std::vector<std::string>{"b.til", "a.bmh"},
+                  std::vector<std::string>{"c.bmp"}};
+  port.whilePumping = [&] { session.PreviewChosen(); };
+
+  session.PreviewChosen();
+  session.PreviewChosen();
+  session.FilesDropped({"x"});
+  session.RunPendingBatches();
+
+  EXPECT_EQ(runner.batches, (Batches{{"x"}}));
+  EXPECT_EQ(port.log, (std::vector<std::string>{"open dialog", "open dialog", "preview: b.til",
+                                                "preview: a.bmh", "open dialog", "preview: c.bmp",
+                                                "plain: x", "plain: 終了しました"}));
 }
 
 // A drop or File > Open that arrives while a batch lets events run waits for
