@@ -4,10 +4,14 @@
 // clang-format on
 
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "captions.h"
+#include "command_line.h"
 #include "main_window.h"
 #include "message_box.h"
+#include "preview_windows.h"
 
 namespace {
 
@@ -24,13 +28,31 @@ int RunMessageLoop(tavrel::win32::TForm1& form) {
   return 0;
 }
 
+// "--preview FILE...": the preview windows alone, until the last one closes.
+int RunPreviews(tavrel::win32::PreviewWindows& previews, const std::vector<std::string>& files) {
+  if (files.empty()) return 1;
+  for (const std::string& file : files) previews.Open(file);
+  previews.EndWithLastWindow();
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (previews.PreTranslate(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   try {
-    tavrel::win32::TForm1 form;
+    tavrel::win32::PreviewWindows previews;
+    if (const auto files = tavrel::win32::PreviewArguments(GetCommandLineW())) {
+      return RunPreviews(previews, *files);
+    }
+    tavrel::win32::TForm1 form(previews);
     if (!form.Create(instance)) return 0;
     ShowWindow(form.Handle(), show);
     UpdateWindow(form.Handle());

@@ -5,6 +5,7 @@
 // clang-format on
 
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "captions.h"
@@ -12,6 +13,7 @@
 #include "file_lists.h"
 #include "message_box.h"
 #include "wide_text.h"
+#include "window_font.h"
 #include "window_layout.h"
 
 namespace tavrel::win32 {
@@ -26,6 +28,7 @@ enum ControlId : int {
   IdCheckBox1,
   IdCheckBox2,
   IdOpen1,
+  IdPreview1 = PreviewCommand,
 };
 
 constexpr UINT RunBatchMessage = WM_APP + 1;
@@ -53,7 +56,7 @@ void SetChecked(HWND button, bool checked) {
 
 }  // namespace
 
-TForm1::TForm1() : session_(*this) {
+TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {
   const char* hooks = std::getenv("TAVREL_TEST_HOOKS");
   testHooks_ = hooks != nullptr && std::string_view(hooks) == "1";
 }
@@ -74,8 +77,8 @@ bool TForm1::Create(HINSTANCE instance) {
   windowClass.lpszClassName = WindowClassName;
   if (RegisterClassExW(&windowClass) == 0) return false;
 
-  ACCEL open{FCONTROL | FVIRTKEY, 'O', IdOpen1};
-  accelerators_ = CreateAcceleratorTableW(&open, 1);
+  ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', IdOpen1}, {FCONTROL | FVIRTKEY, 'P', IdPreview1}};
+  accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
 
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClassName, Widen(caption::Window).c_str(),
                             WindowStyle, layout::WindowPosition.X, layout::WindowPosition.Y,
@@ -99,6 +102,8 @@ void TForm1::CreateMenuBar() {
   HMENU file = CreatePopupMenu();
   const std::wstring open = Widen(caption::Open) + L"\tCtrl+O";
   AppendMenuW(file, MF_STRING, IdOpen1, open.c_str());
+  const std::wstring preview = Widen(caption::PreviewMenu) + L"\tCtrl+P";
+  AppendMenuW(file, MF_STRING, IdPreview1, preview.c_str());
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
   SetMenu(window_, bar);
 }
@@ -125,9 +130,7 @@ void TForm1::CreateControls() {
 // sizes follow the monitor's dots per inch, and so does the font.
 void TForm1::ApplyLayout(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
-  font_ = CreateFontW(-Scale(layout::FontPixelSize, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                      SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                      FIXED_PITCH | FF_MODERN, Widen(layout::FontFamily).c_str());
+  font_ = MakeWindowFont(dpi);
   for (HWND control : {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
@@ -153,7 +156,10 @@ void TForm1::ApplyLayout(int dpi) {
   }
 }
 
+// A preview window's messages go through that window's keys, never through
+// these accelerators.
 void TForm1::Dispatch(MSG& message) {
+  if (previews_.PreTranslate(message)) return;
   if (window_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) return;
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
   TranslateMessage(&message);
@@ -198,7 +204,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DESTROY:
       window_ = nullptr;
-      PostQuitMessage(0);
+      previews_.EndWithLastWindow();
       return 0;
     default:
       break;
@@ -214,6 +220,9 @@ void TForm1::OnCommand(int id, int notification) {
       break;
     case IdOpen1:
       session_.OpenChosen();
+      break;
+    case IdPreview1:
+      session_.PreviewChosen();
       break;
     default:
       break;
@@ -261,6 +270,8 @@ void TForm1::ShowError(const std::string& text) {
 }
 
 std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return ChooseFilesToOpen(window_); }
+
+void TForm1::OpenPreview(const std::string& path) { previews_.Open(path); }
 
 void TForm1::PumpEvents() {
   MSG message;

@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "preview_windows.h"
 #include "window_port.h"
 #include "window_session.h"
 
 namespace tavrel::win32 {
 
-// The one window, drawn with Win32: the options of a conversion, a drop
-// target and File > Open. What it does with them is the shared window
-// session's.
+// The main window, drawn with Win32: the options of a conversion, a drop
+// target, File > Open and File > Preview. What it does with them is the
+// shared window session's; the preview windows it opens live in `previews`.
 class TForm1 final : private app::WindowPort {
  public:
-  TForm1();
+  explicit TForm1(PreviewWindows& previews);
   ~TForm1() override;
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -47,6 +48,7 @@ class TForm1 final : private app::WindowPort {
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void OpenPreview(const std::string& path) override;
   void PumpEvents() override;
   void PostBatch() override;
   ConvertOptions ReadControls() override;
@@ -54,6 +56,7 @@ class TForm1 final : private app::WindowPort {
   void CloseWindow() override;
 
   app::WindowSession session_;
+  PreviewWindows& previews_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
@@ -70,6 +73,8 @@ class TForm1 final : private app::WindowPort {
 // null-separated UTF-16 paths is taken as a drop of those paths, when the
 // program was started with TAVREL_TEST_HOOKS=1.
 inline constexpr ULONG_PTR TestDropTag = 0x54415652;  // "TAVR"
+// File > Preview, as the WM_COMMAND the menu and Ctrl+P send.
+inline constexpr int PreviewCommand = 106;
 inline constexpr wchar_t WindowClassName[] = L"TForm1";
 
 }  // namespace tavrel::win32

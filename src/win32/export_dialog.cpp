@@ -1,0 +1,48 @@
+#include "export_dialog.h"
+
+// clang-format off
+#include <commdlg.h>
+// clang-format on
+
+#include <algorithm>
+#include <vector>
+
+#include "captions.h"
+#include "wide_text.h"
+
+namespace tavrel::win32 {
+namespace {
+
+// Long paths included.
+constexpr std::size_t PathChars = 32768;
+
+std::wstring PngFilter() {
+  std::wstring filter = Widen(app::caption::PngFilterName);
+  filter += L'\0';
+  filter += Widen(app::caption::PngPatterns);
+  filter += L'\0';
+  return filter;
+}
+
+}  // namespace
+
+std::optional<std::string> ChoosePngPath(HWND owner, const std::string& suggestedPath) {
+  const std::wstring filter = PngFilter();
+  const std::wstring suggested = Widen(suggestedPath);
+  std::vector<wchar_t> path(PathChars, L'\0');
+  std::copy_n(suggested.begin(), std::min(suggested.size(), PathChars - 1), path.begin());
+  OPENFILENAMEW request{};
+  request.lStructSize = sizeof request;
+  request.hwndOwner = owner;
+  request.lpstrFilter = filter.c_str();
+  request.nFilterIndex = 1;
+  request.lpstrFile = path.data();
+  request.nMaxFile = static_cast<DWORD>(path.size());
+  request.lpstrDefExt = L"png";
+  request.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+                  OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  if (!GetSaveFileNameW(&request)) return std::nullopt;
+  return Narrow(request.lpstrFile);
+}
+
+}  // namespace tavrel::win32

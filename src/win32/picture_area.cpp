@@ -1,0 +1,236 @@
+#include "picture_area.h"
+
+#include <utility>
+
+#include "dpi.h"
+#include "image_paint.h"
+#include "wide_text.h"
+
+namespace tavrel::win32 {
+namespace {
+
+constexpr wchar_t ClassName[] = L"TavrelPictureArea";
+constexpr int WheelScrollPixels = 48;  // at 96 dots per inch
+constexpr int LineScrollPixels = 16;
+constexpr int MessageMargin = 16;
+
+void RegisterOnce(WNDPROC proc) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), ClassName, &existing)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = ClassName;
+  RegisterClassExW(&windowClass);
+}
+
+// Where a picture of `extent` pixels starts in an area of `client` pixels
+// scrolled to `position`: centred while it fits.
+int Start(int extent, int client, int position) {
+  return extent <= client ? (client - extent) / 2 : -position;
+}
+
+}  // namespace
+
+PictureArea::PictureArea(HWND parent, int id) {
+  RegisterOnce(WindowProc);
+  window_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0,
+                            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                            GetModuleHandleW(nullptr), this);
+}
+
+void PictureArea::ShowImage(app::BgraImage image, int zoom) {
+  const bool resized = zoom != zoom_ || image.Width != image_.Width ||
+                       image.Height != image_.Height || !message_.empty();
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int oldZoom = zoom_;
+  const int middleX = GetScrollPos(window_, SB_HORZ) + client.right / 2;
+  const int middleY = GetScrollPos(window_, SB_VERT) + client.bottom / 2;
+  image_ = std::move(image);
+  zoom_ = zoom;
+  if (!message_.empty()) {
+    message_.clear();
+    SetWindowTextW(window_, L"");
+  }
+  if (resized) {
+    // The point in the middle of the view stays there when the zoom changes.
+    UpdateScrollBars();
+    ScrollTo(SB_HORZ, middleX * zoom_ / oldZoom - client.right / 2);
+    ScrollTo(SB_VERT, middleY * zoom_ / oldZoom - client.bottom / 2);
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PictureArea::ShowMessage(const std::string& text) {
+  image_ = {};
+  message_ = Widen(text);
+  SetWindowTextW(window_, message_.c_str());
+  UpdateScrollBars();
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PictureArea::SetFont(HFONT font) {
+  font_ = font;
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+SIZE PictureArea::ZoomedSize() const { return {image_.Width * zoom_, image_.Height * zoom_}; }
+
+RECT PictureArea::ImageRect() const {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const SIZE size = ZoomedSize();
+  const int left = Start(size.cx, client.right, GetScrollPos(window_, SB_HORZ));
+  const int top = Start(size.cy, client.bottom, GetScrollPos(window_, SB_VERT));
+  return {left, top, left + size.cx, top + size.cy};
+}
+
+// Showing or hiding one bar narrows or widens the area, which may change
+// whether the other is needed: Windows settles that through WM_SIZE.
+void PictureArea::UpdateScrollBars() {
+  RECT client{};
+  GetClientRect(window_, &client);
+  const SIZE size = ZoomedSize();
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  info.nMax = size.cx > 0 ? size.cx - 1 : 0;
+  info.nPage = static_cast<UINT>(size.cx > 0 ? client.right : 1);
+  SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+  info.nMax = size.cy > 0 ? size.cy - 1 : 0;
+  info.nPage = static_cast<UINT>(size.cy > 0 ? client.bottom : 1);
+  SetScrollInfo(window_, SB_VERT, &info, TRUE);
+}
+
+void PictureArea::ScrollTo(int bar, int position) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_POS;
+  info.nPos = position;
+  SetScrollInfo(window_, bar, &info, TRUE);
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void PictureArea::Scroll(int bar, int request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(window_, bar, &info);
+  const int line = Scale(LineScrollPixels, WindowDpi(window_));
+  const int page = static_cast<int>(info.nPage);
+  switch (request) {
+    case SB_LINEUP:
+      ScrollTo(bar, info.nPos - line);
+      return;
+    case SB_LINEDOWN:
+      ScrollTo(bar, info.nPos + line);
+      return;
+    case SB_PAGEUP:
+      ScrollTo(bar, info.nPos - page);
+      return;
+    case SB_PAGEDOWN:
+      ScrollTo(bar, info.nPos + page);
+      return;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+      ScrollTo(bar, info.nTrackPos);
+      return;
+    case SB_TOP:
+      ScrollTo(bar, info.nMin);
+      return;
+    case SB_BOTTOM:
+      ScrollTo(bar, info.nMax);
+      return;
+    default:
+      return;
+  }
+}
+
+void PictureArea::Paint(HDC dc) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  if (client.right <= 0 || client.bottom <= 0) return;
+  const BufferedPaint buffer(dc, client);
+  FillRect(buffer.Dc(), &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (!message_.empty()) {
+    PaintMessage(buffer.Dc(), client);
+  } else {
+    PaintImage(buffer.Dc(), image_, ImageRect());
+  }
+}
+
+// The message wraps anywhere (paths have no spaces) and stands in the middle.
+void PictureArea::PaintMessage(HDC dc, const RECT& client) {
+  const int margin = Scale(MessageMargin, WindowDpi(window_));
+  RECT box{client.left + margin, client.top + margin, client.right - margin,
+           client.bottom - margin};
+  const HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  const UINT format = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+  RECT measured = box;
+  DrawTextW(dc, message_.c_str(), -1, &measured, format | DT_CALCRECT);
+  const int height = measured.bottom - measured.top;
+  if (height < box.bottom - box.top) box.top += (box.bottom - box.top - height) / 2;
+  DrawTextW(dc, message_.c_str(), -1, &box, format);
+  SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK PictureArea::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* area = static_cast<PictureArea*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    area->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(area));
+  }
+  auto* area = reinterpret_cast<PictureArea*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (area == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+  return area->Handle(message, wParam, lParam);
+}
+
+LRESULT PictureArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      Paint(dc);
+      EndPaint(window_, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SIZE:
+      UpdateScrollBars();
+      InvalidateRect(window_, nullptr, FALSE);
+      return 0;
+    case WM_HSCROLL:
+      Scroll(SB_HORZ, LOWORD(wParam));
+      return 0;
+    case WM_VSCROLL:
+      Scroll(SB_VERT, LOWORD(wParam));
+      return 0;
+    case WM_MOUSEWHEEL:
+      // With Ctrl the wheel zooms: that is the window's, which gets it from DefWindowProc.
+      if ((GET_KEYSTATE_WPARAM(wParam) & MK_CONTROL) != 0) break;
+      ScrollTo(SB_VERT, GetScrollPos(window_, SB_VERT) -
+                            GET_WHEEL_DELTA_WPARAM(wParam) *
+                                Scale(WheelScrollPixels, WindowDpi(window_)) / WHEEL_DELTA);
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+}  // namespace tavrel::win32
