@@ -16,6 +16,27 @@ wine_env_start() {
   # The first start builds the prefix; later ones only wake it.
   wine cmd /c exit
   wine_env_fonts
+  wine_env_desktop_ends
+}
+
+# The steps above may run without a display. The desktop process they start
+# would then serve every later window of the prefix without one, even those
+# of programs run on a display; it ends on its own a moment after its last
+# window has gone, and windows opened after that get a desktop of their own.
+wine_env_desktop_ends() {
+  local pid i
+  for ((i = 0; i < 100; i++)); do
+    local running=0
+    for pid in $(pgrep -f 'explorer\.exe /desktop' || true); do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        running=1
+      fi
+    done
+    ((running)) || return 0
+    sleep 0.1
+  done
+  echo "wine_env: the prefix's desktop process did not end" >&2
+  return 1
 }
 
 wine_env_stop() {

@@ -174,7 +174,8 @@ void FrameStrip::PaintCell(HDC dc, std::uint32_t index, const RECT& cell) {
 
 LRESULT CALLBACK FrameStrip::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* strip = static_cast<FrameStrip*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* strip =
+        static_cast<FrameStrip*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     strip->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(strip));
   }

@@ -12,9 +12,9 @@ void PaintImage(HDC dc, const app::BgraImage& image, const RECT& target) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   const int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
-  StretchDIBits(dc, target.left, target.top, target.right - target.left,
-                target.bottom - target.top, 0, 0, image.Width, image.Height, image.Pixels.data(),
-                &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                0, 0, image.Width, image.Height, image.Pixels.data(), &info, DIB_RGB_COLORS,
+                SRCCOPY);
   SetStretchBltMode(dc, oldMode);
 }
 

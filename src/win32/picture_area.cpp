@@ -168,7 +168,8 @@ void PictureArea::PaintMessage(HDC dc, const RECT& client) {
   const int margin = Scale(MessageMargin, WindowDpi(window_));
   RECT box{client.left + margin, client.top + margin, client.right - margin,
            client.bottom - margin};
-  const HGDIOBJ oldFont = SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
+  const HGDIOBJ oldFont =
+      SelectObject(dc, font_ != nullptr ? font_ : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   const UINT format = DT_CENTER | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
@@ -180,10 +181,10 @@ void PictureArea::PaintMessage(HDC dc, const RECT& client) {
   SelectObject(dc, oldFont);
 }
 
-LRESULT CALLBACK PictureArea::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam) {
+LRESULT CALLBACK PictureArea::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* area = static_cast<PictureArea*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    auto* area =
+        static_cast<PictureArea*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
     area->window_ = window;
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(area));
   }

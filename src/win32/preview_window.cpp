@@ -75,8 +75,8 @@ void RegisterOnce(WNDPROC proc) {
 
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id,
                 DWORD exStyle = 0) {
-  return CreateWindowExW(exStyle, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0,
-                         0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
+  return CreateWindowExW(exStyle, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
+                         0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
                          nullptr);
 }
 
@@ -181,8 +181,8 @@ void PreviewWindow::CreateControls() {
 void PreviewWindow::ApplyFont(int dpi) {
   HFONT old = font_;
   font_ = MakeWindowFont(dpi);
-  for (HWND control : {playButton_, speedLabel_, speedBox_, speedUnit_, frameLabel_, zoomLabel_,
-                       factsLine_}) {
+  for (HWND control :
+       {playButton_, speedLabel_, speedBox_, speedUnit_, frameLabel_, zoomLabel_, factsLine_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   picture_->SetFont(font_);
@@ -193,7 +193,8 @@ void PreviewWindow::ApplyFont(int dpi) {
 // frame strip, and always the line with the zoom and the facts.
 int PreviewWindow::RowsHeight(int dpi) const {
   int height = Scale(Margin + LineHeight + Margin, dpi);
-  if (session_.CanPlay()) height += FrameStrip::Height(dpi) + Scale(Margin + RowHeight + Margin, dpi);
+  if (session_.CanPlay())
+    height += FrameStrip::Height(dpi) + Scale(Margin + RowHeight + Margin, dpi);
   return height;
 }
 
@@ -407,15 +408,24 @@ void PreviewWindow::ShowFrame() {
   SetText(frameLabel_, session_.FrameLabel());
   SetText(zoomLabel_,
           std::string(caption::ZoomLabel) + " " + std::to_string(session_.Zoom()) + "×");
-  SetText(playButton_, session_.Playing() ? caption::Pause : caption::Play);
+  ShowPlayState();
   UpdateSpeedBox();
+}
+
+// The session starts and stops playing without a ShowFrame of its own.
+void PreviewWindow::ShowPlayState() {
+  SetText(playButton_, session_.Playing() ? caption::Pause : caption::Play);
 }
 
 void PreviewWindow::StartTimer(int milliseconds) {
   SetTimer(window_, PlayTimer, static_cast<UINT>(milliseconds), nullptr);
+  ShowPlayState();
 }
 
-void PreviewWindow::StopTimer() { KillTimer(window_, PlayTimer); }
+void PreviewWindow::StopTimer() {
+  KillTimer(window_, PlayTimer);
+  ShowPlayState();
+}
 
 std::optional<std::string> PreviewWindow::ChooseExportPath(const std::string& suggestedPath) {
   return ChoosePngPath(window_, suggestedPath);

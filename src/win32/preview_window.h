@@ -52,6 +52,7 @@ class PreviewWindow final : private app::PreviewPort {
   void SpeedTyped();
   void WheelTurned(int delta);
   void UpdateSpeedBox();
+  void ShowPlayState();
 
   // app::PreviewPort
   void ShowPicture() override;

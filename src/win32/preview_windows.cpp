@@ -50,9 +50,8 @@ bool PreviewWindows::PreTranslate(MSG& message) {
 }
 
 std::size_t PreviewWindows::OpenCount() const {
-  return static_cast<std::size_t>(std::count_if(windows_.begin(), windows_.end(), [](const auto& w) {
-    return w->Handle() != nullptr;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      windows_.begin(), windows_.end(), [](const auto& w) { return w->Handle() != nullptr; }));
 }
 
 void PreviewWindows::EndWithLastWindow() {

@@ -1,0 +1,66 @@
+#include "window_probe.h"
+
+// clang-format off
+#include <dlgs.h>
+// clang-format on
+
+#include "wide_text.h"
+
+namespace tavrel::win32::probe {
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return Narrow(text);
+}
+
+std::string ClassOf(HWND window) {
+  wchar_t name[64];
+  return Narrow(std::wstring(name, static_cast<std::size_t>(GetClassNameW(window, name, 64))));
+}
+
+std::vector<HWND> Children(HWND parent) {
+  std::vector<HWND> children;
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  return children;
+}
+
+std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className) {
+  struct Search {
+    DWORD ProcessId;
+    std::string ClassName;
+    std::vector<HWND> Found;
+  } search{processId, Narrow(className), {}};
+  EnumWindows(
+      [](HWND window, LPARAM param) {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == s->ProcessId && IsWindowVisible(window) && ClassOf(window) == s->ClassName) {
+          s->Found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
+
+// The name box is an edit control on older dialogs and wine's, a combo box
+// holding one on newer Windows.
+bool AnswerFileDialog(HWND dialog, const std::wstring& path) {
+  HWND name = GetDlgItem(dialog, edt1);
+  if (name == nullptr) name = GetDlgItem(dialog, cmb13);
+  if (name == nullptr) return false;
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+  return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK))) != FALSE;
+}
+
+}  // namespace tavrel::win32::probe

@@ -1,0 +1,38 @@
+#pragma once
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Reading windows back as a person sees them, in this process or another.
+namespace tavrel::win32::probe {
+
+inline constexpr auto Patience = std::chrono::seconds(20);
+
+std::string WindowText(HWND window);
+std::string ClassOf(HWND window);
+std::vector<HWND> Children(HWND parent);
+// The visible top-level windows of class `className` that process `processId` owns.
+std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className);
+
+// True once `condition` holds, false when it has not within the patience.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + Patience;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Types `path` into an open or save dialog's file name box and presses its
+// OK button, as a person would.
+bool AnswerFileDialog(HWND dialog, const std::wstring& path);
+
+}  // namespace tavrel::win32::probe
