@@ -18,6 +18,7 @@
 #include "bmh_format.h"
 #include "bmp.h"
 #include "bmp_fixture.h"
+#include "main_window.h"
 #include "messages.h"
 #include "preview_windows.h"
 #include "temp_dir.h"
@@ -53,7 +54,8 @@ Bytes MakeTil(bool compress) {
   std::vector<Bytes> stored;
   for (std::uint32_t k = 0; k < TilFrames; ++k) {
     std::vector<std::uint8_t> topDown(TilWidth * TilHeight, 0);
-    for (std::int32_t i = 0; i < TilHeight; ++i) topDown[i * TilWidth + i + 1] = std::uint8_t(k + 1);
+    for (std::int32_t i = 0; i < TilHeight; ++i)
+      topDown[i * TilWidth + i + 1] = std::uint8_t(k + 1);
     for (std::int32_t x = 0; x < TilWidth; ++x) topDown[(TilHeight - 1) * TilWidth + x] = 9;
     stored.push_back(testing::StoredPixels(TilWidth, TilHeight, topDown));
   }
@@ -239,8 +241,8 @@ class PreviewWindowTest : public ::testing::Test {
           for (int dx = 0; dx < zoom; ++dx) {
             Colour painted = grab.At(left + x * zoom + dx, top + y * zoom + dy);
             painted[3] = 255;  // the bitmap's fourth byte is not a colour
-            ASSERT_EQ(painted, expected) << "pixel " << x << "," << y << " block " << dx << ","
-                                         << dy;
+            ASSERT_EQ(painted, expected)
+                << "pixel " << x << "," << y << " block " << dx << "," << dy;
           }
         }
       }
@@ -412,20 +414,40 @@ TEST_F(PreviewWindowTest, ADamagedTilShowsItsMessageUntilF5AfterMending) {
   PreviewWindow& window = Open("壊れ.til", cut);
   EXPECT_EQ(probe::WindowText(window.PictureHandle()),
             text::AboutFile(dir.Path("壊れ.til"), text::NotTil));
-  EXPECT_FALSE(IsWindowVisible(FindWindowExW(window.Handle(), nullptr, L"TavrelFrameStrip",
-                                             nullptr)));
+  EXPECT_FALSE(
+      IsWindowVisible(FindWindowExW(window.Handle(), nullptr, L"TavrelFrameStrip", nullptr)));
   PressKey(window, VK_SPACE);  // nothing to play
   EXPECT_FALSE(window.Session().Playing());
 
   dir.Write("壊れ.til", whole);
   PressKey(window, VK_F5);
   EXPECT_EQ(probe::WindowText(window.PictureHandle()), "");
-  EXPECT_TRUE(IsWindowVisible(FindWindowExW(window.Handle(), nullptr, L"TavrelFrameStrip",
-                                            nullptr)));
+  EXPECT_TRUE(
+      IsWindowVisible(FindWindowExW(window.Handle(), nullptr, L"TavrelFrameStrip", nullptr)));
   EXPECT_TRUE(window.Session().Playing());
   PressKey(window, VK_SPACE);
   ExpectPainted(window, DecodeTilFrame(whole, window.Session().CurrentFrame()),
                 window.Session().CurrentFrame());
+}
+
+// Menus cannot be read from another process under wine: the main window's is
+// read here. Its File menu gains the preview right after Open, and nothing else.
+TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
+  PreviewWindows previews;
+  TForm1 form(previews);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  HMENU bar = GetMenu(form.Handle());
+  ASSERT_EQ(GetMenuItemCount(bar), 1);
+  HMENU file = GetSubMenu(bar, 0);
+  std::vector<std::string> items;
+  for (int i = 0; i < GetMenuItemCount(file); ++i) {
+    wchar_t text[128]{};
+    GetMenuStringW(file, UINT(i), text, 128, MF_BYPOSITION);
+    items.push_back(Narrow(text));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"開く\tCtrl+O", "プレビュー…\tCtrl+P"}));
+  EXPECT_EQ(GetMenuItemID(file, 1), UINT(PreviewCommand));
+  DestroyWindow(form.Handle());
 }
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include <windows.h>
 // clang-format on
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bmh_convert.h"
@@ -17,16 +16,19 @@
 #include "fake_ui.h"
 #include "main_window.h"
 #include "messages.h"
+#include "preview_window.h"
 #include "temp_dir.h"
 #include "til_convert.h"
 #include "wide_text.h"
+#include "window_probe.h"
 
 namespace tavrel::win32 {
 namespace {
-using namespace std::chrono_literals;
+using probe::Children;
+using probe::ClassOf;
+using probe::WaitFor;
+using probe::WindowText;
 using testing::TempDir;
-
-constexpr auto Patience = 20s;
 
 std::wstring ExecutableBeside(const wchar_t* name) {
   wchar_t self[MAX_PATH];
@@ -34,38 +36,18 @@ std::wstring ExecutableBeside(const wchar_t* name) {
   return (std::filesystem::path(self).parent_path() / name).wstring();
 }
 
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
-  return Narrow(text);
-}
-
-std::string ClassOf(HWND window) {
-  wchar_t name[64];
-  return Narrow(std::wstring(name, static_cast<std::size_t>(GetClassNameW(window, name, 64))));
-}
-
-std::vector<HWND> Children(HWND parent) {
-  std::vector<HWND> children;
-  EnumChildWindows(
-      parent,
-      [](HWND child, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  return children;
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + Patience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
+// tavrel.exe beside this test, with the test hooks on; nothing when it did not start.
+PROCESS_INFORMATION StartTavrel(const std::wstring& arguments) {
+  SetEnvironmentVariableW(L"TAVREL_TEST_HOOKS", L"1");
+  std::wstring command = L"\"" + ExecutableBeside(L"tavrel.exe") + L"\" " + arguments;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return {};
   }
-  return false;
+  return process;
 }
 
 // What a box shows, read back from its window.
@@ -82,12 +64,8 @@ enum class Answer { Enter, Escape, KeyY, KeyN, CloseButton };
 class WindowSelfTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetEnvironmentVariableW(L"TAVREL_TEST_HOOKS", L"1");
-    std::wstring command = L"\"" + ExecutableBeside(L"tavrel.exe") + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &process_));
+    process_ = StartTavrel(L"");
+    ASSERT_NE(process_.hProcess, nullptr);
     ASSERT_TRUE(WaitFor([&] {
       form_ = FindOwnWindow(WindowClassName);
       return form_ != nullptr && WindowText(form_) == "tavrel Ver.0.01d";
@@ -136,24 +114,8 @@ class WindowSelfTest : public ::testing::Test {
   // A visible top-level window of this test's tavrel.exe: other runs may
   // share the wine server.
   HWND FindOwnWindow(const wchar_t* className) const {
-    struct Search {
-      DWORD ProcessId;
-      std::string ClassName;
-      HWND Found;
-    } search{process_.dwProcessId, Narrow(className), nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) {
-          auto* s = reinterpret_cast<Search*>(param);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          if (owner == s->ProcessId && IsWindowVisible(window) && ClassOf(window) == s->ClassName) {
-            s->Found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
+    const std::vector<HWND> found = probe::ProcessWindows(process_.dwProcessId, className);
+    return found.empty() ? nullptr : found.front();
   }
 
   // Answers as the keyboard or the title bar would, then waits for the box to go.
@@ -335,6 +297,72 @@ TEST_F(WindowSelfTest, ClosingDuringABatchStopsItAndThenCloses) {
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(FindBox(), nullptr);
   EXPECT_EQ(dir.Read("絵.bmh"), Bytes{7});
+}
+
+// File > Preview: the open dialog, then one preview window per file, which
+// the same file chosen again only brings to the front.
+TEST_F(WindowSelfTest, FilePreviewOpensOneWindowPerChosenFile) {
+  dir.Write("絵.bmh", Converted(testing::MakeBmp8(5, 3, {1, 2, 3})));
+  std::vector<HWND> previews;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    PostMessageW(form_, WM_COMMAND, PreviewCommand, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = FindBox()) != nullptr; })) << "no open dialog";
+    ASSERT_TRUE(probe::AnswerFileDialog(dialog, Widen(dir.Path("絵.bmh"))));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+    // Returns once the window has handled the menu command to its end.
+    SendMessageW(form_, WM_NULL, 0, 0);
+    previews = probe::ProcessWindows(process_.dwProcessId, PreviewClassName);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(WindowText(previews.front()), "絵.bmh - プレビュー");
+  }
+  // Closing the preview leaves the main window as it was.
+  PostMessageW(previews.front(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindow(previews.front()); }));
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(WindowText(form_), "tavrel Ver.0.01d");
+}
+
+// "--preview FILE...": a preview window per file, no main window, and the
+// program ends with the last of them. A damaged file shows its message.
+TEST(CommandLinePreview, OpensOneWindowPerFileAndEndsWithTheLast) {
+  TempDir dir;
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.Write("壊れ.til", {1, 2, 3});
+  PROCESS_INFORMATION process = StartTavrel(L"--preview \"" + Widen(dir.Path("絵.bmp")) + L"\" \"" +
+                                            Widen(dir.Path("壊れ.til")) + L"\"");
+  ASSERT_NE(process.hProcess, nullptr);
+  std::vector<HWND> previews;
+  ASSERT_TRUE(WaitFor([&] {
+    previews = probe::ProcessWindows(process.dwProcessId, PreviewClassName);
+    return previews.size() == 2;
+  })) << "the preview windows did not appear";
+  EXPECT_TRUE(probe::ProcessWindows(process.dwProcessId, WindowClassName).empty());
+
+  std::vector<std::string> titles;
+  for (HWND preview : previews) titles.push_back(WindowText(preview));
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"壊れ.til - プレビュー", "絵.bmp - プレビュー"}));
+  for (HWND preview : previews) {
+    if (WindowText(preview) != "壊れ.til - プレビュー") continue;
+    HWND picture = FindWindowExW(preview, nullptr, L"TavrelPictureArea", nullptr);
+    EXPECT_EQ(WindowText(picture), text::AboutFile(dir.Path("壊れ.til"), text::NotTil));
+  }
+
+  PostMessageW(previews[0], WM_CLOSE, 0, 0);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(previews[0]); }));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  PostMessageW(previews[1], WM_CLOSE, 0, 0);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0)
+      << "the program did not end";
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
+    TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
 }
 
 }  // namespace
