@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures of the Windows window under wine: the window
-# as it starts, and a question box over it, framed by a window manager on a
-# virtual X server. Run after ./test.sh (which builds the windows preset and
+# as it starts, a question box over it, and a preview of a TIL made from the
+# sprites in ../shared/corpus, framed by a window manager on a virtual X server. Run after ./test.sh (which builds the windows preset and
 # its wine prefix).
 #
 #   tests/win32/screenshot.sh [OUTPUT-FOLDER]     default: docs/
@@ -19,6 +19,7 @@ if [ "${1:-}" != --inside ]; then
   ensure_packages "${WINDOWS_PACKAGES[@]}" "${SCREENSHOT_PACKAGES[@]}" x11-utils xdotool
   output=$(realpath "${1:-docs}")
   [ -f "$build/src/win32/tavrel.exe" ] || fail "build the windows preset first"
+  [ -d ../shared/corpus/sprites/lilwiz_run ] || fail "../shared/corpus/sprites/lilwiz_run is missing"
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$output"
 fi
 output=$2
@@ -54,6 +55,7 @@ cp "$scratch/made/sprite.bmp" "$scratch/絵/歩く.bmp"
 printf 'old' >"$scratch/絵/歩く.bmh"
 
 TAVREL_TEST_HOOKS=1 wine "$build/src/win32/tavrel.exe" &
+main_window=$!
 wait_for xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$'
 window=$(xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' | head -n 1)
 sleep 1
@@ -64,4 +66,20 @@ wait_for xdotool search --onlyvisible --name '^情報$'
 box=$(xdotool search --onlyvisible --name '^情報$' | head -n 1)
 sleep 1
 import -window root -crop "$(frame_of "$box")" +repage "$output/windows-question.png"
-echo "wrote $output/windows-window.png and $output/windows-question.png"
+kill "$main_window"
+wait "$main_window" 2>/dev/null || true
+
+# The preview: a packed TIL of the sprite frames (copied, the corpus is only
+# read), paused on its third frame at the zoom it opens with.
+cp -r ../shared/corpus/sprites/lilwiz_run "$scratch/lilwiz_run"
+wine "$build/src/cli/tavrel-cli.exe" --til "$(winepath -w "$scratch/lilwiz_run")" >/dev/null
+wine "$build/src/win32/tavrel.exe" --preview "$(winepath -w "$scratch/lilwiz_run.til")" &
+title='^lilwiz_run\.til - プレビュー$'
+wait_for xdotool search --onlyvisible --name "$title"
+preview=$(xdotool search --onlyvisible --name "$title" | head -n 1)
+sleep 1
+xdotool windowactivate --sync "$preview"
+for key in space Home Right Right; do xdotool key --window "$preview" "$key"; done
+sleep 1
+import -window root -crop "$(frame_of "$preview")" +repage "$output/windows-preview.png"
+echo "wrote $output/windows-window.png, $output/windows-question.png and $output/windows-preview.png"
