@@ -6,7 +6,9 @@ namespace tavrel {
 
 std::string_view LoadBmpFile(const std::string& path, std::size_t limit,
                              std::string_view whenNotBmp, BmpFile& out) {
-  out = BmpFile{};
+  // The buffer is kept for the caller who reads file after file into it.
+  out.Data.clear();
+  out.Header = BmpHeader{};
   FileReader reader;
   FileStatus status = reader.Open(path);
   if (status == FileStatus::Ok) status = reader.ReadHead(BmpHeaderBytes, out.Data);

@@ -1,5 +1,6 @@
 #include "large_buffer.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #if defined(__linux__)
@@ -25,12 +26,20 @@ void AdviseHugePages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std:
 
 }  // namespace
 
+void ReserveLarge(Bytes& bytes, std::size_t size) {
+  if (bytes.capacity() >= size) return;
+  bytes.reserve(size);
+  if (size >= LargeBuffer) AdviseHugePages(bytes.data(), bytes.capacity());
+}
+
 void ResizeLarge(Bytes& bytes, std::size_t size) {
-  if (size >= LargeBuffer && bytes.capacity() < size) {
-    bytes.reserve(size);
-    AdviseHugePages(bytes.data(), bytes.capacity());
-  }
+  ReserveLarge(bytes, size);
   bytes.resize(size);
+}
+
+void ReserveMore(Bytes& bytes, std::size_t more) {
+  const std::size_t size = bytes.size() + more;
+  if (size > bytes.capacity()) ReserveLarge(bytes, std::max(size, bytes.capacity() / 2 * 3));
 }
 
 }  // namespace tavrel

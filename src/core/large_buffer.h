@@ -11,4 +11,11 @@ namespace tavrel {
 // at a time costs more than reading, packing and writing it together.
 void ResizeLarge(Bytes& bytes, std::size_t size);
 
+// Makes room for `size` bytes in all, likewise.
+void ReserveLarge(Bytes& bytes, std::size_t size);
+
+// Makes room for `more` bytes behind those `bytes` holds, growing its room
+// by half at least, so that a buffer filled piece by piece is moved seldom.
+void ReserveMore(Bytes& bytes, std::size_t more);
+
 }  // namespace tavrel
