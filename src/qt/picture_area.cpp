@@ -1,8 +1,8 @@
 #include "picture_area.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
 #include <utility>

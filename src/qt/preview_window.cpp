@@ -34,9 +34,7 @@ QLabel* AddLabel(QLayout* layout, const char* name, std::string_view text = {}) 
   return label;
 }
 
-QString ZoomText(int zoom) {
-  return ToQString(caption::ZoomLabel) + QString(" %1×").arg(zoom);
-}
+QString ZoomText(int zoom) { return ToQString(caption::ZoomLabel) + QString(" %1×").arg(zoom); }
 
 }  // namespace
 
@@ -168,7 +166,7 @@ void PreviewWindow::ShowFrame() {
     picture_->Canvas().SetPicture(ToQImage(session_.FrameImage(session_.CurrentFrame())),
                                   session_.Zoom());
   }
-  playPause_->setText(ToQString(session_.Playing() ? caption::Pause : caption::Play));
+  ShowPlayState();
   {
     const QSignalBlocker quiet(speed_);
     speed_->setValue(session_.Speed());
@@ -178,9 +176,20 @@ void PreviewWindow::ShowFrame() {
   zoom_->setText(ZoomText(session_.Zoom()));
 }
 
-void PreviewWindow::StartTimer(int milliseconds) { timer_.start(milliseconds); }
+// The session starts and stops playing without a word but for the timer.
+void PreviewWindow::ShowPlayState() {
+  playPause_->setText(ToQString(session_.Playing() ? caption::Pause : caption::Play));
+}
 
-void PreviewWindow::StopTimer() { timer_.stop(); }
+void PreviewWindow::StartTimer(int milliseconds) {
+  timer_.start(milliseconds);
+  ShowPlayState();
+}
+
+void PreviewWindow::StopTimer() {
+  timer_.stop();
+  ShowPlayState();
+}
 
 std::optional<std::string> PreviewWindow::ChooseExportPath(const std::string& suggestedPath) {
   const std::optional<QString> path = dialogs_.ChooseSavePath(this, ToQString(suggestedPath));

@@ -42,7 +42,7 @@ class PreviewWindow final : public QMainWindow, private app::PreviewPort {
   void CreateControls();
   void CreateKeys();
   void AddKey(const QKeySequence& key, app::PreviewKey meaning);
-  void ShowControls();
+  void ShowPlayState();
 
   // app::PreviewPort
   void ShowPicture() override;
