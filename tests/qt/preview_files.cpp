@@ -36,7 +36,8 @@ bmp::Palette TilPalette() {
 
 Bytes MakeBmh() {
   std::vector<std::uint8_t> pixels;
-  for (int i = 0; i < BmhWidth * BmhHeight; ++i) pixels.push_back(static_cast<std::uint8_t>(10 * i + 3));
+  for (int i = 0; i < BmhWidth * BmhHeight; ++i)
+    pixels.push_back(static_cast<std::uint8_t>(10 * i + 3));
   const Bytes bmp = tavrel::testing::MakeBmp8(BmhWidth, BmhHeight, pixels);
   BmpHeader header;
   Bytes bmh;
@@ -53,7 +54,8 @@ Bytes MakeTil(std::uint32_t frames, bool compress) {
   for (std::uint32_t k = 0; k < frames; ++k) {
     std::vector<std::uint8_t> topDown(std::size_t(TilWidth * TilHeight), 0);
     for (int y = 0; y < TilHeight; ++y) {
-      topDown[std::size_t(y * TilWidth + (y + int(k)) % TilWidth)] = static_cast<std::uint8_t>(k + 1);
+      topDown[std::size_t(y * TilWidth + (y + int(k)) % TilWidth)] =
+          static_cast<std::uint8_t>(k + 1);
     }
     for (int x = 0; x < TilWidth; x += 2) {
       topDown[std::size_t((TilHeight - 1) * TilWidth + x)] = static_cast<std::uint8_t>(200 + k);

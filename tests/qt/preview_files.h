@@ -20,7 +20,9 @@ struct DecodedFrame {
   std::vector<std::uint8_t> Indexes;
   bmp::Palette Palette{};
 
-  std::uint8_t At(int x, int y) const { return Indexes[std::size_t(y) * std::size_t(Width) + std::size_t(x)]; }
+  std::uint8_t At(int x, int y) const {
+    return Indexes[std::size_t(y) * std::size_t(Width) + std::size_t(x)];
+  }
   QColor Colour(int x, int y) const;
 };
 

@@ -1,7 +1,7 @@
 #include "preview_window.h"
 
-#include <QAction>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -46,8 +46,8 @@ QImage Painted(PreviewWindow& window) {
 void CtrlWheel(PreviewWindow& window, int notches) {
   QWidget* viewport = Find<QAbstractScrollArea>(window, "PictureArea")->viewport();
   const QPointF at(1, 1);
-  QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(viewport, &wheel);
 }
 
