@@ -9,8 +9,9 @@
 namespace tavrel::qt {
 namespace {
 
-constexpr int ThumbnailSide = 48;
-constexpr int ItemPadding = 8;
+constexpr int ThumbnailSide = 64;
+// Room around each picture for the highlight of the current one to show.
+constexpr int ItemPadding = 3;
 
 }  // namespace
 
@@ -27,7 +28,7 @@ QImage Thumbnail(const QImage& frame, int side) {
 FrameStrip::FrameStrip(ChooseHandler choose, QWidget* parent)
     : QListWidget(parent), choose_(std::move(choose)) {
   setObjectName("FrameStrip");
-  setViewMode(QListView::IconMode);
+  setViewMode(QListView::ListMode);
   setFlow(QListView::LeftToRight);
   setWrapping(false);
   setMovement(QListView::Static);
@@ -35,8 +36,8 @@ FrameStrip::FrameStrip(ChooseHandler choose, QWidget* parent)
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setIconSize(QSize(ThumbnailSide, ThumbnailSide));
-  setGridSize(QSize(ThumbnailSide + ItemPadding, ThumbnailSide + ItemPadding));
-  setFixedHeight(ThumbnailSide + ItemPadding + 2 * frameWidth() +
+  setStyleSheet(QString("QListView::item { padding: %1px; }").arg(ItemPadding));
+  setFixedHeight(ThumbnailSide + 4 * ItemPadding + 2 * frameWidth() +
                  horizontalScrollBar()->sizeHint().height());
   connect(this, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { choose_(row(item)); });
@@ -45,8 +46,14 @@ FrameStrip::FrameStrip(ChooseHandler choose, QWidget* parent)
 void FrameStrip::SetFrames(int count, const std::function<QImage(int index)>& frame) {
   clear();
   for (int index = 0; index < count; ++index) {
-    addItem(
-        new QListWidgetItem(QIcon(QPixmap::fromImage(Thumbnail(frame(index), ThumbnailSide))), {}));
+    // The current frame is marked by the highlight around it, never by tinting its colours.
+    const QPixmap thumbnail = QPixmap::fromImage(Thumbnail(frame(index), ThumbnailSide));
+    if (index == 0) setIconSize(thumbnail.size());  // every frame has the same size
+    QIcon icon(thumbnail);
+    icon.addPixmap(thumbnail, QIcon::Selected);
+    auto* item = new QListWidgetItem(icon, {});
+    item->setSizeHint(thumbnail.size() + QSize(2 * ItemPadding, 2 * ItemPadding));
+    addItem(item);
   }
 }
 
