@@ -128,24 +128,32 @@ void PreviewSession::Load() {
 void PreviewSession::Open() {
   Load();
   frame_ = 0;
-  zoom_ = MinZoom;
-  if (HasPicture()) {
-    const int side = std::max(loaded_.Image.Width(), loaded_.Image.Height());
-    while (zoom_ < 4 && side * (zoom_ + 1) <= StartSide) ++zoom_;
-  }
-  port_.ShowPicture();
+  zoom_ = StartZoom();
   if (CanPlay()) StartPlaying();
+  port_.ShowPicture();
+}
+
+// The largest zoom up to 4x that keeps the picture within StartSide pixels a side.
+int PreviewSession::StartZoom() const {
+  int zoom = MinZoom;
+  if (!HasPicture()) return zoom;
+  const int side = std::max(loaded_.Image.Width(), loaded_.Image.Height());
+  while (zoom < 4 && side * (zoom + 1) <= StartSide) ++zoom;
+  return zoom;
 }
 
 // The file may have changed in any way: a frame past the new end shows the
 // last one, and the animation goes on if it was playing.
 void PreviewSession::Reload() {
-  const bool wasPlaying = playing_ || !HasPicture();
+  const bool hadPicture = HasPicture();
+  const bool wasPlaying = playing_ || !hadPicture;
   StopPlaying();
   Load();
   frame_ = std::min(frame_, FrameCount() == 0 ? 0 : FrameCount() - 1);
-  port_.ShowPicture();
+  // A file that showed only its message gets the zoom it would have opened with.
+  if (!hadPicture) zoom_ = StartZoom();
   if (wasPlaying && CanPlay()) StartPlaying();
+  port_.ShowPicture();
 }
 
 void PreviewSession::KeyPressed(PreviewKey key) {

@@ -15,7 +15,8 @@ enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut,
 
 // How a preview window behaves, whatever draws it: one file, its frames, which
 // of them is shown, whether they play and how fast, and the zoom. A multi-frame
-// TIL starts playing; stepping or choosing a frame pauses it.
+// TIL starts playing; stepping or choosing a frame pauses it. The play state
+// is set before the port is asked to show a picture, so it shows it.
 class PreviewSession {
  public:
   static constexpr int MinZoom = 1;
@@ -67,6 +68,7 @@ class PreviewSession {
 
  private:
   void Load();
+  int StartZoom() const;
   void StartPlaying();
   void StopPlaying();
   void Show(std::uint32_t index);

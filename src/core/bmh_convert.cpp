@@ -66,17 +66,16 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
 
   // The magic is judged before a large file is read whole.
   Bytes bmh;
-  std::uint64_t size = 0;
-  if (const FileStatus status = ReadFileHead(path, hf::HeaderSize, bmh, size);
-      status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
-  }
+  FileReader reader;
+  FileStatus read = reader.Open(path);
+  if (read == FileStatus::Ok) read = reader.ReadHead(hf::HeaderSize, bmh);
+  if (read != FileStatus::Ok) return Refuse(ui, path, MessageFor(read));
   if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
       !header || header->Magic != hf::Magic) {
     return Refuse(ui, path, text::NotBmh);
   }
-  if (const FileStatus status = ReadWholeFile(path, bmh, MaxBmhSize); status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
+  if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(read));
   }
   // The rebuilt file header and the data are written one after the other,
   // never joined in memory.

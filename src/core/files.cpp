@@ -7,6 +7,8 @@
 #include <random>
 #include <system_error>
 
+#include "large_buffer.h"
+
 namespace tavrel {
 namespace fs = std::filesystem;
 namespace {
@@ -140,13 +142,6 @@ bool OpenForReading(const std::string& path, std::ifstream& in, std::uint64_t& s
   return true;
 }
 
-bool ReadAt(std::ifstream& in, std::uint64_t offset, std::span<std::uint8_t> out) {
-  if (out.empty()) return true;
-  in.seekg(static_cast<std::streamoff>(offset), std::ios::beg);
-  return static_cast<bool>(
-      in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size())));
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -178,31 +173,56 @@ std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
   return static_cast<std::uint64_t>(info.available);
 }
 
-FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit) {
-  bytes.clear();
-  std::ifstream in;
-  std::uint64_t size = 0;
-  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
-  if (size > limit) return FileStatus::TooLarge;
-  bytes.resize(static_cast<std::size_t>(size));
-  if (!ReadAt(in, 0, bytes)) {
+FileStatus FileReader::Open(const std::string& path) {
+  in_ = std::ifstream();
+  if (!OpenForReading(path, in_, size_)) return FileStatus::CannotRead;
+  in_.seekg(0, std::ios::beg);
+  return in_ ? FileStatus::Ok : FileStatus::CannotRead;
+}
+
+// Reads go on from where the last one ended, without a seek: a seek costs a
+// system call and drops what the stream has buffered.
+bool FileReader::ReadOn(std::span<std::uint8_t> out) {
+  return out.empty() || static_cast<bool>(in_.read(reinterpret_cast<char*>(out.data()),
+                                                   static_cast<std::streamsize>(out.size())));
+}
+
+FileStatus FileReader::ReadHead(std::size_t count, Bytes& head) {
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, count)));
+  if (head.size() != 0 && (read_ != 0 || !ReadOn(head))) {
+    head.clear();
+    return FileStatus::CannotRead;
+  }
+  read_ = head.size();
+  return FileStatus::Ok;
+}
+
+FileStatus FileReader::ReadRest(Bytes& bytes, std::size_t limit) {
+  if (size_ > limit) return FileStatus::TooLarge;
+  if (bytes.size() != read_) return FileStatus::CannotRead;
+  ResizeLarge(bytes, static_cast<std::size_t>(size_));
+  if (!ReadOn(std::span(bytes).subspan(read_))) {
     bytes.clear();
     return FileStatus::CannotRead;
   }
+  read_ = bytes.size();
   return FileStatus::Ok;
+}
+
+FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit) {
+  bytes.clear();
+  FileReader reader;
+  if (const FileStatus status = reader.Open(path); status != FileStatus::Ok) return status;
+  return reader.ReadRest(bytes, limit);
 }
 
 FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
                         std::uint64_t& size) {
   head.clear();
-  std::ifstream in;
-  if (!OpenForReading(path, in, size)) return FileStatus::CannotRead;
-  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, limit)));
-  if (!ReadAt(in, 0, head)) {
-    head.clear();
-    return FileStatus::CannotRead;
-  }
-  return FileStatus::Ok;
+  FileReader reader;
+  if (const FileStatus status = reader.Open(path); status != FileStatus::Ok) return status;
+  size = reader.Size();
+  return reader.ReadHead(limit, head);
 }
 
 FileGroupWriter::~FileGroupWriter() { RemoveTemporaries(); }

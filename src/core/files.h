@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +46,26 @@ FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limi
 // the file's size, so that a header can be judged before the rest is read.
 FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
                         std::uint64_t& size);
+
+// One file read on one handle: its head first, to be judged, then the rest.
+// Opening a small file twice costs more than converting it.
+class FileReader {
+ public:
+  FileStatus Open(const std::string& path);
+  std::uint64_t Size() const { return size_; }
+  // The first `count` bytes, or the whole file when it is shorter.
+  FileStatus ReadHead(std::size_t count, Bytes& head);
+  // Reads on to the end of the file: `bytes` holds what ReadHead gave, or
+  // nothing yet. Files larger than `limit` are refused before the rest is read.
+  FileStatus ReadRest(Bytes& bytes, std::size_t limit);
+
+ private:
+  bool ReadOn(std::span<std::uint8_t> out);
+
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+  std::size_t read_ = 0;  // bytes read so far, from the start
+};
 
 // Temporary files are named ".tavrel-" + 8 hex digits + ".tmp" in the folder
 // of the file they stand for: short, so that a target name of any legal length

@@ -33,20 +33,28 @@ Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
   return Refuse(ui, path, MessageFor(status));
 }
 
-// Reads and decodes one frame file; returns why it cannot, or nothing.
-std::string_view LoadFrame(const std::string& path, BmpImage& image) {
-  BmpFile file;
-  const std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file);
-  return refusal.empty() ? MessageFor(ReadBmp(file.Data, image), text::NotBitmap) : refusal;
-}
+// Reads and decodes frame files one after another. Its buffers, and those
+// of an image read into again, are kept from frame to frame: a series of
+// fresh ones costs more than decoding the frames.
+class FrameReader {
+ public:
+  // Returns why the frame cannot be read, or nothing.
+  std::string_view Load(const std::string& path, BmpImage& image) {
+    const std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file_);
+    return refusal.empty() ? MessageFor(ReadBmp(file_.Data, image), text::NotBitmap) : refusal;
+  }
 
-// LoadFrame, telling the person why it cannot.
-bool ReadFrame(const std::string& path, BmpImage& image, Ui& ui) {
-  const std::string_view refusal = LoadFrame(path, image);
-  if (refusal.empty()) return true;
-  Refuse(ui, path, refusal);
-  return false;
-}
+  // Load, telling the person why it cannot.
+  bool Read(const std::string& path, BmpImage& image, Ui& ui) {
+    const std::string_view refusal = Load(path, image);
+    if (refusal.empty()) return true;
+    Refuse(ui, path, refusal);
+    return false;
+  }
+
+ private:
+  BmpFile file_;
+};
 
 // A TIL file holds one palette. A frame may store its palette differently
 // (shorter, or with other unused entries), but every colour its pixels use
@@ -75,9 +83,10 @@ SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette)
     if (!contents.FixedFrame && contents.Palette != palette) return false;
     Bytes pixels(static_cast<std::size_t>(contents.Width) *
                  static_cast<std::size_t>(contents.Height));
+    FrameReader reader;
+    BmpImage frame;
     for (std::uint32_t i = 0; i < contents.FrameCount; ++i) {
-      BmpImage frame;
-      if (!LoadFrame(JoinPath(folder, FrameFileName(i)), frame).empty()) return false;
+      if (!reader.Load(JoinPath(folder, FrameFileName(i)), frame).empty()) return false;
       if (!DrawTilFrame(contents, i, static_cast<std::size_t>(contents.Width), pixels) ||
           frame.Pixels != pixels) {
         return false;
@@ -97,8 +106,9 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     ui.ShowMessage(std::string(text::TilEncodeError));
     return Outcome::Refused;
   }
+  FrameReader reader;
   BmpImage firstFrame;
-  if (!ReadFrame(first, firstFrame, ui)) return Outcome::Refused;
+  if (!reader.Read(first, firstFrame, ui)) return Outcome::Refused;
   const std::int32_t width = firstFrame.Header.Width;
   const std::int32_t height = firstFrame.Header.Height;
   // The frames take their size from "00.bmp", whichever file was given.
@@ -114,11 +124,12 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   }
 
   TilAssembler assembler(width, height);
+  assembler.Reserve(frameCount);
+  BmpImage frame;
   for (std::uint32_t i = 0; i < frameCount; ++i) {
     const std::string path = JoinPath(folder, FrameFileName(i));
-    BmpImage frame;
     if (i > 0) {
-      if (!ReadFrame(path, frame, ui)) return Outcome::Refused;
+      if (!reader.Read(path, frame, ui)) return Outcome::Refused;
       if (frame.Header.Width != width || frame.Header.Height != height) {
         return Refuse(ui, path, text::FrameSizeDiffers);
       }

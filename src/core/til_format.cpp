@@ -6,6 +6,7 @@
 
 #include "bmp.h"
 #include "hf_block.h"
+#include "large_buffer.h"
 #include "little_endian.h"
 
 namespace tavrel {
@@ -134,6 +135,15 @@ TilStatus TilAssembler::CheckSize(std::int32_t width, std::int32_t height, bool 
 TilAssembler::TilAssembler(std::int32_t width, std::int32_t height)
     : width_(width), height_(height) {}
 
+void TilAssembler::Reserve(std::uint32_t frames) {
+  constexpr std::uint64_t MaxReservation = std::uint64_t{256} << 20;
+  if (!SidesFit(width_, height_)) return;
+  const std::uint64_t fullRecord =
+      til::RecordHeadSize +
+      std::uint64_t(height_) * (til::SpanHeadSize + static_cast<std::uint64_t>(width_));
+  ReserveLarge(records_, static_cast<std::size_t>(std::min(fullRecord * frames, MaxReservation)));
+}
+
 TilStatus TilAssembler::AddFrame(ByteView pixels) {
   if (!SidesFit(width_, height_)) return TilStatus::FrameSize;
   if (pixels.size() < PixelCount(width_, height_)) return TilStatus::FrameTooShort;
@@ -142,6 +152,7 @@ TilStatus TilAssembler::AddFrame(ByteView pixels) {
   if (records_.size() + scan.RecordSize() > Int32Max - indexSize) return TilStatus::TooLarge;
 
   offsets_.push_back(records_.size());
+  ReserveMore(records_, scan.RecordSize());
   records_.push_back(scan.TopRow);
   records_.push_back(static_cast<std::uint8_t>(scan.Rows.size()));
   for (const RowSpan& row : scan.Rows) {
@@ -159,6 +170,7 @@ TilStatus TilAssembler::RawDataBlock(Bytes& block) const {
   // record's offset over 4.
   if (offsets_.empty()) return TilStatus::NoFrames;
   const std::size_t indexSize = offsets_.size() * til::IndexEntrySize;
+  ReserveLarge(block, indexSize + records_.size());
   block.resize(indexSize);
   for (std::size_t i = 0; i < offsets_.size(); ++i) {
     StoreU32(block.data() + i * til::IndexEntrySize,
@@ -197,6 +209,7 @@ TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& pa
         return TilStatus::EncodeFailed;
     }
   } else {
+    ReserveMore(file, raw.size());
     file.insert(file.end(), raw.begin(), raw.end());
   }
   if (fixed) return TilStatus::Ok;

@@ -101,6 +101,12 @@ class TilAssembler {
 
   TilAssembler(std::int32_t width, std::int32_t height);
 
+  // Makes room at once for the records of `frames` frames that hold pixels
+  // everywhere, up to a few hundred megabytes: room that sparse frames leave
+  // unused is never touched, while growing step by step moves the records
+  // each time.
+  void Reserve(std::uint32_t frames);
+
   // `pixels` are width x height bytes as ScanFrame takes them.
   TilStatus AddFrame(ByteView pixels);
 

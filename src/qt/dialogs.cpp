@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -81,6 +82,18 @@ std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent) {
   return dialog;
 }
 
+std::unique_ptr<QFileDialog> BuildSaveDialog(QWidget* parent, const QString& suggested) {
+  auto dialog = std::make_unique<QFileDialog>(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(NameFilter(caption::PngFilterName, caption::PngPatterns));
+  dialog->setDefaultSuffix("png");
+  const QFileInfo file(suggested);
+  dialog->setDirectory(file.absolutePath());
+  dialog->selectFile(file.fileName());
+  return dialog;
+}
+
 void ModalDialogs::ShowPlain(QWidget* parent, const QString& text) {
   BuildPlainBox(parent, text)->exec();
 }
@@ -99,6 +112,14 @@ std::optional<QStringList> ModalDialogs::ChooseFiles(QWidget* parent) {
   const auto dialog = BuildOpenDialog(parent);
   if (dialog->exec() != QDialog::Accepted) return std::nullopt;
   return dialog->selectedFiles();
+}
+
+std::optional<QString> ModalDialogs::ChooseSavePath(QWidget* parent, const QString& suggested) {
+  const auto dialog = BuildSaveDialog(parent, suggested);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog->selectedFiles().front();
 }
 
 }  // namespace tavrel::qt

@@ -26,6 +26,9 @@ class Dialogs {
   virtual void ShowError(QWidget* parent, const QString& text) = 0;
   // The chosen files in the dialog's order, or nothing when it was cancelled.
   virtual std::optional<QStringList> ChooseFiles(QWidget* parent) = 0;
+  // Where to save a PNG, starting from `suggested`; nothing when cancelled. The
+  // dialog asks before an existing file is replaced.
+  virtual std::optional<QString> ChooseSavePath(QWidget* parent, const QString& suggested) = 0;
 };
 
 // The real thing: modal boxes and the file dialog, each shown with exec().
@@ -35,6 +38,7 @@ class ModalDialogs final : public Dialogs {
   bool Ask(QWidget* parent, const QString& text, QuestionKind kind) override;
   void ShowError(QWidget* parent, const QString& text) override;
   std::optional<QStringList> ChooseFiles(QWidget* parent) override;
+  std::optional<QString> ChooseSavePath(QWidget* parent, const QString& suggested) override;
 };
 
 // Title "tavrel", no icon, one "OK".
@@ -53,5 +57,8 @@ bool AnsweredYes(const QMessageBox& box);
 
 // Several existing files; the image filter first and chosen.
 std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent);
+
+// One PNG file, `suggested` proposed; confirms before replacing a file.
+std::unique_ptr<QFileDialog> BuildSaveDialog(QWidget* parent, const QString& suggested);
 
 }  // namespace tavrel::qt

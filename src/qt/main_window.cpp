@@ -66,7 +66,10 @@ void AcceptAsCopy(QDropEvent* event) {
 }  // namespace
 
 TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), session_(*this, std::move(runBatch)) {
+    : QMainWindow(parent),
+      dialogs_(dialogs),
+      session_(*this, std::move(runBatch)),
+      previews_(dialogs) {
   setObjectName("Form1");
   setWindowTitle(ToQString(caption::Window));
   setFont(WindowFont());
@@ -121,6 +124,11 @@ void TForm1::CreateMenu() {
   Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   Open1->setShortcutContext(Qt::WindowShortcut);
   connect(Open1, &QAction::triggered, this, [this] { session_.OpenChosen(); });
+  Preview1 = File1->addAction(ToQString(caption::PreviewMenu));
+  Preview1->setObjectName("Preview1");
+  Preview1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  Preview1->setShortcutContext(Qt::WindowShortcut);
+  connect(Preview1, &QAction::triggered, this, [this] { session_.PreviewChosen(); });
 }
 
 void TForm1::FormCreate() {
@@ -172,6 +180,8 @@ std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
   for (const QString& path : *chosen) paths.push_back(ToUtf8(path));
   return paths;
 }
+
+void TForm1::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 

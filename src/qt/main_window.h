@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dialogs.h"
+#include "preview_windows.h"
 #include "window_port.h"
 #include "window_session.h"
 
@@ -20,8 +21,9 @@ namespace tavrel::qt {
 
 using app::BatchRunner;
 
-// The one window, drawn with Qt: the options of a conversion, a drop target
-// and File > Open. What it does with them is the shared window session's.
+// The main window, drawn with Qt: the options of a conversion, a drop target,
+// File > Open, and File > Preview, which opens preview windows of their own.
+// What it does with them is the shared window session's.
 class TForm1 final : public QMainWindow, private app::WindowPort {
   Q_OBJECT
 
@@ -48,6 +50,7 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void OpenPreview(const std::string& path) override;
   void PumpEvents() override;
   void PostBatch() override;
   ConvertOptions ReadControls() override;
@@ -56,6 +59,7 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
 
   Dialogs& dialogs_;
   app::WindowSession session_;
+  PreviewWindows previews_;
 
   QGroupBox* GroupBox1 = nullptr;
   QRadioButton* RadioButton1 = nullptr;
@@ -64,6 +68,7 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   QCheckBox* CheckBox2 = nullptr;
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
+  QAction* Preview1 = nullptr;
 };
 
 }  // namespace tavrel::qt

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -27,7 +28,11 @@ class FakePreviewPort final : public PreviewPort {
   std::vector<std::string> suggested;
   bool encoderFails = false;
 
-  void ShowPicture() override { log.push_back("picture"); }
+  std::function<void()> onShowPicture;
+  void ShowPicture() override {
+    log.push_back("picture");
+    if (onShowPicture) onShowPicture();
+  }
   void ShowFrame() override { log.push_back("frame"); }
   void StartTimer(int milliseconds) override { timer = milliseconds; }
   void StopTimer() override { timer.reset(); }
@@ -250,6 +255,11 @@ TEST_F(PreviewFixture, ADamagedFileShowsItsMessageAndReloadsOnceMended) {
   EXPECT_TRUE(port.suggested.empty());
 
   dir.Write("walk.til", whole);
+  // What the window draws on ShowPicture already says "playing", at the zoom a fresh open gives.
+  port.onShowPicture = [&] {
+    EXPECT_TRUE(session.Playing());
+    EXPECT_EQ(session.Zoom(), 4);
+  };
   session.KeyPressed(PreviewKey::Reload);
   EXPECT_TRUE(session.HasPicture());
   EXPECT_TRUE(session.Playing());

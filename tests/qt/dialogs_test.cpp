@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "japanese_texts.h"
@@ -72,6 +73,7 @@ class DialogsTest : public QObject {
   void questionBox_data();
   void questionBox();
   void openDialog();
+  void saveDialog();
   void openDialogSpeaksJapanese();
 };
 
@@ -149,6 +151,18 @@ void DialogsTest::openDialog() {
   QCOMPARE(dialog->selectedNameFilter(), QString("画像ファイル (*.bmp *.bmh *.til)"));
   QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
   QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+}
+
+void DialogsTest::saveDialog() {
+  QTemporaryDir folder;
+  QVERIFY(folder.isValid());
+  const auto dialog = BuildSaveDialog(nullptr, folder.filePath("walk_03.png"));
+  QCOMPARE(dialog->nameFilters(), (QStringList{"PNG画像 (*.png)"}));
+  QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+  QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+  QCOMPARE(dialog->selectedFiles(), (QStringList{folder.filePath("walk_03.png")}));
+  QCOMPARE(dialog->defaultSuffix(), QString("png"));
 }
 
 void DialogsTest::openDialogSpeaksJapanese() {

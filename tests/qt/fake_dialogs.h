@@ -27,6 +27,8 @@ class FakeDialogs final : public Dialogs {
   std::function<void(const QString&)> whilePlain;
   std::deque<std::optional<QStringList>> choices;  // one per File > Open; none left is Cancel
   int chooseCalls = 0;
+  std::deque<std::optional<QString>> savePaths;  // one per save dialog; none left is Cancel
+  QStringList suggestedSaves;
 
   void ShowPlain(QWidget*, const QString& text) override {
     log.append(Plain(text));
@@ -43,6 +45,13 @@ class FakeDialogs final : public Dialogs {
     std::optional<QStringList> chosen = choices.front();
     choices.pop_front();
     return chosen;
+  }
+  std::optional<QString> ChooseSavePath(QWidget*, const QString& suggested) override {
+    suggestedSaves.append(suggested);
+    if (savePaths.empty()) return std::nullopt;
+    std::optional<QString> path = savePaths.front();
+    savePaths.pop_front();
+    return path;
   }
 };
 

@@ -172,7 +172,7 @@ void MainWindowTest::startState() {
   QCOMPARE(menus.front()->text(), QString("ファイル"));
   QCOMPARE(menus.front()->menu(), Find<QMenu>(form, "File1"));
   const QList<QAction*> items = menus.front()->menu()->actions();
-  QCOMPARE(items.size(), 1);
+  QCOMPARE(items.size(), 2);  // "開く", then "プレビュー…"
   QCOMPARE(items.front()->objectName(), QString("Open1"));
   QCOMPARE(items.front()->text(), QString("開く"));
   QCOMPARE(items.front()->shortcut(), QKeySequence("Ctrl+O"));

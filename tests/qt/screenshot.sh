@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Remakes the README's pictures of the window: the window as it starts, and
-# with its menu open, each framed by a window manager on a virtual X server.
+# Remakes the README's pictures of the window: the window as it starts, with
+# its menu open, and a preview of a sprite animation at 4x, each framed by a
+# window manager on a virtual X server. The animation is made with the
+# tavrel-cli built beside TAVREL from a copy of ../shared/corpus/sprites/lilwiz_run.
 #
 #   tests/qt/screenshot.sh [TAVREL] [OUTPUT-FOLDER]
 # defaults: build/release/src/qt/tavrel and docs/
@@ -23,6 +25,10 @@ fi
 
 tavrel=$2
 output=$3
+cli=$(dirname "$tavrel")/../cli/tavrel-cli
+sprites=../shared/corpus/sprites/lilwiz_run
+[ -x "$cli" ] || fail "$cli is not built"
+[ -d "$sprites" ] || fail "$sprites is missing"
 export QT_QPA_PLATFORM=xcb
 
 wait_for() {
@@ -33,28 +39,68 @@ wait_for() {
   fail "timed out waiting for: $*"
 }
 
+# The first visible window whose title matches the pattern, once it shows.
+find_window() {
+  wait_for xdotool search --onlyvisible --name "$1"
+  xdotool search --onlyvisible --name "$1" | head -n 1
+}
+
+# Left, top, right and bottom of a window in root coordinates.
+edges_of() {
+  xwininfo -id "$1" |
+    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+         /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, x + w, y + h}'
+}
+
+# The window and the frame the window manager drew around it, grown to take
+# in the pop-ups (an open menu) the program shows over it, as a crop geometry.
+frame_of() {
+  local x0 y0 x1 y1 left right top bottom popup a b c d
+  read -r x0 y0 x1 y1 < <(edges_of "$1")
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS |
+    sed 's/.*= //; s/,/ /g')
+  x0=$((x0 - left)) y0=$((y0 - top)) x1=$((x1 + right)) y1=$((y1 + bottom))
+  for popup in $(xdotool search --onlyvisible --class tavrel); do
+    xwininfo -id "$popup" | grep -q 'Override Redirect State: yes' || continue
+    read -r a b c d < <(edges_of "$popup")
+    x0=$((a < x0 ? a : x0)) y0=$((b < y0 ? b : y0)) x1=$((c > x1 ? c : x1)) y1=$((d > y1 ? d : y1))
+  done
+  echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+
+scratch=$(mktemp -d)
 openbox &
 wm=$!
+app=
+trap 'kill $app "$wm" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 wait_for xprop -root _NET_SUPPORTING_WM_CHECK
 "$tavrel" &
 app=$!
-trap 'kill "$app" "$wm" 2>/dev/null || true' EXIT
 
-wait_for xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$'
-window=$(xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' | head -n 1)
+window=$(find_window '^tavrel Ver\.0\.01d$')
 sleep 1  # let the frame and the controls finish painting
-
-# The window and the frame the window manager drew around it, in root coordinates.
-read -r x y width height < <(xwininfo -id "$window" |
-  awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-       /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
-  sed 's/.*= //; s/,/ /g')
-frame="$((width + left + right))x$((height + top + bottom))+$((x - left))+$((y - top))"
+frame=$(frame_of "$window")
 import -window root -crop "$frame" +repage "$output/window.png"
 
 # Open "ファイル" with the mouse, as a person would, and picture the menu too.
 xdotool mousemove --window "$window" 20 10 click 1
 sleep 1
+frame=$(frame_of "$window")
 import -window root -crop "$frame" +repage "$output/window-menu.png"
 echo "wrote $output/window.png and $output/window-menu.png ($frame)"
+kill "$app"
+wait "$app" 2>/dev/null || true
+
+# A packed TIL of the walk, made from a copy of its frames; the preview opens
+# it at 4x and plays it. Home and two steps to the right pause it on its third frame.
+cp -r "$sprites" "$scratch/"
+"$cli" --til -q -y "$scratch/lilwiz_run" >/dev/null
+"$tavrel" --preview "$scratch/lilwiz_run.til" &
+app=$!
+window=$(find_window '^lilwiz_run\.til - ')
+sleep 1
+xdotool windowactivate --sync "$window" key Home Right Right
+sleep 1
+frame=$(frame_of "$window")
+import -window root -crop "$frame" +repage "$output/preview.png"
+echo "wrote $output/preview.png ($frame)"

@@ -5,6 +5,7 @@
 
 #include "hf/bit_writer.h"
 #include "hf/payload_writer.h"
+#include "large_buffer.h"
 #include "little_endian.h"
 
 namespace tavrel::hf {
@@ -73,7 +74,7 @@ HfStatus WriteBlock(ByteView data, const HalfCounts& halves, const CodeBook& boo
   // word while it is written.
   const std::size_t start = block.size();
   const std::size_t blockSize = static_cast<std::size_t>(sizes->Block);
-  block.resize(start + blockSize + WordSlack);
+  ResizeLarge(block, start + blockSize + WordSlack);
   std::uint8_t* const out = block.data() + start;
 
   WriteHeader(out, *sizes, data.size());

@@ -1,7 +1,6 @@
 #include "hf/code_tree.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace tavrel::hf {
 namespace {
@@ -22,31 +21,41 @@ struct Tree {
 // Each merge takes the lightest parentless node as branch 0 and the next
 // lightest as branch 1, and among equally light nodes the lowest number: a
 // byte value before any internal node, a lower value before a higher one, an
-// older internal node before a newer one. Keying the candidates by (weight,
-// number) makes a heap give exactly these picks.
+// older internal node before a newer one. Internal nodes are made in order of
+// weight, so two queues give exactly these picks: the byte values sorted by
+// (weight, value), and the internal nodes as they are made; on equal weights
+// the byte value goes first.
 Tree MergeNodes(const ByteCounts& counts, int distinct) {
-  std::array<std::uint64_t, Symbols> heap{};
-  std::size_t size = 0;
+  std::array<std::uint64_t, Symbols> leaves{};
+  std::size_t leafCount = 0;
   for (unsigned s = 0; s < Symbols; ++s) {
-    if (counts[s] != 0) heap[size++] = Candidate(counts[s], s);
+    if (counts[s] != 0) leaves[leafCount++] = Candidate(counts[s], s);
   }
-  const auto lighter = std::greater<std::uint64_t>();
-  std::make_heap(heap.begin(), heap.begin() + size, lighter);
+  std::sort(leaves.begin(), leaves.begin() + leafCount);
+
+  std::array<std::uint64_t, Symbols> internal{};
+  std::size_t nextLeaf = 0;
+  std::size_t nextInternal = 0;
+  std::size_t internalCount = 0;
+  const auto lightest = [&] {
+    const bool leafFirst = nextLeaf < leafCount &&
+                           (nextInternal == internalCount ||
+                            leaves[nextLeaf] >> NodeBits <= internal[nextInternal] >> NodeBits);
+    return leafFirst ? leaves[nextLeaf++] : internal[nextInternal++];
+  };
 
   Tree tree;
   const unsigned root = Symbols + static_cast<unsigned>(distinct) - 2;
   for (unsigned node = Symbols; node <= root; ++node) {
     std::uint64_t weight = 0;
     for (std::uint8_t pick = 0; pick < 2; ++pick) {
-      std::pop_heap(heap.begin(), heap.begin() + size, lighter);
-      const std::uint64_t lightest = heap[--size];
-      const unsigned child = static_cast<unsigned>(lightest & NodeMask);
+      const std::uint64_t chosen = lightest();
+      const unsigned child = static_cast<unsigned>(chosen & NodeMask);
       tree.Parent[child] = static_cast<std::uint16_t>(node);
       tree.Branch[child] = pick;
-      weight += lightest >> NodeBits;
+      weight += chosen >> NodeBits;
     }
-    heap[size++] = Candidate(weight, node);
-    std::push_heap(heap.begin(), heap.begin() + size, lighter);
+    internal[internalCount++] = Candidate(weight, node);
   }
   tree.Root = root;
   return tree;

@@ -5,6 +5,7 @@
 #include "hf/table_decoder.h"
 #include "hf/tree_walk_decoder.h"
 #include "hf_block.h"
+#include "large_buffer.h"
 
 namespace tavrel {
 
@@ -21,7 +22,7 @@ HfStatus HuffDecode(ByteView block, Bytes& data) {
   }
 
   // Resizing keeps what `data` already holds, which is overwritten anyway.
-  data.resize(static_cast<std::size_t>(sections.DataSize));
+  ResizeLarge(data, static_cast<std::size_t>(sections.DataSize));
   const hf::DecodeTables tables(tree, hf::TableBitsFor(data.size()));
   hf::DecodedPrefix known;
   if (hf::CanDecodeFromSeveralPlaces(tables)) {

@@ -1,0 +1,208 @@
+#include "preview_window.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <string_view>
+
+#include "bgra_image.h"
+#include "captions.h"
+#include "frame_strip.h"
+#include "picture_area.h"
+#include "qt_text.h"
+#include "window_font.h"
+
+namespace tavrel::qt {
+namespace {
+
+namespace caption = app::caption;
+using app::PreviewKey;
+using app::PreviewSession;
+
+QLabel* AddLabel(QLayout* layout, const char* name, std::string_view text = {}) {
+  auto* label = new QLabel(ToQString(text));
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  layout->addWidget(label);
+  return label;
+}
+
+QString ZoomText(int zoom) { return ToQString(caption::ZoomLabel) + QString(" %1×").arg(zoom); }
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(Dialogs& dialogs, const QString& path, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), session_(*this, ToUtf8(path)) {
+  setObjectName("PreviewWindow");
+  setAttribute(Qt::WA_DeleteOnClose);
+  setFont(WindowFont());
+  CreateMenu();
+  CreateControls();
+  CreateKeys();
+  connect(&timer_, &QTimer::timeout, this, [this] { session_.TimerTicked(); });
+  session_.Open();
+  adjustSize();
+}
+
+void PreviewWindow::CreateMenu() {
+  // Inside the window on every desktop, as in the main window.
+  menuBar()->setNativeMenuBar(false);
+  QMenu* file = menuBar()->addMenu(ToQString(caption::FileMenu));
+  file->setFont(font());  // a pop-up is a window of its own and inherits no font
+  QMenu* exports = file->addMenu(ToQString(caption::ExportMenu));
+  exports->setFont(font());
+  exportFrame_ = exports->addAction(ToQString(caption::ExportFrame));
+  exportFrame_->setObjectName("ExportFrame");
+  connect(exportFrame_, &QAction::triggered, this, [this] { session_.ExportFrame(); });
+  exportSheet_ = exports->addAction(ToQString(caption::ExportSheet));
+  exportSheet_->setObjectName("ExportSheet");
+  connect(exportSheet_, &QAction::triggered, this, [this] { session_.ExportSheet(); });
+  file->addSeparator();
+  QAction* reload = file->addAction(ToQString(caption::Reload));
+  reload->setObjectName("Reload");
+  reload->setShortcut(QKeySequence(Qt::Key_F5));
+  reload->setShortcutContext(Qt::WindowShortcut);
+  connect(reload, &QAction::triggered, this, [this] { session_.Reload(); });
+}
+
+void PreviewWindow::CreateControls() {
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  setCentralWidget(client);
+
+  pictureOrRefusal_ = new QStackedWidget;
+  picture_ = new PictureArea([this](int steps) { session_.ZoomBy(steps); });
+  refusal_ = new QLabel;
+  refusal_->setObjectName("Refusal");
+  refusal_->setTextFormat(Qt::PlainText);
+  refusal_->setAlignment(Qt::AlignCenter);
+  refusal_->setWordWrap(true);
+  pictureOrRefusal_->addWidget(picture_);
+  pictureOrRefusal_->addWidget(refusal_);
+  column->addWidget(pictureOrRefusal_, 1);
+
+  playRow_ = new QWidget;
+  auto* row = new QHBoxLayout(playRow_);
+  row->setContentsMargins(0, 0, 0, 0);
+  playPause_ = new QPushButton;
+  playPause_->setObjectName("PlayPause");
+  connect(playPause_, &QPushButton::clicked, this, [this] { session_.PlayPause(); });
+  row->addWidget(playPause_);
+  AddLabel(row, "SpeedLabel", caption::Speed);
+  speed_ = new QSpinBox;
+  speed_->setObjectName("Speed");
+  speed_->setRange(PreviewSession::MinSpeed, PreviewSession::MaxSpeed);
+  connect(speed_, &QSpinBox::valueChanged, this, [this](int fps) { session_.ChooseSpeed(fps); });
+  row->addWidget(speed_);
+  AddLabel(row, "SpeedUnit", caption::FramesPerSecond);
+  row->addSpacing(speed_->sizeHint().height());
+  frameLabel_ = AddLabel(row, "FrameLabel");
+  row->addStretch(1);
+  column->addWidget(playRow_);
+
+  // Keys belong to the window, so the strip takes clicks but never the focus.
+  strip_ = new FrameStrip([this](int index) { session_.ChooseFrame(std::uint32_t(index)); });
+  strip_->setFocusPolicy(Qt::NoFocus);
+  column->addWidget(strip_);
+
+  auto* bottom = new QHBoxLayout;
+  facts_ = AddLabel(bottom, "Facts");
+  bottom->addStretch(1);
+  zoom_ = AddLabel(bottom, "Zoom");
+  column->addLayout(bottom);
+}
+
+// Window-wide shortcuts reach the session whichever control has the focus;
+// only a control that takes the key for itself, the speed box while typing,
+// keeps it.
+void PreviewWindow::CreateKeys() {
+  AddKey(Qt::Key_Space, PreviewKey::PlayPause);
+  AddKey(Qt::Key_Right, PreviewKey::Next);
+  AddKey(Qt::Key_Left, PreviewKey::Previous);
+  AddKey(Qt::Key_Home, PreviewKey::First);
+  AddKey(Qt::Key_End, PreviewKey::Last);
+  AddKey(Qt::CTRL | Qt::Key_Plus, PreviewKey::ZoomIn);
+  AddKey(Qt::CTRL | Qt::Key_Equal, PreviewKey::ZoomIn);  // "+" without Shift
+  AddKey(Qt::CTRL | Qt::Key_Minus, PreviewKey::ZoomOut);
+}
+
+void PreviewWindow::AddKey(const QKeySequence& key, PreviewKey meaning) {
+  auto* action = new QAction(this);
+  action->setShortcut(key);
+  action->setShortcutContext(Qt::WindowShortcut);
+  connect(action, &QAction::triggered, this, [this, meaning] { session_.KeyPressed(meaning); });
+  addAction(action);
+}
+
+void PreviewWindow::ShowPicture() {
+  setWindowTitle(ToQString(session_.Title()));
+  if (session_.HasPicture()) {
+    pictureOrRefusal_->setCurrentWidget(picture_);
+  } else {
+    refusal_->setText(ToQString(session_.Refusal()));
+    pictureOrRefusal_->setCurrentWidget(refusal_);
+  }
+  const bool canPlay = session_.CanPlay();
+  exportFrame_->setEnabled(session_.HasPicture());
+  exportSheet_->setEnabled(canPlay);
+  playRow_->setVisible(canPlay);
+  strip_->setVisible(canPlay);
+  strip_->SetFrames(canPlay ? static_cast<int>(session_.FrameCount()) : 0, [this](int index) {
+    return ToQImage(session_.FrameImage(std::uint32_t(index)));
+  });
+  facts_->setText(ToQString(session_.FactsLine()));
+  ShowFrame();
+}
+
+void PreviewWindow::ShowFrame() {
+  if (session_.HasPicture()) {
+    picture_->Canvas().SetPicture(ToQImage(session_.FrameImage(session_.CurrentFrame())),
+                                  session_.Zoom());
+  }
+  ShowPlayState();
+  {
+    const QSignalBlocker quiet(speed_);
+    speed_->setValue(session_.Speed());
+  }
+  frameLabel_->setText(ToQString(session_.FrameLabel()));
+  if (session_.CanPlay()) strip_->SetCurrent(static_cast<int>(session_.CurrentFrame()));
+  zoom_->setText(ZoomText(session_.Zoom()));
+}
+
+// The session starts and stops playing without a word but for the timer.
+void PreviewWindow::ShowPlayState() {
+  playPause_->setText(ToQString(session_.Playing() ? caption::Pause : caption::Play));
+}
+
+void PreviewWindow::StartTimer(int milliseconds) {
+  timer_.start(milliseconds);
+  ShowPlayState();
+}
+
+void PreviewWindow::StopTimer() {
+  timer_.stop();
+  ShowPlayState();
+}
+
+std::optional<std::string> PreviewWindow::ChooseExportPath(const std::string& suggestedPath) {
+  const std::optional<QString> path = dialogs_.ChooseSavePath(this, ToQString(suggestedPath));
+  if (!path) return std::nullopt;
+  return ToUtf8(*path);
+}
+
+std::optional<std::vector<std::uint8_t>> PreviewWindow::EncodePng(const app::BgraImage& image) {
+  return PngBytes(ToQImage(image));
+}
+
+void PreviewWindow::ShowPlain(const std::string& text) {
+  dialogs_.ShowPlain(this, ToQString(text));
+}
+
+}  // namespace tavrel::qt

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Starts the real program as `tavrel --preview A B` on a virtual X server: it
+# must show one preview window per file and no main window, keep running while
+# one is open, and exit with status 0 once both are closed. Without a file,
+# --preview is a usage error.
+#
+#   preview_smoke_test.sh TAVREL CLOSE-WINDOW-HELPER
+set -euo pipefail
+
+fail() {
+  echo "preview smoke test: $*" >&2
+  exit 1
+}
+
+(($# == 2)) || fail "usage: $0 TAVREL CLOSE-WINDOW-HELPER"
+tavrel=$1
+close_window=$2
+[ -x "$tavrel" ] || fail "$tavrel is not an executable"
+[ -x "$close_window" ] || fail "$close_window is not an executable"
+
+source "$(dirname "$0")/virtual_display.sh"
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  stop_display
+}
+trap cleanup EXIT
+start_display
+
+status=0
+"$tavrel" --preview 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "--preview without a file ended with status $status instead of 2"
+
+# Whatever the files hold, each gets its window: these show why they cannot be read.
+printf 'not a sprite' >"$scratch/walk.til"
+printf 'not a picture' >"$scratch/still.bmh"
+"$tavrel" --preview "$scratch/walk.til" "$scratch/still.bmh" &
+pid=$!
+walk=$(wait_for_window "walk.til - プレビュー" "$pid")
+still=$(wait_for_window "still.bmh - プレビュー" "$pid")
+if xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' >/dev/null 2>&1; then
+  fail "the main window opened too"
+fi
+
+"$close_window" "$walk" || fail "could not send the close request"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "tavrel ended while a preview was still open"
+"$close_window" "$still" || fail "could not send the close request"
+expect_clean_exit "$pid"
+pid=
+echo "tavrel --preview showed one window per file and exited after the last"

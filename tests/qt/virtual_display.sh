@@ -1,0 +1,58 @@
+# Sourced by the window's smoke tests: a virtual X server of their own, and
+# what waits for the program's windows on it. Needs `fail` defined first.
+
+deadline_tenths=300  # a sanitizer build takes a few seconds to show its window
+
+# Starts Xvfb on a display it picks itself and names once it accepts
+# connections, so tests running side by side never race for one; exports
+# DISPLAY. Sets `scratch`, a folder removed with the server by stop_display.
+start_display() {
+  for tool in Xvfb xdotool xprop xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+  done
+  scratch=$(mktemp -d)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xvfb=$!
+  for ((i = 0; i < deadline_tenths; i++)); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$scratch/display" ] || fail "Xvfb named no display"
+  export DISPLAY=":$(head -n 1 "$scratch/display")"
+  export QT_QPA_PLATFORM=xcb
+}
+
+stop_display() {
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+
+# The id of the visible window titled exactly `caption`, once process `pid` shows it.
+wait_for_window() {
+  local caption=$1 pid=$2 pattern window
+  pattern="^$(sed 's/[].[^$*\\]/\\&/g' <<<"$caption")\$"
+  for ((i = 0; i < deadline_tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || fail "tavrel ended before \"$caption\" appeared"
+    window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    if [ -n "$window" ]; then
+      echo "$window"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no window captioned \"$caption\" appeared"
+}
+
+# Waits for process `pid` to end; fails unless it does, with status 0.
+expect_clean_exit() {
+  local pid=$1 status=0
+  for ((i = 0; i < deadline_tenths; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "tavrel did not exit after its last window was closed"
+  wait "$pid" || status=$?
+  [ "$status" = 0 ] || fail "tavrel exited with status $status"
+}
