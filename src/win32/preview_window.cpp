@@ -52,7 +52,7 @@ constexpr int SpeedBoxWidth = 36;
 constexpr int SpinWidth = 18;
 constexpr int SpeedUnitWidth = 52;
 constexpr int ZoomWidth = 72;
-constexpr SIZE MinClient{480, 240};
+constexpr SIZE MinClient{560, 240};
 // A window opens no larger than this share of the screen's work area, in percent.
 constexpr int MaxScreenShare = 90;
 
@@ -408,24 +408,15 @@ void PreviewWindow::ShowFrame() {
   SetText(frameLabel_, session_.FrameLabel());
   SetText(zoomLabel_,
           std::string(caption::ZoomLabel) + " " + std::to_string(session_.Zoom()) + "×");
-  ShowPlayState();
-  UpdateSpeedBox();
-}
-
-// The session starts and stops playing without a ShowFrame of its own.
-void PreviewWindow::ShowPlayState() {
   SetText(playButton_, session_.Playing() ? caption::Pause : caption::Play);
+  UpdateSpeedBox();
 }
 
 void PreviewWindow::StartTimer(int milliseconds) {
   SetTimer(window_, PlayTimer, static_cast<UINT>(milliseconds), nullptr);
-  ShowPlayState();
 }
 
-void PreviewWindow::StopTimer() {
-  KillTimer(window_, PlayTimer);
-  ShowPlayState();
-}
+void PreviewWindow::StopTimer() { KillTimer(window_, PlayTimer); }
 
 std::optional<std::string> PreviewWindow::ChooseExportPath(const std::string& suggestedPath) {
   return ChoosePngPath(window_, suggestedPath);

@@ -52,7 +52,6 @@ class PreviewWindow final : private app::PreviewPort {
   void SpeedTyped();
   void WheelTurned(int delta);
   void UpdateSpeedBox();
-  void ShowPlayState();
 
   // app::PreviewPort
   void ShowPicture() override;
