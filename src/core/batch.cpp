@@ -120,7 +120,9 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     progress.PathsDone = i;
     const Normalised entry = Normalise(paths[i], ui);
     const bool duplicate = !earlier.insert(entry.Path).second;
-    if (!FileExists(entry.Path)) {
+    // One look at the file tells both whether it is there and how much it adds to the progress.
+    const std::optional<std::uint64_t> size = RegularFileSize(entry.Path);
+    if (!size) {
       skip(entry.Path, WhyAbsent(paths[i], entry));
       continue;
     }
@@ -136,7 +138,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     progress.Current = entry.Path;
     ui.ProgressChanged(progress);
     Count(ConvertFile(entry.Path, ui.Options(), ui, conversions), result);
-    progress.BytesDone += FileSizeOf(entry.Path);
+    progress.BytesDone += *size;
   }
   progress.PathsDone = paths.size();
   progress.Current.clear();

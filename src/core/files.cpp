@@ -128,17 +128,16 @@ bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool 
   return true;
 }
 
-// Opens a regular file and learns its size.
+// Opens a regular file and learns its size, with as few system calls as the
+// library allows: a batch of small files spends more on them than on converting.
 bool OpenForReading(const std::string& path, std::ifstream& in, std::uint64_t& size) {
   const fs::path fsPath = ToFsPath(path);
   std::error_code ec;
-  if (!fs::is_regular_file(fsPath, ec)) return false;
+  const std::uintmax_t bytes = fs::file_size(fsPath, ec);  // fails for all but regular files
+  if (ec) return false;
   in.open(fsPath, std::ios::binary);
   if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff end = in.tellg();
-  if (end < 0) return false;
-  size = static_cast<std::uint64_t>(end);
+  size = static_cast<std::uint64_t>(bytes);
   return true;
 }
 
@@ -160,10 +159,11 @@ bool NameExists(const std::string& path) {
   return fs::exists(fs::symlink_status(fsPath, ec)) && !fs::is_directory(fsPath, ec);
 }
 
-std::uint64_t FileSizeOf(const std::string& path) {
+std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
-  return ec ? 0 : static_cast<std::uint64_t>(size);
+  if (ec) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
@@ -175,9 +175,8 @@ std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
 
 FileStatus FileReader::Open(const std::string& path) {
   in_ = std::ifstream();
-  if (!OpenForReading(path, in_, size_)) return FileStatus::CannotRead;
-  in_.seekg(0, std::ios::beg);
-  return in_ ? FileStatus::Ok : FileStatus::CannotRead;
+  read_ = 0;
+  return OpenForReading(path, in_, size_) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
 // Reads go on from where the last one ended, without a seek: a seek costs a

@@ -31,8 +31,9 @@ bool IsDirectory(const std::string& path);
 // nowhere, a device. Writing there would replace something, so ask first.
 bool NameExists(const std::string& path);
 
-// The size of an existing file; 0 when it cannot be learnt.
-std::uint64_t FileSizeOf(const std::string& path);
+// The size of an existing regular file (a link to one included); nothing for
+// a folder, anything else, or no file at all.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 
 // Bytes the caller may still write into `folder`'s file system; nullopt when
 // the system cannot tell.
