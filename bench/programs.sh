@@ -26,12 +26,17 @@ bench() {
 
 echo "## 64 MiB BMP"
 cp in/big.bmp big.bmp
+# cp copies inside the kernel (copy_file_range) without the bytes ever
+# reaching a program; dd reads them into memory and writes them out, the
+# least any program that looks at the bytes must do.
 bench -n "tavrel-cli big.bmp (BMP -> BMH)" -p 'rm -f big.bmh' "$cli big.bmp" \
-  -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp'
+  -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp' \
+  -n "dd of the same bytes through memory" -p 'rm -f copy.bmp' 'dd if=big.bmp of=copy.bmp bs=1M status=none'
 "$cli" -y big.bmp >/dev/null
 mkdir -p back && cp big.bmh back/
 bench -n "tavrel-cli big.bmh (BMH -> BMP)" -p 'rm -f back/big.bmp' \
-  "$cli back/big.bmh" -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp'
+  "$cli back/big.bmh" -n "cp of the same bytes" -p 'rm -f copy.bmp' 'cp big.bmp copy.bmp' \
+  -n "dd of the same bytes through memory" -p 'rm -f copy.bmp' 'dd if=big.bmp of=copy.bmp bs=1M status=none'
 
 echo "## 5,000 BMPs of 32x32"
 cp -r in/small small
