@@ -76,6 +76,29 @@ Code CodeOfLeaf(const Tree& tree, unsigned leaf) {
   return code;
 }
 
+// Every node's depth and the first 64 bits of its path, from the root down:
+// a parent is made after its children, so it has the higher number. One pass
+// instead of a walk up from every leaf, which on a tiny block costs more than
+// packing it.
+struct Paths {
+  std::array<std::uint8_t, MaxTreeNodes> Depth{};
+  std::array<std::uint64_t, MaxTreeNodes> FirstWord{};
+};
+
+Paths PathsFromRoot(const Tree& tree) {
+  Paths paths;
+  for (unsigned node = tree.Root; node-- > 0;) {
+    const unsigned parent = tree.Parent[node];
+    if (parent == 0) continue;  // not in the tree
+    const unsigned depth = paths.Depth[parent];
+    paths.Depth[node] = static_cast<std::uint8_t>(depth + 1);
+    paths.FirstWord[node] =
+        paths.FirstWord[parent] |
+        (depth < 64 ? std::uint64_t{tree.Branch[node]} << (63 - depth) : std::uint64_t{0});
+  }
+  return paths;
+}
+
 }  // namespace
 
 CodeBook BuildHuffCodes(const ByteCounts& counts) {
@@ -85,8 +108,15 @@ CodeBook BuildHuffCodes(const ByteCounts& counts) {
   if (book.Distinct < 2) return book;
 
   const Tree tree = MergeNodes(counts, book.Distinct);
+  const Paths paths = PathsFromRoot(tree);
   for (unsigned s = 0; s < Symbols; ++s) {
-    if (counts[s] != 0) book.Codes[s] = CodeOfLeaf(tree, s);
+    if (counts[s] == 0) continue;
+    if (paths.Depth[s] <= 64) {
+      book.Codes[s].Length = paths.Depth[s];
+      book.Codes[s].Words[0] = paths.FirstWord[s];
+    } else {
+      book.Codes[s] = CodeOfLeaf(tree, s);
+    }
   }
   return book;
 }
