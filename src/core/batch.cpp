@@ -63,8 +63,8 @@ void Count(Outcome outcome, BatchResult& result) {
 // pump: a click on the options between the two applies to the conversion,
 // while the path was already normalised under the earlier mode. That is how
 // the window has always behaved, and the tests hold it.
-Normalised Normalise(const std::string& path, Ui& ui) {
-  if (IsDirectory(path)) return {JoinPath(path, FrameFileName(FirstFrame)), true};
+Normalised Normalise(const std::string& path, const PathLook& look, Ui& ui) {
+  if (look.Folder) return {JoinPath(path, FrameFileName(FirstFrame)), true};
   if (AsciiLower(Extension(path)) == ext::Bmp && !ui.Options().ToBmh) {
     return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
   }
@@ -118,10 +118,14 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (stopped()) return result;
     progress.PathsDone = i;
-    const Normalised entry = Normalise(paths[i], ui);
+    // One look at a path tells whether it is a folder, and for a file that
+    // stands for itself whether it is there and how much it adds to the
+    // progress: small files spend more on looks than on converting.
+    const PathLook look = LookAt(paths[i]);
+    const Normalised entry = Normalise(paths[i], look, ui);
     const bool duplicate = !earlier.insert(entry.Path).second;
-    // One look at the file tells both whether it is there and how much it adds to the progress.
-    const std::optional<std::uint64_t> size = RegularFileSize(entry.Path);
+    const std::optional<std::uint64_t> size =
+        entry.StandsForFolder ? RegularFileSize(entry.Path) : look.FileSize;
     if (!size) {
       skip(entry.Path, WhyAbsent(paths[i], entry));
       continue;

@@ -159,6 +159,13 @@ bool NameExists(const std::string& path) {
   return fs::exists(fs::symlink_status(fsPath, ec)) && !fs::is_directory(fsPath, ec);
 }
 
+PathLook LookAt(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
+  if (!ec) return {false, static_cast<std::uint64_t>(size)};
+  return {ec == std::errc::is_a_directory, std::nullopt};
+}
+
 std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);

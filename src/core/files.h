@@ -35,6 +35,13 @@ bool NameExists(const std::string& path);
 // a folder, anything else, or no file at all.
 std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 
+// What a path names, from one look: a folder, or a regular file and its size.
+struct PathLook {
+  bool Folder = false;
+  std::optional<std::uint64_t> FileSize;
+};
+PathLook LookAt(const std::string& path);
+
 // Bytes the caller may still write into `folder`'s file system; nullopt when
 // the system cannot tell.
 std::optional<std::uint64_t> FreeSpace(const std::string& folder);
