@@ -5,6 +5,7 @@
 
 #include "dpi.h"
 #include "image_paint.h"
+#include "owner_window_proc.h"
 
 namespace tavrel::win32 {
 namespace {
@@ -47,7 +48,7 @@ RECT ThumbnailRect(const app::BgraImage& image, const RECT& box) {
 
 FrameStrip::FrameStrip(HWND parent, int id, FrameSource frames, ChooseHandler choose)
     : frames_(std::move(frames)), choose_(std::move(choose)) {
-  RegisterOnce(WindowProc);
+  RegisterOnce(OwnerWindowProc<FrameStrip>);
   window_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 0, 0,
                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), this);
@@ -170,18 +171,6 @@ void FrameStrip::PaintCell(HDC dc, std::uint32_t index, const RECT& cell) {
   const RECT box{cell.left + inset, cell.top + inset, cell.right - inset, cell.bottom - inset};
   const app::BgraImage frame = frames_(index);
   if (frame.Width > 0 && frame.Height > 0) PaintImage(dc, frame, ThumbnailRect(frame, box));
-}
-
-LRESULT CALLBACK FrameStrip::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* strip =
-        static_cast<FrameStrip*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    strip->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(strip));
-  }
-  auto* strip = reinterpret_cast<FrameStrip*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (strip == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return strip->Handle(message, wParam, lParam);
 }
 
 LRESULT FrameStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -30,7 +30,8 @@ class FrameStrip {
   void SetCurrent(std::uint32_t index);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK OwnerWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint(HDC dc);
   void PaintCell(HDC dc, std::uint32_t index, const RECT& cell);

@@ -4,6 +4,7 @@
 
 #include "dpi.h"
 #include "image_paint.h"
+#include "owner_window_proc.h"
 #include "wide_text.h"
 
 namespace tavrel::win32 {
@@ -36,7 +37,7 @@ int Start(int extent, int client, int position) {
 }  // namespace
 
 PictureArea::PictureArea(HWND parent, int id) {
-  RegisterOnce(WindowProc);
+  RegisterOnce(OwnerWindowProc<PictureArea>);
   window_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0,
                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), this);
@@ -179,18 +180,6 @@ void PictureArea::PaintMessage(HDC dc, const RECT& client) {
   if (height < box.bottom - box.top) box.top += (box.bottom - box.top - height) / 2;
   DrawTextW(dc, message_.c_str(), -1, &box, format);
   SelectObject(dc, oldFont);
-}
-
-LRESULT CALLBACK PictureArea::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* area =
-        static_cast<PictureArea*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    area->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(area));
-  }
-  auto* area = reinterpret_cast<PictureArea*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (area == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return area->Handle(message, wParam, lParam);
 }
 
 LRESULT PictureArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,7 @@
 #include "dpi.h"
 #include "export_dialog.h"
 #include "message_box.h"
+#include "owner_window_proc.h"
 #include "preview_keys.h"
 #include "wic_png.h"
 #include "wide_text.h"
@@ -126,7 +127,7 @@ PreviewWindow::~PreviewWindow() {
 }
 
 bool PreviewWindow::Create() {
-  RegisterOnce(WindowProc);
+  RegisterOnce(OwnerWindowProc<PreviewWindow>);
   window_ = CreateWindowExW(WindowExStyle, PreviewClassName, L"", WindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return false;
@@ -270,19 +271,6 @@ bool PreviewWindow::PreTranslate(MSG& message) {
     }
   }
   return IsDialogMessageW(window_, &message) != FALSE;
-}
-
-LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* preview =
-        static_cast<PreviewWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    preview->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(preview));
-  }
-  auto* preview = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (preview == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return preview->Handle(message, wParam, lParam);
 }
 
 LRESULT PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -12,20 +12,8 @@ fail() {
   exit 1
 }
 
-(($# == 2)) || fail "usage: $0 TAVREL CLOSE-WINDOW-HELPER"
-tavrel=$1
-close_window=$2
-[ -x "$tavrel" ] || fail "$tavrel is not an executable"
-[ -x "$close_window" ] || fail "$close_window is not an executable"
-
 source "$(dirname "$0")/virtual_display.sh"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-  stop_display
-}
-trap cleanup EXIT
-start_display
+start_smoke_test "$@"
 
 status=0
 "$tavrel" --preview 2>/dev/null || status=$?

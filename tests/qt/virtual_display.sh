@@ -56,3 +56,17 @@ expect_clean_exit() {
   wait "$pid" || status=$?
   [ "$status" = 0 ] || fail "tavrel exited with status $status"
 }
+
+# What every smoke test starts with: its two arguments checked into `tavrel`
+# and `close_window`, the display up, and on exit the program (whose id the
+# test puts in `pid`) stopped and the display down.
+start_smoke_test() {
+  (($# == 2)) || fail "usage: $0 TAVREL CLOSE-WINDOW-HELPER"
+  tavrel=$1
+  close_window=$2
+  [ -x "$tavrel" ] || fail "$tavrel is not an executable"
+  [ -x "$close_window" ] || fail "$close_window is not an executable"
+  pid=
+  trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; stop_display' EXIT
+  start_display
+}
