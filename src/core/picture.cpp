@@ -17,11 +17,28 @@ namespace {
 // BMP's own file header comes on top.
 constexpr std::size_t MaxPictureFileSize = Int32Max + bmp::FileHeaderSize;
 
+// An RLE8 file of a few bytes can claim billions of pixels. A picture is held
+// as indexes and painted as four bytes a pixel, so beyond this (16384 x 8192)
+// it is not shown.
+constexpr std::uint64_t MaxPicturePixels = std::uint64_t{1} << 27;
+
 std::string Refusal(const std::string& path, std::string_view message) {
   return message.empty() ? std::string() : text::AboutFile(path, message);
 }
 
 // Rows come bottom-up from both readers; a picture is seen from the top.
+// Reads a BMP whose size a preview can hold; the message otherwise.
+std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, BmpImage& image) {
+  BmpHeader header;
+  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header); status != BmpStatus::Ok) {
+    return MessageFor(status, whenNotBmp);
+  }
+  if (std::uint64_t(header.Width) * std::uint64_t(header.Height) > MaxPicturePixels) {
+    return text::TooLargeToShow;
+  }
+  return MessageFor(ReadBmp(file, image), whenNotBmp);
+}
+
 Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
   const auto rowSize = static_cast<std::size_t>(width);
   Bytes rows(rowSize * static_cast<std::size_t>(height));
@@ -82,8 +99,9 @@ std::string DecodePicture(const std::string& path, ByteView bytes, Picture& pict
   const std::string extension = AsciiLower(Extension(path));
   if (extension == ext::Bmp) {
     BmpImage image;
-    if (const BmpStatus status = ReadBmp(bytes, image); status != BmpStatus::Ok) {
-      return Refusal(path, MessageFor(status, text::Not256Colour));
+    if (const std::string_view refusal = ReadShowableBmp(bytes, text::Not256Colour, image);
+        !refusal.empty()) {
+      return Refusal(path, refusal);
     }
     picture.source_ = std::move(image);
     return {};
@@ -96,8 +114,9 @@ std::string DecodePicture(const std::string& path, ByteView bytes, Picture& pict
     }
     data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
     BmpImage image;
-    if (const BmpStatus status = ReadBmp(data, image); status != BmpStatus::Ok) {
-      return Refusal(path, MessageFor(status, text::NotBmh));
+    if (const std::string_view refusal = ReadShowableBmp(data, text::NotBmh, image);
+        !refusal.empty()) {
+      return Refusal(path, refusal);
     }
     picture.source_ = std::move(image);
     return {};
