@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
                                   text::Not256Colour},
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
-        RefusalCase{"rle8 claiming 400 million pixels", "x.bmp", HugeRle8(),
-                    text::TooLargeToShow}),
+                      RefusalCase{"rle8 claiming 400 million pixels", "x.bmp", HugeRle8(),
+                                  text::TooLargeToShow}),
     [](const auto& param) {
       std::string name = param.param.Name;
       for (char& c : name) {
