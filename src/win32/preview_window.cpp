@@ -174,7 +174,8 @@ void PreviewWindow::CreateControls() {
   strip_ = std::make_unique<FrameStrip>(
       window_, IdStrip, [this](std::uint32_t index) { return session_.FrameImage(index); },
       [this](std::uint32_t index) { session_.ChooseFrame(index); });
-  zoomLabel_ = AddLabel(window_, "", IdZoomLabel);
+  zoomLabel_ =
+      AddControl(window_, L"STATIC", "", SS_RIGHT | SS_CENTERIMAGE | SS_NOPREFIX, IdZoomLabel);
   factsLine_ = AddControl(window_, L"STATIC", "",
                           SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX | SS_ENDELLIPSIS, IdFacts);
 }
@@ -227,9 +228,10 @@ void PreviewWindow::Layout() {
     Place(strip_->Handle(), px(Margin), y, width - 2 * px(Margin), stripHeight);
     y += stripHeight + px(Margin);
   }
-  Place(zoomLabel_, px(Margin), y, px(ZoomWidth), px(LineHeight));
-  const int factsLeft = px(Margin + ZoomWidth + Margin);
-  Place(factsLine_, factsLeft, y, width - factsLeft - px(Margin), px(LineHeight));
+  // The facts at the left, the zoom at the right, as on the Linux window.
+  const int zoomLeft = width - px(Margin + ZoomWidth);
+  Place(factsLine_, px(Margin), y, zoomLeft - px(2 * Margin), px(LineHeight));
+  Place(zoomLabel_, zoomLeft, y, px(ZoomWidth), px(LineHeight));
 }
 
 // Large enough for the picture at its zoom, within the screen.
