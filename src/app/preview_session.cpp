@@ -123,6 +123,8 @@ PreviewSession::PreviewSession(PreviewPort& port, std::string path, PictureLoade
 }
 
 void PreviewSession::Load() {
+  paintedIndex_.reset();
+  painted_ = BgraImage{};
   loaded_ = load_(path_);
   opened_ = true;
 }
@@ -311,9 +313,13 @@ std::string PreviewSession::FrameLabel() const {
          FrameFileName(frame_);
 }
 
-BgraImage PreviewSession::FrameImage(std::uint32_t index) const {
-  if (!HasPicture()) return {};
-  return SingleFrame(loaded_.Image, index, EmptyPixels::Checkerboard);
+const BgraImage& PreviewSession::FrameImage(std::uint32_t index) const {
+  if (paintedIndex_ != index) {
+    painted_ =
+        HasPicture() ? SingleFrame(loaded_.Image, index, EmptyPixels::Checkerboard) : BgraImage{};
+    paintedIndex_ = index;
+  }
+  return painted_;
 }
 
 SheetLayout SheetLayoutFor(std::uint32_t frames) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "picture.h"
@@ -63,8 +64,10 @@ class PreviewSession {
   // Which frame shows, counted from 1, and its frame file's name.
   std::string FrameLabel() const;
 
-  // Frame `index` as painted: empty TIL pixels as a checkerboard.
-  BgraImage FrameImage(std::uint32_t index) const;
+  // Frame `index` as painted: empty TIL pixels as a checkerboard. The last
+  // one asked for is kept until the next call or load, so a change of zoom or
+  // speed repaints a large picture without decoding it again.
+  const BgraImage& FrameImage(std::uint32_t index) const;
 
  private:
   void Load();
@@ -79,6 +82,8 @@ class PreviewSession {
   PictureLoader load_;
   LoadedPicture loaded_;
   bool opened_ = false;
+  mutable std::optional<std::uint32_t> paintedIndex_;
+  mutable BgraImage painted_;
   std::uint32_t frame_ = 0;
   bool playing_ = false;
   int speed_ = StartSpeed;

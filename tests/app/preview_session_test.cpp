@@ -253,6 +253,7 @@ TEST_F(PreviewFixture, ADamagedFileShowsItsMessageAndReloadsOnceMended) {
   session.KeyPressed(PreviewKey::Next);  // nothing to step through
   session.ExportSheet();
   EXPECT_TRUE(port.suggested.empty());
+  EXPECT_EQ(session.FrameImage(0).Width, 0);
 
   dir.Write("walk.til", whole);
   // What the window draws on ShowPicture already says "playing", at the zoom a fresh open gives.
@@ -264,6 +265,7 @@ TEST_F(PreviewFixture, ADamagedFileShowsItsMessageAndReloadsOnceMended) {
   EXPECT_TRUE(session.HasPicture());
   EXPECT_TRUE(session.Playing());
   EXPECT_EQ(port.log.back(), "picture");
+  EXPECT_EQ(PixelAt(session.FrameImage(0), 0, 0), Colour(1)) << "the frame painted before is gone";
 }
 
 TEST_F(PreviewFixture, AReloadKeepsTheFrameWhereItCanAndThePause) {
