@@ -15,19 +15,6 @@ constexpr wchar_t ClassName[] = L"TavrelFrameStrip";
 constexpr int CellPixels = 52;
 constexpr int InsetPixels = 4;
 
-void RegisterOnce(WNDPROC proc) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(GetModuleHandleW(nullptr), ClassName, &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_HAND);
-  windowClass.lpszClassName = ClassName;
-  RegisterClassExW(&windowClass);
-}
-
 // The largest whole-number scale that fits a frame in `side`; a frame larger
 // than that is shrunk to fit, keeping its shape.
 RECT ThumbnailRect(const app::BgraImage& image, const RECT& box) {
@@ -48,7 +35,7 @@ RECT ThumbnailRect(const app::BgraImage& image, const RECT& box) {
 
 FrameStrip::FrameStrip(HWND parent, int id, FrameSource frames, ChooseHandler choose)
     : frames_(std::move(frames)), choose_(std::move(choose)) {
-  RegisterOnce(OwnerWindowProc<FrameStrip>);
+  RegisterWindowClassOnce(ClassName, OwnerWindowProc<FrameStrip>, IDC_HAND, false);
   window_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL, 0, 0, 0, 0,
                             parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), this);
@@ -174,19 +161,11 @@ void FrameStrip::PaintCell(HDC dc, std::uint32_t index, const RECT& cell) {
 }
 
 LRESULT FrameStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<LRESULT> painted =
+          HandlePaintMessage(window_, message, wParam, [this](HDC dc) { Paint(dc); })) {
+    return *painted;
+  }
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      Paint(dc);
-      EndPaint(window_, &paint);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
       UpdateScrollBar();
       InvalidateRect(window_, nullptr, FALSE);

@@ -68,15 +68,9 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::Create(HINSTANCE instance) {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = OwnerWindowProc<TForm1>;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = WindowClassName;
-  if (RegisterClassExW(&windowClass) == 0) return false;
+  if (!RegisterWindowClassOnce(WindowClassName, OwnerWindowProc<TForm1>, IDC_ARROW, true)) {
+    return false;
+  }
 
   ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', IdOpen1}, {FCONTROL | FVIRTKEY, 'P', IdPreview1}};
   accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace tavrel::win32 {
 
 // The window procedure of a class that owns its window. The object comes
@@ -18,6 +20,51 @@ LRESULT CALLBACK OwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (owner == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   return owner->Handle(message, wParam, lParam);
+}
+
+// Registers the window class `name` for `proc`, once per process. Top-level
+// windows get the application icon and the dialog colour behind them; child
+// windows that paint themselves whole get neither.
+inline bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC proc, LPCWSTR cursor,
+                                    bool topLevel) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExW(instance, name, &windowClass)) return true;
+  windowClass = WNDCLASSEXW{};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = proc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, cursor);
+  if (topLevel) {
+    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  }
+  windowClass.lpszClassName = name;
+  return RegisterClassExW(&windowClass) != 0;
+}
+
+// The messages of a child window that paints itself whole, double-buffered:
+// painting, printing into a test's or the system's DC, and no erasing first.
+// Nothing for any other message.
+template <class Painter>
+std::optional<LRESULT> HandlePaintMessage(HWND window, UINT message, WPARAM wParam, Painter paint) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paintStruct;
+      HDC dc = BeginPaint(window, &paintStruct);
+      paint(dc);
+      EndPaint(window, &paintStruct);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace tavrel::win32

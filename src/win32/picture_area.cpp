@@ -15,19 +15,6 @@ constexpr int WheelScrollPixels = 48;  // at 96 dots per inch
 constexpr int LineScrollPixels = 16;
 constexpr int MessageMargin = 16;
 
-void RegisterOnce(WNDPROC proc) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(GetModuleHandleW(nullptr), ClassName, &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = ClassName;
-  RegisterClassExW(&windowClass);
-}
-
 // Where a picture of `extent` pixels starts in an area of `client` pixels
 // scrolled to `position`: centred while it fits.
 int Start(int extent, int client, int position) {
@@ -37,7 +24,7 @@ int Start(int extent, int client, int position) {
 }  // namespace
 
 PictureArea::PictureArea(HWND parent, int id) {
-  RegisterOnce(OwnerWindowProc<PictureArea>);
+  RegisterWindowClassOnce(ClassName, OwnerWindowProc<PictureArea>, IDC_ARROW, false);
   window_ = CreateWindowExW(0, ClassName, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0,
                             0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                             GetModuleHandleW(nullptr), this);
@@ -183,19 +170,11 @@ void PictureArea::PaintMessage(HDC dc, const RECT& client) {
 }
 
 LRESULT PictureArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (const std::optional<LRESULT> painted =
+          HandlePaintMessage(window_, message, wParam, [this](HDC dc) { Paint(dc); })) {
+    return *painted;
+  }
   switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      Paint(dc);
-      EndPaint(window_, &paint);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
       UpdateScrollBars();
       InvalidateRect(window_, nullptr, FALSE);

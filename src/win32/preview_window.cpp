@@ -59,21 +59,6 @@ constexpr int MaxScreenShare = 90;
 
 constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
 
-void RegisterOnce(WNDPROC proc) {
-  WNDCLASSEXW existing{};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(GetModuleHandleW(nullptr), PreviewClassName, &existing)) return;
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = proc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = PreviewClassName;
-  RegisterClassExW(&windowClass);
-}
-
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id,
                 DWORD exStyle = 0) {
   return CreateWindowExW(exStyle, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
@@ -127,7 +112,7 @@ PreviewWindow::~PreviewWindow() {
 }
 
 bool PreviewWindow::Create() {
-  RegisterOnce(OwnerWindowProc<PreviewWindow>);
+  RegisterWindowClassOnce(PreviewClassName, OwnerWindowProc<PreviewWindow>, IDC_ARROW, true);
   window_ = CreateWindowExW(WindowExStyle, PreviewClassName, L"", WindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return false;
