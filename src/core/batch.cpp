@@ -125,7 +125,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     const Normalised entry = Normalise(paths[i], look, ui);
     const bool duplicate = !earlier.insert(entry.Path).second;
     const std::optional<std::uint64_t> size =
-        entry.StandsForFolder ? RegularFileSize(entry.Path) : look.FileSize;
+        entry.StandsForFolder ? LookAt(entry.Path).FileSize : look.FileSize;
     if (!size) {
       skip(entry.Path, WhyAbsent(paths[i], entry));
       continue;

@@ -166,13 +166,6 @@ PathLook LookAt(const std::string& path) {
   return {ec == std::errc::is_a_directory, std::nullopt};
 }
 
-std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
-  if (ec) return std::nullopt;
-  return static_cast<std::uint64_t>(size);
-}
-
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
   std::error_code ec;
   const fs::space_info info = fs::space(ToFsPath(folder), ec);

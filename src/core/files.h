@@ -31,11 +31,8 @@ bool IsDirectory(const std::string& path);
 // nowhere, a device. Writing there would replace something, so ask first.
 bool NameExists(const std::string& path);
 
-// The size of an existing regular file (a link to one included); nothing for
-// a folder, anything else, or no file at all.
-std::optional<std::uint64_t> RegularFileSize(const std::string& path);
-
-// What a path names, from one look: a folder, or a regular file and its size.
+// What a path names, from one look: a folder, or a regular file (a link to
+// one included) and its size; neither for anything else or nothing at all.
 struct PathLook {
   bool Folder = false;
   std::optional<std::uint64_t> FileSize;

@@ -52,27 +52,13 @@ Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t hei
 }  // namespace
 
 std::int32_t Picture::Width() const {
-  return std::visit(
-      [](const auto& source) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(source)>, BmpImage>) {
-          return source.Header.Width;
-        } else {
-          return source.Width;
-        }
-      },
-      source_);
+  if (const auto* image = std::get_if<BmpImage>(&source_)) return image->Header.Width;
+  return std::get<TilContents>(source_).Width;
 }
 
 std::int32_t Picture::Height() const {
-  return std::visit(
-      [](const auto& source) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(source)>, BmpImage>) {
-          return source.Header.Height;
-        } else {
-          return source.Height;
-        }
-      },
-      source_);
+  if (const auto* image = std::get_if<BmpImage>(&source_)) return image->Header.Height;
+  return std::get<TilContents>(source_).Height;
 }
 
 std::uint32_t Picture::FrameCount() const {
