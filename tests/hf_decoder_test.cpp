@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 
+#include "hf/block_sections.h"
 #include "hf/block_writer.h"
+#include "hf/decode_tree.h"
 #include "hf/histogram.h"
 #include "hf/tree_walk_decoder.h"
 #include "hf_block.h"
@@ -197,6 +200,63 @@ TEST(HuffDecodeTest, ArbitraryTreesGetTheTreeWalksVerdict) {
   for (HfStatus status :
        {HfStatus::Ok, HfStatus::Truncated, HfStatus::MissingBranch, HfStatus::BadCodeLengths}) {
     EXPECT_GT(verdicts[status], 0) << "no block came out as status " << static_cast<int>(status);
+  }
+}
+
+void ExpectSameTree(const std::uint8_t* lengths, const hf::BitSection& codes, const char* what,
+                    std::map<HfStatus, int>& verdicts) {
+  hf::DecodeTree fast;
+  hf::DecodeTree plain;
+  const HfStatus status = hf::ReadHuffTree(lengths, hf::BitReader(codes), fast);
+  ASSERT_EQ(status, hf::ReadHuffTreeBitByBit(lengths, hf::BitReader(codes), plain)) << what;
+  ++verdicts[status];
+  // Even a refused tree stops at the same bit, with the same nodes made.
+  EXPECT_EQ(fast.Nodes, plain.Nodes) << what;
+  EXPECT_TRUE(fast.Child == plain.Child && fast.Leaf == plain.Leaf && fast.Symbol == plain.Symbol)
+      << what;
+}
+
+// Codes taken whole, each followed on from the nodes of the one before, build
+// the very tree that following every code bit by bit from the root builds,
+// and meet the same fault at the same bit: on the writer's codes, cut short or
+// damaged, and on lengths and bits drawn at random, up to the longest code a
+// block holds.
+TEST(HuffDecodeTest, TreeFromWholeCodesIsTheTreeBitByBit) {
+  std::mt19937 random(5);
+  std::map<HfStatus, int> verdicts;
+  for (const Bytes& data : VariedData()) {
+    if (data.size() > 5000 || hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
+    const Bytes block = Encode(data);
+    hf::BlockSections sections;
+    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
+    const Bytes codes(sections.Codes.Bytes, sections.Codes.Bytes + sections.Codes.ByteCount);
+    for (int trial = 0; trial < 20; ++trial) {
+      Bytes damaged = codes;
+      if (trial % 2 == 1)
+        damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << random() % 8);
+      if (trial % 3 == 2) damaged.resize(random() % damaged.size());
+      ExpectSameTree(sections.CodeLengths, {damaged.data(), damaged.size(), damaged.size() * 8},
+                     "the writer's codes", verdicts);
+    }
+  }
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::array<std::uint8_t, hf::Symbols> lengths{};
+    const int values = 1 + static_cast<int>(random() % (trial % 2 ? 40 : hf::Symbols));
+    const unsigned longest =
+        trial % 5 == 0 ? hf::MaxCodeLength : 1 + static_cast<unsigned>(random() % 12);
+    for (int k = 0; k < values; ++k) {
+      lengths[random() % hf::Symbols] = static_cast<std::uint8_t>(1 + random() % longest);
+    }
+    std::size_t codeBits = 0;
+    for (const std::uint8_t length : lengths) codeBits += length;
+    Bytes codes(hf::SectionBytes(static_cast<std::int64_t>(codeBits)));
+    for (auto& byte : codes) byte = static_cast<std::uint8_t>(random());
+    if (trial % 4 == 0) codes.resize(random() % codes.size());
+    ExpectSameTree(lengths.data(), {codes.data(), codes.size(), codes.size() * 8}, "random codes",
+                   verdicts);
+  }
+  for (HfStatus status : {HfStatus::Ok, HfStatus::Truncated, HfStatus::BadCodeLengths}) {
+    EXPECT_GT(verdicts[status], 0) << "no tree came out as status " << static_cast<int>(status);
   }
 }
 

@@ -23,7 +23,8 @@ HfStatus HuffDecode(ByteView block, Bytes& data) {
 
   // Resizing keeps what `data` already holds, which is overwritten anyway.
   ResizeLarge(data, static_cast<std::size_t>(sections.DataSize));
-  const hf::DecodeTables tables(tree, hf::TableBitsFor(data.size()));
+  const hf::DecodeTables tables(
+      tree, hf::TableSizesFor(data.size(), hf::LongestCode(sections.CodeLengths)));
   hf::DecodedPrefix known;
   if (hf::CanDecodeFromSeveralPlaces(tables)) {
     known = hf::DecodeFromSeveralPlaces(tables, tree, sections.Payload, data);
