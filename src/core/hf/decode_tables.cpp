@@ -25,14 +25,32 @@ DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
   return {bits, std::clamp(firstBits, bits, DecodeTables::MaxBits)};
 }
 
-DecodeTables::DecodeTables(const DecodeTree& tree, Sizes sizes)
+DecodeTables::DecodeTables(Sizes sizes)
     : bits_(sizes.Bits),
       firstBits_(sizes.FirstBits),
       first_(new FirstCode[std::size_t{1} << sizes.FirstBits]),
       runs_(new std::uint64_t[std::size_t{1} << sizes.Bits]),
-      runCounts_(new std::uint8_t[std::size_t{1} << sizes.Bits]) {
+      runCounts_(new std::uint8_t[std::size_t{1} << sizes.Bits]) {}
+
+DecodeTables::DecodeTables(const DecodeTree& tree, Sizes sizes) : DecodeTables(sizes) {
   FillFirst(tree, 0, 0, 0);
   FillRuns();
+}
+
+std::optional<DecodeTables> DecodeTables::FromCodes(const std::uint8_t* lengths,
+                                                    BitReader codeSection, Sizes sizes) {
+  // The share of all bit strings each code begins, in table entries: exactly
+  // all of them, or some strings begin with no code or with two.
+  std::uint32_t entries = 0;
+  for (int s = 0; s < Symbols; ++s) {
+    if (lengths[s] > sizes.FirstBits) return std::nullopt;
+    if (lengths[s] != 0) entries += std::uint32_t{1} << (sizes.FirstBits - lengths[s]);
+  }
+  if (entries != std::uint32_t{1} << sizes.FirstBits) return std::nullopt;
+  std::optional<DecodeTables> tables(DecodeTables{sizes});
+  if (!tables->FillFirst(lengths, codeSection)) return std::nullopt;
+  tables->FillRuns();
+  return tables;
 }
 
 // Visits the whole tree: the nodes within the first-code table's bits fill
@@ -58,6 +76,26 @@ void DecodeTables::FillFirst(const DecodeTree& tree, int node, unsigned depth, u
     if (childDepth == firstBits_) first_[code] = FirstCode{0, 0, static_cast<std::uint16_t>(child)};
     FillFirst(tree, child, childDepth, inTable ? code : 0);
   }
+}
+
+// Every code's entries, straight from its bits. Codes that add up to the
+// whole table fill each entry once unless one begins another: then some
+// entry stays empty.
+bool DecodeTables::FillFirst(const std::uint8_t* lengths, BitReader codeSection) {
+  for (int s = 0; s < Symbols; ++s) {
+    const unsigned length = lengths[s];
+    if (length == 0) continue;
+    codeSection.Refill();
+    const std::uint64_t code = codeSection.Look(length);
+    codeSection.Skip(length);
+    const unsigned free = firstBits_ - length;
+    std::fill_n(first_.get() + (code << free), std::size_t{1} << free,
+                FirstCode{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(length), 0});
+  }
+  const FirstCode* const begin = first_.get();
+  const FirstCode* const end = begin + (std::size_t{1} << firstBits_);
+  return !codeSection.Overrun() &&
+         std::none_of(begin, end, [](const FirstCode& entry) { return entry.Length == 0; });
 }
 
 // A run's bits, padded with zeros, index the first codes: the codes that end

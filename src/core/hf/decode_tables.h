@@ -4,15 +4,21 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "hf/big_endian.h"
+#include "hf/bit_reader.h"
 #include "hf/decode_tree.h"
 
 namespace tavrel::hf {
 
-// Lookup tables over the next bits of the payload, made from a tree: runs
-// over `Bits()` bits, and the first code over `FirstBits()`, as many or more,
-// since a small block's long codes are worth a table lookup but not a run.
+// Lookup tables over the next bits of the payload: runs over `Bits()` bits,
+// and the first code over `FirstBits()`, as many or more, since a small
+// block's long codes are worth a table lookup but not a run.
+//
+// They are made from the code tree, or straight from the code section when
+// its codes are the kind the writer makes and fit the first-code table; then
+// no entry leads into the tree, and decoding never walks it.
 //
 // A run entry stands for every code that ends within its bits, up to MaxRun
 // of them. Byte 0 holds the bits they take, and no other bit of the six
@@ -43,6 +49,13 @@ class DecodeTables {
 
   DecodeTables(const DecodeTree& tree, Sizes sizes);
 
+  // The tables of a code in which no code begins another, every string of
+  // bits begins with one, and none is longer than the first-code table, read
+  // from the code section; nothing for any other code, or a code section
+  // that ends too soon. Such a code's tree would hold no surprise.
+  static std::optional<DecodeTables> FromCodes(const std::uint8_t* lengths, BitReader codeSection,
+                                               Sizes sizes);
+
   unsigned Bits() const { return bits_; }
   unsigned FirstBits() const { return firstBits_; }
   const std::uint64_t* Runs() const { return runs_.get(); }
@@ -62,7 +75,9 @@ class DecodeTables {
   }
 
  private:
+  explicit DecodeTables(Sizes sizes);
   void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
+  bool FillFirst(const std::uint8_t* lengths, BitReader codeSection);
   void FillRuns();
 
   unsigned bits_;
