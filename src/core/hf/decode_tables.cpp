@@ -85,12 +85,17 @@ bool DecodeTables::FillFirst(const std::uint8_t* lengths, BitReader codeSection)
   for (int s = 0; s < Symbols; ++s) {
     const unsigned length = lengths[s];
     if (length == 0) continue;
-    codeSection.Refill();
+    if (codeSection.Available() < length) codeSection.Refill();
     const std::uint64_t code = codeSection.Look(length);
     codeSection.Skip(length);
+    // Most spans are an entry or two: a plain loop beats a general fill.
     const unsigned free = firstBits_ - length;
-    std::fill_n(first_.get() + (code << free), std::size_t{1} << free,
-                FirstCode{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(length), 0});
+    const FirstCode entry{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(length), 0};
+    FirstCode* at = first_.get() + (code << free);
+    const FirstCode* const stop = at + (std::size_t{1} << free);
+    do {
+      *at++ = entry;
+    } while (at != stop);
   }
   const FirstCode* const begin = first_.get();
   const FirstCode* const end = begin + (std::size_t{1} << firstBits_);
