@@ -100,6 +100,33 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
   EXPECT_TRUE(ui.questions.empty());
 }
 
+// Files from 8 MiB on are packed piece by piece as they are read; the BMH is
+// the one the whole file in memory gives, whatever the layout.
+TEST(BmhConversionTest, LargeFilesPackAsTheWholeFileDoes) {
+  constexpr std::int32_t Width = 3001;
+  constexpr std::int32_t Height = 2800;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height, 0);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (i % 7 < 3) pixels[i] = static_cast<std::uint8_t>(i / 4099 % 40 + 1);
+  }
+  testing::BmpLayout odd;
+  odd.Name = "v5_short_palette_gap_trailing";
+  odd.InfoSize = 124;
+  odd.PaletteEntries = 40;
+  odd.Gap = 13;
+  odd.Trailing = 5;
+  for (const testing::BmpLayout& layout : {testing::BmpLayout{}, odd}) {
+    TempDir dir;
+    const Bytes source = testing::MakeBmp8(Width, Height, pixels, layout);
+    ASSERT_GE(source.size(), std::size_t{8} << 20);
+    dir.Write("big.bmp", source);
+    FakeUi ui;
+    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted) << layout.Name;
+    EXPECT_BYTES_EQ(Pack(source), dir.Read("big.bmh"));
+    EXPECT_TRUE(ui.messages.empty());
+  }
+}
+
 TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {
   TempDir dir;
   dir.Write("a.bmp", SpriteLikeBmp(64, 64));
