@@ -100,9 +100,11 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
   EXPECT_TRUE(ui.questions.empty());
 }
 
-// Files from 8 MiB on are packed piece by piece as they are read; the BMH is
-// the one the whole file in memory gives, whatever the layout.
-TEST(BmhConversionTest, LargeFilesPackAsTheWholeFileDoes) {
+// Images from 8 MiB on are packed piece by piece as they are read, and
+// unpacked piece by piece as they are written: the files are those the whole
+// image in memory gives, whatever the layout, and a damaged one replaces
+// nothing.
+TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
   constexpr std::int32_t Width = 3001;
   constexpr std::int32_t Height = 2800;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height, 0);
@@ -122,8 +124,30 @@ TEST(BmhConversionTest, LargeFilesPackAsTheWholeFileDoes) {
     dir.Write("big.bmp", source);
     FakeUi ui;
     ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted) << layout.Name;
-    EXPECT_BYTES_EQ(Pack(source), dir.Read("big.bmh"));
+    const Bytes bmh = Pack(source);
+    EXPECT_BYTES_EQ(bmh, dir.Read("big.bmh"));
+
+    TempDir back;
+    back.Write("big.bmh", bmh);
+    ASSERT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Converted);
+    Bytes bmp;
+    ASSERT_EQ(BmhToBmpBytes(bmh, bmp), BmhStatus::Ok);
+    EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
     EXPECT_TRUE(ui.messages.empty());
+
+    // The last code runs past the payload's end: found in the last piece.
+    Bytes cut = bmh;
+    const std::int32_t bits = LoadI32(&cut[hf::PayloadBitsOffset]);
+    StoreI32(&cut[hf::PayloadBitsOffset], bits - 1);
+    if (hf::SectionBytes(bits - 1) != hf::SectionBytes(bits)) {
+      cut.pop_back();
+      StoreI32(&cut[hf::BlockSizeOffset], LoadI32(&cut[hf::BlockSizeOffset]) - 1);
+    }
+    back.Write("big.bmh", cut);
+    EXPECT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{back.Path("big.bmh") + "\nerror in decord"});
+    EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
+    EXPECT_EQ(back.List(), (std::vector<std::string>{"big.bmh", "big.bmp"}));
   }
 }
 

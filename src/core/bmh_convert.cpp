@@ -8,6 +8,7 @@
 #include "extensions.h"
 #include "files.h"
 #include "hf_block.h"
+#include "little_endian.h"
 #include "messages.h"
 #include "paths.h"
 #include "refusal.h"
@@ -54,7 +55,7 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   }
   if (reader.Size() > MaxBmpSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
   // Read back whole, an output is checked against its source whole too.
-  if (verify == nullptr && reader.Size() >= PackInPiecesFrom) {
+  if (verify == nullptr && reader.Size() >= InPiecesFrom) {
     return PackBmpInPieces(path, reader.Size(), source.Header, output, ui);
   }
   if (const std::string_view refusal = ReadBmpRest(reader, MaxBmpSize, text::Not256Colour, source);
@@ -92,6 +93,10 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   }
   if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
     return Refuse(ui, path, MessageFor(read));
+  }
+  if (verify == nullptr && JudgeBmhHeader(bmh) == BmhStatus::Ok &&
+      LoadI32(&bmh[hf::DataSizeOffset]) >= static_cast<std::int64_t>(InPiecesFrom)) {
+    return UnpackBmhInPieces(path, bmh, output, ui);
   }
   // The rebuilt file header and the data are written one after the other,
   // never joined in memory.

@@ -72,18 +72,29 @@ BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
   return status;
 }
 
-BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
-                    Bytes& data) {
-  data.clear();
+BmhStatus JudgeBmhHeader(ByteView bmh) {
   const std::optional<HfHeader> header = ReadHfHeader(bmh);
   if (!header || header->Magic != hf::Magic) return BmhStatus::NotBmh;
   if (header->DataSize >= 0 &&
       static_cast<std::size_t>(header->DataSize) > Int32Max - bmp::FileHeaderSize) {
     return BmhStatus::TooLarge;
   }
-  if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
+  return BmhStatus::Ok;
+}
+
+std::array<std::uint8_t, bmp::FileHeaderSize> BmpFileHeaderFor(std::size_t dataSize) {
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   bmp::StoreFileHeader(fileHeader.data(),
-                       static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
+                       static_cast<std::uint32_t>(dataSize + bmp::FileHeaderSize));
+  return fileHeader;
+}
+
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data) {
+  data.clear();
+  if (const BmhStatus status = JudgeBmhHeader(bmh); status != BmhStatus::Ok) return status;
+  if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
+  fileHeader = BmpFileHeaderFor(data.size());
   return BmhStatus::Ok;
 }
 

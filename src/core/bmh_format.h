@@ -39,6 +39,14 @@ BmhStatus PackedStatus(HfStatus status);
 // `header`, into a BMH file: the canonical head and the pixels, never joined.
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
 
+// Judges a BMH file's header before its block is unpacked: NotBmh, TooLarge
+// or Ok.
+BmhStatus JudgeBmhHeader(ByteView bmh);
+
+// The file header of a BMP file whose data, from offset 14 on, is `dataSize`
+// bytes.
+std::array<std::uint8_t, bmp::FileHeaderSize> BmpFileHeaderFor(std::size_t dataSize);
+
 // Unpacks a BMH file into the two parts of a BMP file, written one after the
 // other: a rebuilt 14-byte file header and the block's data.
 BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,

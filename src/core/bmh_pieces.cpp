@@ -5,6 +5,7 @@
 
 #include "bmh_format.h"
 #include "files.h"
+#include "hf/block_reader.h"
 #include "hf/block_writer.h"
 #include "messages.h"
 #include "refusal.h"
@@ -127,6 +128,43 @@ Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHe
            put(writer.Join(0, coded, carry)) && CodePixels(pieces, readers, writer, put, carry);
   });
   if (status == FileStatus::CannotRead) return Refuse(ui, path, text::CannotRead);
+  if (status != FileStatus::Ok || group.Commit() != FileStatus::Ok) {
+    return Refuse(ui, output, text::CannotWrite);
+  }
+  return Outcome::Converted;
+}
+
+Outcome UnpackBmhInPieces(const std::string& path, ByteView bmh, const std::string& output,
+                          Ui& ui) {
+  hf::BlockReader reader;
+  HfStatus decoded = reader.Open(bmh);
+  if (decoded != HfStatus::Ok) return Refuse(ui, path, MessageFor(BmhStatus::DecodeFailed));
+  const std::size_t size = reader.DataSize();
+  const std::size_t pieces = (size + PieceBytes - 1) / PieceBytes;
+  std::array<Bytes, 2> buffers;
+  const auto decode = [&](std::size_t k) {
+    buffers[k % 2].resize(std::min(PieceBytes, size - k * PieceBytes));
+    decoded = reader.Next(buffers[k % 2]);
+    return decoded == HfStatus::Ok;
+  };
+
+  FileGroupWriter group;
+  const FileStatus status = group.Add(output, [&](const ByteSink& put) {
+    if (!put(BmpFileHeaderFor(size)) || (pieces != 0 && !decode(0))) return false;
+    for (std::size_t k = 0; k < pieces; ++k) {
+      std::array<bool, 2> ok = {true, true};
+      OnTwoThreads([&](unsigned thread) {
+        if (thread == 0) {
+          ok[0] = put(buffers[k % 2]);
+        } else if (k + 1 < pieces) {
+          ok[1] = decode(k + 1);
+        }
+      });
+      if (!ok[0] || !ok[1]) return false;
+    }
+    return true;
+  });
+  if (decoded != HfStatus::Ok) return Refuse(ui, path, MessageFor(BmhStatus::DecodeFailed));
   if (status != FileStatus::Ok || group.Commit() != FileStatus::Ok) {
     return Refuse(ui, output, text::CannotWrite);
   }

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "bmp.h"
+#include "files.h"
 #include "outcome.h"
 #include "ui.h"
 
 namespace tavrel {
 
-// Files from this size on are packed piece by piece.
-inline constexpr std::uint64_t PackInPiecesFrom = std::uint64_t{8} << 20;
+// Images from this size on are packed and unpacked piece by piece.
+inline constexpr std::uint64_t InPiecesFrom = std::uint64_t{8} << 20;
 
 // Packs the 8-bit BMP file at `path`, of `size` bytes, whose headers were
 // judged as `header`, into the BMH file `output`, reading, coding and writing
@@ -20,5 +21,11 @@ inline constexpr std::uint64_t PackInPiecesFrom = std::uint64_t{8} << 20;
 // file whose bytes change in between is refused rather than packed wrong.
 Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHeader& header,
                         const std::string& output, Ui& ui);
+
+// Unpacks the BMH file `bmh`, read from `path`, whose header JudgeBmhHeader
+// accepted, into the BMP file `output` a piece at a time, each piece written
+// while the next is decoded on another thread: the image is never in memory
+// whole.
+Outcome UnpackBmhInPieces(const std::string& path, ByteView bmh, const std::string& output, Ui& ui);
 
 }  // namespace tavrel

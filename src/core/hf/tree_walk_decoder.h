@@ -10,7 +10,7 @@ namespace tavrel::hf {
 
 // Decodes out.size() bytes a bit at a time down the tree: the plain way,
 // kept as the measure of the table-driven decoder.
-HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader payload, std::span<std::uint8_t> out);
+HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader& payload, std::span<std::uint8_t> out);
 
 // HuffDecode, with every byte decoded by walking the tree.
 HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data);

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "byte_compare.h"
+#include "hf/block_reader.h"
 #include "hf/block_writer.h"
 #include "hf_block.h"
+#include "little_endian.h"
 
 namespace tavrel {
 namespace {
@@ -104,6 +106,44 @@ TEST(BlockWriterTest, PieceUnlikeItsCountIsRefused) {
   data[1] = 255;  // a value without a code
   EXPECT_FALSE(writer.CodeApart(0, data, coded));
   EXPECT_FALSE(writer.CodeApart(0, ByteView(data).first(99999), coded));
+}
+
+// Unpacks `block` in pieces of `step` bytes; the first failure ends it.
+HfStatus UnpackInPieces(ByteView block, std::size_t step, Bytes& data) {
+  hf::BlockReader reader;
+  if (const HfStatus status = reader.Open(block); status != HfStatus::Ok) return status;
+  data.assign(reader.DataSize(), 0);
+  for (std::size_t at = 0; at < data.size(); at += step) {
+    const std::size_t size = std::min(step, data.size() - at);
+    if (const HfStatus status = reader.Next(std::span(data).subspan(at, size));
+        status != HfStatus::Ok) {
+      return status;
+    }
+  }
+  return HfStatus::Ok;
+}
+
+// Pieces of any size, long ones decoded from several places at once, give
+// the data; a damaged block gives in pieces what it gives whole.
+TEST(BlockReaderTest, PiecesUnpackAsTheWhole) {
+  const Bytes data = Data(std::size_t{3} << 20, 0.8);
+  Bytes block;
+  ASSERT_EQ(HuffEncode(data, block), HfStatus::Ok);
+  Bytes truncated = block;
+  StoreI32(&truncated[hf::PayloadBitsOffset], LoadI32(&block[hf::PayloadBitsOffset]) - 3);
+  Bytes whole;
+  ASSERT_EQ(HuffDecode(truncated, whole), HfStatus::Truncated);  // found in the last piece
+  Bytes missingBranch = block;
+  missingBranch[hf::HeaderSize + 250] = 40;  // a code length the tree cannot have
+  for (const std::size_t step :
+       {std::size_t{1}, std::size_t{4093}, std::size_t{1} << 20, data.size()}) {
+    Bytes pieces;
+    EXPECT_EQ(UnpackInPieces(block, step, pieces), HfStatus::Ok) << step;
+    EXPECT_BYTES_EQ(data, pieces);
+    for (const Bytes* damaged : {&truncated, &missingBranch}) {
+      EXPECT_EQ(UnpackInPieces(*damaged, step, pieces), HuffDecode(*damaged, whole)) << step;
+    }
+  }
 }
 
 }  // namespace
