@@ -91,12 +91,14 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
       !header || header->Magic != hf::Magic) {
     return Refuse(ui, path, text::NotBmh);
   }
-  if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(read));
-  }
+  // Read back whole, an output is checked against its source whole too.
+  if (reader.Size() > MaxBmhSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
   if (verify == nullptr && JudgeBmhHeader(bmh) == BmhStatus::Ok &&
       LoadI32(&bmh[hf::DataSizeOffset]) >= static_cast<std::int64_t>(InPiecesFrom)) {
-    return UnpackBmhInPieces(path, bmh, output, ui);
+    return UnpackBmhInPieces(path, reader, bmh, output, ui);
+  }
+  if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
+    return Refuse(ui, path, MessageFor(read));
   }
   // The rebuilt file header and the data are written one after the other,
   // never joined in memory.

@@ -22,10 +22,11 @@ inline constexpr std::uint64_t InPiecesFrom = std::uint64_t{8} << 20;
 Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHeader& header,
                         const std::string& output, Ui& ui);
 
-// Unpacks the BMH file `bmh`, read from `path`, whose header JudgeBmhHeader
-// accepted, into the BMP file `output` a piece at a time, each piece written
-// while the next is decoded on another thread: the image is never in memory
-// whole.
-Outcome UnpackBmhInPieces(const std::string& path, ByteView bmh, const std::string& output, Ui& ui);
+// Unpacks the BMH file open in `file`, whose 32-byte `header` JudgeBmhHeader
+// accepted, into the BMP file `output` a piece at a time: its payload read a
+// window at a time, each piece written while the next is decoded on another
+// thread. Neither file is ever in memory whole.
+Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView header,
+                          const std::string& output, Ui& ui);
 
 }  // namespace tavrel

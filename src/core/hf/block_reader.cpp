@@ -1,5 +1,7 @@
 #include "hf/block_reader.h"
 
+#include <algorithm>
+
 #include "hf/parallel_decoder.h"
 #include "hf/table_decoder.h"
 #include "hf/tree_walk_decoder.h"
@@ -7,31 +9,58 @@
 namespace tavrel::hf {
 
 HfStatus BlockReader::Open(ByteView block) {
-  position_ = 0;
   failed_ = LocateSections(block, sections_);
-  if (failed_ == HfStatus::Ok) {
-    failed_ = ReadHuffTree(sections_.CodeLengths, BitReader(sections_.Codes), tree_);
-  }
-  if (failed_ == HfStatus::Ok) tables_.emplace(tree_, TableBitsFor(DataSize()));
+  if (failed_ == HfStatus::Ok) failed_ = ReadCode();
+  SetWindow(0, ByteView(sections_.Payload.Bytes, sections_.Payload.ByteCount));
   return failed_;
+}
+
+HfStatus BlockReader::OpenHead(ByteView head, std::uint64_t present) {
+  failed_ = LocateHead(head, present, sections_);
+  if (failed_ == HfStatus::Ok) failed_ = ReadCode();
+  SetWindow(0, {});
+  return failed_;
+}
+
+HfStatus BlockReader::ReadCode() {
+  position_ = 0;
+  const HfStatus status = ReadHuffTree(sections_.CodeLengths, BitReader(sections_.Codes), tree_);
+  if (status != HfStatus::Ok) return status;
+  // No code the tree holds is longer than its longest length.
+  longestCode_ = *std::max_element(sections_.CodeLengths, sections_.CodeLengths + Symbols);
+  tables_.emplace(tree_, TableBitsFor(DataSize()));
+  return HfStatus::Ok;
+}
+
+std::uint64_t BlockReader::PayloadBytesFor(std::size_t count) const {
+  return (position_ % 8 + std::uint64_t{count} * longestCode_ + 7) / 8;
+}
+
+void BlockReader::SetWindow(std::uint64_t first, ByteView window) {
+  windowFirst_ = first;
+  const std::uint64_t bitsFromFirst =
+      sections_.Payload.BitCount - std::min(sections_.Payload.BitCount, first * 8);
+  window_ = {window.data(), window.size(),
+             std::min<std::uint64_t>(bitsFromFirst, window.size() * 8)};
 }
 
 HfStatus BlockReader::Next(std::span<std::uint8_t> out) {
   if (failed_ != HfStatus::Ok) return failed_;
-  DecodedPrefix known{position_, 0};
+  const std::uint64_t base = windowFirst_ * 8;
+  DecodedPrefix known{position_ - base, 0};
   if (CanDecodeFromSeveralPlaces(*tables_)) {
-    known = DecodeFromSeveralPlaces(*tables_, tree_, sections_.Payload, position_, out);
+    known = DecodeFromSeveralPlaces(*tables_, tree_, window_, known.Position, out);
   }
-  BitReader rest = BitReader(sections_.Payload).At(known.Position);
+  BitReader rest = BitReader(window_).At(known.Position);
   if (DecodeWithTables(*tables_, tree_, rest, out.subspan(known.Count))) {
-    position_ = rest.Position();
+    position_ = base + rest.Position();
     return HfStatus::Ok;
   }
   // The tables found something wrong here, where everything before decoded
   // well; the tree walk says what, as it always did.
-  BitReader walk = BitReader(sections_.Payload).At(position_);
+  BitReader walk = BitReader(window_).At(position_ - base);
   failed_ = DecodeByTreeWalk(tree_, walk, out);
-  position_ = walk.Position();
+  position_ = base + walk.Position();
   return failed_;
 }
 
