@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "bmh_convert.h"
 #include "bmh_format.h"
@@ -105,12 +106,12 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
 // image in memory gives, whatever the layout, and a damaged one replaces
 // nothing.
 TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
+  // Noise: a payload longer than the window it is read through.
   constexpr std::int32_t Width = 3001;
-  constexpr std::int32_t Height = 2800;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height, 0);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    if (i % 7 < 3) pixels[i] = static_cast<std::uint8_t>(i / 4099 % 40 + 1);
-  }
+  constexpr std::int32_t Height = 3000;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
   testing::BmpLayout odd;
   odd.Name = "v5_short_palette_gap_trailing";
   odd.InfoSize = 124;
