@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "bmh_convert.h"
 #include "bmh_format.h"
@@ -98,6 +99,57 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
   ExpectRestored(source, dir.Read("back/PIC.bmp"));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.questions.empty());
+}
+
+// Images from 8 MiB on are packed piece by piece as they are read, and
+// unpacked piece by piece as they are written: the files are those the whole
+// image in memory gives, whatever the layout, and a damaged one replaces
+// nothing.
+TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
+  // Noise: a payload longer than the window it is read through.
+  constexpr std::int32_t Width = 3001;
+  constexpr std::int32_t Height = 3000;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
+  testing::BmpLayout odd;
+  odd.Name = "v5_short_palette_gap_trailing";
+  odd.InfoSize = 124;
+  odd.PaletteEntries = 40;
+  odd.Gap = 13;
+  odd.Trailing = 5;
+  for (const testing::BmpLayout& layout : {testing::BmpLayout{}, odd}) {
+    TempDir dir;
+    const Bytes source = testing::MakeBmp8(Width, Height, pixels, layout);
+    ASSERT_GE(source.size(), std::size_t{8} << 20);
+    dir.Write("big.bmp", source);
+    FakeUi ui;
+    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted) << layout.Name;
+    const Bytes bmh = Pack(source);
+    EXPECT_BYTES_EQ(bmh, dir.Read("big.bmh"));
+
+    TempDir back;
+    back.Write("big.bmh", bmh);
+    ASSERT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Converted);
+    Bytes bmp;
+    ASSERT_EQ(BmhToBmpBytes(bmh, bmp), BmhStatus::Ok);
+    EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The last code runs past the payload's end: found in the last piece.
+    Bytes cut = bmh;
+    const std::int32_t bits = LoadI32(&cut[hf::PayloadBitsOffset]);
+    StoreI32(&cut[hf::PayloadBitsOffset], bits - 1);
+    if (hf::SectionBytes(bits - 1) != hf::SectionBytes(bits)) {
+      cut.pop_back();
+      StoreI32(&cut[hf::BlockSizeOffset], LoadI32(&cut[hf::BlockSizeOffset]) - 1);
+    }
+    back.Write("big.bmh", cut);
+    EXPECT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Refused);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{back.Path("big.bmh") + "\nerror in decord"});
+    EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
+    EXPECT_EQ(back.List(), (std::vector<std::string>{"big.bmh", "big.bmp"}));
+  }
 }
 
 TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {

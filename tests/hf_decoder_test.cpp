@@ -116,10 +116,13 @@ TEST(HuffDecodeTest, CodesUpToTheLongestABlockHolds) {
   for (std::size_t size : {3000, 100000}) {
     Bytes data = Geometric(random, size, 0.5);
     for (int k = 0; k < 64; ++k) data[random() % size] = static_cast<std::uint8_t>(255 - k);
-    const hf::HalfCounts counts = hf::CountHalves(data);
     const hf::CodeBook book = Caterpillar();
+    hf::BlockWriter writer(1);
+    writer.Count(0, data);
+    ASSERT_EQ(writer.Plan(book), HfStatus::Ok);
+    const ByteView pieces[] = {data};
     Bytes block;
-    ASSERT_EQ(hf::WriteBlock(data, counts, book, block), HfStatus::Ok);
+    ASSERT_TRUE(writer.Write(pieces, block));
 
     const std::int32_t payloadBits = LoadI32(&block[hf::PayloadBitsOffset]);
     const std::uint8_t* payload = block.data() + block.size() - hf::SectionBytes(payloadBits);

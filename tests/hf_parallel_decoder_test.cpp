@@ -25,7 +25,7 @@ DecodedPrefix Settle(const Bytes& data) {
   EXPECT_TRUE(CanDecodeFromSeveralPlaces(tables));
 
   Bytes out(data.size());
-  const DecodedPrefix known = DecodeFromSeveralPlaces(tables, tree, sections.Payload, out);
+  const DecodedPrefix known = DecodeFromSeveralPlaces(tables, tree, sections.Payload, 0, out);
   EXPECT_LE(known.Count, data.size());
   EXPECT_TRUE(std::equal(out.begin(), out.begin() + known.Count, data.begin()));
   // The settled position is where the next code begins: the rest decodes on.

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "bmh_format.h"
+#include "bmh_pieces.h"
 #include "bmp_file.h"
 #include "extensions.h"
 #include "files.h"
 #include "hf_block.h"
+#include "little_endian.h"
 #include "messages.h"
 #include "paths.h"
 #include "refusal.h"
@@ -27,11 +29,15 @@ bool MayWrite(const std::string& output, Ui& ui) {
                                                 QuestionKind::Information);
 }
 
-// A BMH file read back must unpack to the bytes it was packed from.
-SameAsSource UnpacksTo(ByteView data) {
-  return [data](ByteView written) {
+// A BMH file read back must unpack to the bytes it was packed from: the
+// canonical head, then the pixels.
+SameAsSource UnpacksTo(const BmhHead& head, ByteView pixels) {
+  return [&head, pixels](ByteView written) {
     Bytes unpacked;
-    return HuffDecode(written, unpacked) == HfStatus::Ok && std::ranges::equal(unpacked, data);
+    return HuffDecode(written, unpacked) == HfStatus::Ok &&
+           unpacked.size() == head.size() + pixels.size() &&
+           std::ranges::equal(ByteView(unpacked).first(head.size()), head) &&
+           std::ranges::equal(ByteView(unpacked).subspan(head.size()), pixels);
   };
 }
 
@@ -41,13 +47,24 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   const std::string output = ChangeExtension(path, ext::Bmh);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
+  FileReader reader;
   BmpFile source;
-  if (const std::string_view refusal = LoadBmpFile(path, MaxBmpSize, text::Not256Colour, source);
+  if (const std::string_view refusal = OpenBmpFile(path, text::Not256Colour, reader, source);
+      !refusal.empty()) {
+    return Refuse(ui, path, refusal);
+  }
+  if (reader.Size() > MaxBmpSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
+  // Read back whole, an output is checked against its source whole too.
+  if (verify == nullptr && reader.Size() >= InPiecesFrom) {
+    return PackBmpInPieces(path, reader.Size(), source.Header, output, ui);
+  }
+  if (const std::string_view refusal = ReadBmpRest(reader, MaxBmpSize, text::Not256Colour, source);
       !refusal.empty()) {
     return Refuse(ui, path, refusal);
   }
   Bytes bmh;
-  if (const BmhStatus status = PackBmp(source.Data, source.Header, bmh); status != BmhStatus::Ok) {
+  if (const BmhStatus status = BmpToBmhBytes(source.Data, source.Header, bmh);
+      status != BmhStatus::Ok) {
     return Refuse(ui, path, MessageFor(status));
   }
   const ByteView parts[] = {bmh};
@@ -55,9 +72,9 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
     source.Data = Bytes{};
     return WriteOutput(output, parts, nullptr, {}, ui);
   }
-  // PackBmp left the data the block holds in the source's buffer.
-  return WriteOutput(output, parts, verify,
-                     UnpacksTo(ByteView(source.Data).subspan(bmp::FileHeaderSize)), ui);
+  const BmhHead head = CanonicalHead(source.Data, source.Header);
+  return WriteOutput(output, parts, verify, UnpacksTo(head, PixelBytes(source.Data, source.Header)),
+                     ui);
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
@@ -73,6 +90,12 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
       !header || header->Magic != hf::Magic) {
     return Refuse(ui, path, text::NotBmh);
+  }
+  // Read back whole, an output is checked against its source whole too.
+  if (reader.Size() > MaxBmhSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
+  if (verify == nullptr && JudgeBmhHeader(bmh) == BmhStatus::Ok &&
+      LoadI32(&bmh[hf::DataSizeOffset]) >= static_cast<std::int64_t>(InPiecesFrom)) {
+    return UnpackBmhInPieces(path, reader, bmh, output, ui);
   }
   if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
     return Refuse(ui, path, MessageFor(read));

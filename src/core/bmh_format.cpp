@@ -23,44 +23,23 @@ void NormaliseInfoHeader(std::uint8_t* info) {
   StoreU32(info + InfoField(bmp::ColoursImportantField), bmp::PaletteEntries);
 }
 
-// Moves the palette and the pixels within the file's buffer to where the
-// canonical layout has them: the palette right behind a 40-byte header,
-// filled up to 256 entries, the pixels at 1078. Whatever moves towards the end
-// moves first, so nothing is overwritten before it has moved.
-void Canonicalise(Bytes& file, const BmpHeader& header) {
-  const std::size_t paletteBytes = header.PaletteEntries * bmp::PaletteEntrySize;
-  const std::size_t pixelBytes = file.size() - header.PixelOffset;
-  const auto movePalette = [&] {
-    std::memmove(file.data() + bmp::HeadersSize, file.data() + header.PaletteOffset(),
-                 paletteBytes);
-    std::fill(file.begin() + static_cast<std::ptrdiff_t>(bmp::HeadersSize + paletteBytes),
-              file.begin() + bmp::DataOffset, std::uint8_t{0});
-  };
-  if (header.PixelOffset < bmp::DataOffset) {
-    file.resize(bmp::DataOffset + pixelBytes);
-    std::memmove(file.data() + bmp::DataOffset, file.data() + header.PixelOffset, pixelBytes);
-    movePalette();
-  } else {
-    movePalette();
-    std::memmove(file.data() + bmp::DataOffset, file.data() + header.PixelOffset, pixelBytes);
-    file.resize(bmp::DataOffset + pixelBytes);
-  }
-}
-
 }  // namespace
 
-BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh) {
-  bmh.clear();
-  // A canonical source gives exactly its own bytes from offset 14 on; any
-  // other has its header cut to 40 bytes, its palette filled up to 256
-  // entries and the gap before its pixels dropped.
-  constexpr std::size_t PixelsAt = bmp::DataOffset - bmp::FileHeaderSize;  // 1064
-  if (bmp.size() - header.PixelOffset > Int32Max - PixelsAt) return BmhStatus::TooLarge;
-  Canonicalise(bmp, header);
-  const ByteView data = ByteView(bmp).subspan(bmp::FileHeaderSize);
-  NormaliseInfoHeader(bmp.data() + bmp::FileHeaderSize);
+std::size_t HeadersAndPaletteBytes(const BmpHeader& header) {
+  return header.PaletteOffset() + header.PaletteEntries * bmp::PaletteEntrySize;
+}
 
-  switch (HuffEncode(data, bmh)) {
+BmhHead CanonicalHead(ByteView file, const BmpHeader& header) {
+  BmhHead head{};
+  std::memcpy(head.data(), file.data() + bmp::FileHeaderSize, bmp::InfoHeaderSize);
+  NormaliseInfoHeader(head.data());
+  std::memcpy(head.data() + bmp::InfoHeaderSize, file.data() + header.PaletteOffset(),
+              header.PaletteEntries * bmp::PaletteEntrySize);
+  return head;
+}
+
+BmhStatus PackedStatus(HfStatus status) {
+  switch (status) {
     case HfStatus::Ok:
       return BmhStatus::Ok;
     case HfStatus::TooLarge:
@@ -74,27 +53,48 @@ BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh) {
   }
   // The normalised header alone holds four distinct byte values, so this
   // cannot happen; refuse rather than write something unreadable.
-  bmh.clear();
   return BmhStatus::EncodeFailed;
 }
 
-BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
-  Bytes copy(bmp.begin(), bmp.end());
-  return PackBmp(copy, header, bmh);
+ByteView PixelBytes(ByteView file, const BmpHeader& header) {
+  return file.subspan(header.PixelOffset);
 }
 
-BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
-                    Bytes& data) {
-  data.clear();
+BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
+  bmh.clear();
+  // A canonical source gives exactly its own bytes from offset 14 on; any
+  // other has its header cut to 40 bytes, its palette filled up to 256
+  // entries and the gap before its pixels dropped.
+  const BmhHead head = CanonicalHead(bmp, header);
+  const ByteView pieces[] = {head, PixelBytes(bmp, header)};
+  const BmhStatus status = PackedStatus(HuffEncode(pieces, bmh));
+  if (status != BmhStatus::Ok) bmh.clear();
+  return status;
+}
+
+BmhStatus JudgeBmhHeader(ByteView bmh) {
   const std::optional<HfHeader> header = ReadHfHeader(bmh);
   if (!header || header->Magic != hf::Magic) return BmhStatus::NotBmh;
   if (header->DataSize >= 0 &&
       static_cast<std::size_t>(header->DataSize) > Int32Max - bmp::FileHeaderSize) {
     return BmhStatus::TooLarge;
   }
-  if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
+  return BmhStatus::Ok;
+}
+
+std::array<std::uint8_t, bmp::FileHeaderSize> BmpFileHeaderFor(std::size_t dataSize) {
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   bmp::StoreFileHeader(fileHeader.data(),
-                       static_cast<std::uint32_t>(data.size() + bmp::FileHeaderSize));
+                       static_cast<std::uint32_t>(dataSize + bmp::FileHeaderSize));
+  return fileHeader;
+}
+
+BmhStatus UnpackBmh(ByteView bmh, std::array<std::uint8_t, bmp::FileHeaderSize>& fileHeader,
+                    Bytes& data) {
+  data.clear();
+  if (const BmhStatus status = JudgeBmhHeader(bmh); status != BmhStatus::Ok) return status;
+  if (HuffDecode(bmh, data) != HfStatus::Ok) return BmhStatus::DecodeFailed;
+  fileHeader = BmpFileHeaderFor(data.size());
   return BmhStatus::Ok;
 }
 

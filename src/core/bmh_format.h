@@ -21,15 +21,31 @@ enum class BmhStatus {
   EncodeFailed,  // no HF block can hold the data (fewer than two distinct byte values)
 };
 
-// Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as `header`,
-// into a BMH file. The file's own buffer is rearranged into the block's data
-// on the way, so that no second copy of a large image is made; afterwards its
-// bytes from offset 14 on are that data, the canonical image less its file
-// header, against which the file can be checked.
-BmhStatus PackBmp(Bytes& bmp, const BmpHeader& header, Bytes& bmh);
+// The block's data before the pixels: the information header cut to 40
+// bytes with a few fields normalised, and the palette filled up to 256
+// entries. `file` holds at least the file's first HeadersAndPaletteBytes.
+using BmhHead = std::array<std::uint8_t, bmp::DataOffset - bmp::FileHeaderSize>;
+BmhHead CanonicalHead(ByteView file, const BmpHeader& header);
+std::size_t HeadersAndPaletteBytes(const BmpHeader& header);
 
-// The same on a copy of the file.
+// The rest of the block's data: the pixels as the file stores them and
+// whatever follows them; any gap before them is dropped.
+ByteView PixelBytes(ByteView file, const BmpHeader& header);
+
+// What packing the data came to, in a BMH file's terms.
+BmhStatus PackedStatus(HfStatus status);
+
+// Packs an 8-bit BMP file, whose headers ParseBmpHeader accepted as
+// `header`, into a BMH file: the canonical head and the pixels, never joined.
 BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh);
+
+// Judges a BMH file's header before its block is unpacked: NotBmh, TooLarge
+// or Ok.
+BmhStatus JudgeBmhHeader(ByteView bmh);
+
+// The file header of a BMP file whose data, from offset 14 on, is `dataSize`
+// bytes.
+std::array<std::uint8_t, bmp::FileHeaderSize> BmpFileHeaderFor(std::size_t dataSize);
 
 // Unpacks a BMH file into the two parts of a BMP file, written one after the
 // other: a rebuilt 14-byte file header and the block's data.

@@ -21,4 +21,12 @@ struct BmpFile {
 std::string_view LoadBmpFile(const std::string& path, std::size_t limit,
                              std::string_view whenNotBmp, BmpFile& out);
 
+// The two steps of LoadBmpFile, for a caller who may read the rest another
+// way: opens the file and judges its headers, which `out` then holds ...
+std::string_view OpenBmpFile(const std::string& path, std::string_view whenNotBmp,
+                             FileReader& reader, BmpFile& out);
+// ... and reads the rest of the file, judging its headers again.
+std::string_view ReadBmpRest(FileReader& reader, std::size_t limit, std::string_view whenNotBmp,
+                             BmpFile& out);
+
 }  // namespace tavrel

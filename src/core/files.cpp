@@ -88,21 +88,25 @@ bool Replaceable(const fs::file_status& existing) {
   return fs::is_regular_file(existing) && !HasNoWriteBit(existing.permissions());
 }
 
-bool WriteParts(const fs::path& file, std::span<const ByteView> parts) {
+enum class Written { Ok, SourceFailed, CannotWrite };
+
+Written WriteSource(const fs::path& file, const ByteSource& source) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  for (ByteView rest : parts) {
-    while (!rest.empty()) {
-      if (Abandoned()) return false;
+  if (!out) return Written::CannotWrite;
+  bool putFailed = false;
+  const ByteSink put = [&](ByteView rest) {
+    while (!rest.empty() && !putFailed) {
       const ByteView chunk = rest.first(std::min(rest.size(), WriteChunk));
       out.write(reinterpret_cast<const char*>(chunk.data()),
                 static_cast<std::streamsize>(chunk.size()));
-      if (!out) return false;
+      putFailed = !out || Abandoned();
       rest = rest.subspan(chunk.size());
     }
-  }
+    return !putFailed;
+  };
+  if (!source(put)) return putFailed ? Written::CannotWrite : Written::SourceFailed;
   out.close();
-  return !out.fail() && !Abandoned();
+  return !out.fail() && !Abandoned() ? Written::Ok : Written::CannotWrite;
 }
 
 // Moves one temporary file over its target. Unless it is the group's last,
@@ -177,7 +181,6 @@ FileStatus FileReader::ReadHead(std::size_t count, Bytes& head) {
     return FileStatus::CannotRead;
   }
   read_ = head.size();
-  if (read_ == size_) handle_.Close();
   return FileStatus::Ok;
 }
 
@@ -190,7 +193,14 @@ FileStatus FileReader::ReadRest(Bytes& bytes, std::size_t limit) {
     return FileStatus::CannotRead;
   }
   read_ = bytes.size();
-  handle_.Close();
+  return FileStatus::Ok;
+}
+
+FileStatus FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  read_ = static_cast<std::size_t>(-1);
+  if (offset > size_ || out.size() > size_ - offset || !handle_.ReadAt(offset, out)) {
+    return FileStatus::CannotRead;
+  }
   return FileStatus::Ok;
 }
 
@@ -213,6 +223,12 @@ FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
 FileGroupWriter::~FileGroupWriter() { RemoveTemporaries(); }
 
 FileStatus FileGroupWriter::Add(const std::string& path, std::span<const ByteView> parts) {
+  return Add(path, [parts](const ByteSink& put) {
+    return std::ranges::all_of(parts, [&](ByteView part) { return put(part); });
+  });
+}
+
+FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& source) {
   if (failed_ || Abandoned()) {
     failed_ = true;
     return FileStatus::CannotWrite;
@@ -222,15 +238,15 @@ FileStatus FileGroupWriter::Add(const std::string& path, std::span<const ByteVie
   const fs::file_status existing = fs::status(target, ec);
   const std::optional<fs::path> temporary =
       Replaceable(existing) ? FreshTemporary(target) : std::nullopt;
-  bool written = temporary && WriteParts(*temporary, parts);
-  if (written && fs::exists(existing)) {
+  Written written = temporary ? WriteSource(*temporary, source) : Written::CannotWrite;
+  if (written == Written::Ok && fs::exists(existing)) {
     fs::permissions(*temporary, existing.permissions(), ec);
-    written = !ec;
+    if (ec) written = Written::CannotWrite;
   }
-  if (!written) {
+  if (written != Written::Ok) {
     if (temporary) fs::remove(*temporary, ec);
     failed_ = true;
-    return FileStatus::CannotWrite;
+    return written == Written::SourceFailed ? FileStatus::CannotRead : FileStatus::CannotWrite;
   }
   entries_.push_back({target, *temporary, {}});
   return FileStatus::Ok;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -68,6 +69,9 @@ class FileReader {
   // Reads on to the end of the file: `bytes` holds what ReadHead gave, or
   // nothing yet. Files larger than `limit` are refused before the rest is read.
   FileStatus ReadRest(Bytes& bytes, std::size_t limit);
+  // Reads `out.size()` bytes from `offset` on, for a file read piece by piece
+  // in any order; not to be mixed with the sequential reads above.
+  FileStatus ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
  private:
   ReadHandle handle_;
@@ -85,6 +89,13 @@ inline constexpr std::string_view TemporarySuffix = ".tmp";
 // bytes to a temporary file beside the target at once, so the group never
 // sits in memory; Commit moves them all into place; whatever is not committed
 // is removed when the writer goes away. Replaced files keep their permissions.
+// Hands a file's bytes on, in order, as they are made; false when they
+// cannot be written.
+using ByteSink = std::function<bool(ByteView)>;
+// Makes a file's bytes piece by piece and puts each into the sink; false
+// when it cannot make them all or the sink refused one.
+using ByteSource = std::function<bool(const ByteSink&)>;
+
 class FileGroupWriter {
  public:
   FileGroupWriter() = default;
@@ -97,6 +108,9 @@ class FileGroupWriter {
   // permission) is refused before anything is written. Each path at most
   // once per group. After a failure the group can no longer be committed.
   FileStatus Add(const std::string& path, std::span<const ByteView> parts);
+  // The same with bytes made while they are written, so that a large output
+  // need never be in memory whole. CannotRead when the source failed.
+  FileStatus Add(const std::string& path, const ByteSource& source);
 
   // Moves every temporary file over its target. On failure every target is
   // as it was before (as far as the system allows renaming back) and no

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "files.h"
 #include "hf/layout.h"
@@ -30,6 +31,9 @@ std::optional<HfHeader> ReadHfHeader(ByteView block);
 
 // Packs `data` as one HF block and appends it to `block`.
 HfStatus HuffEncode(ByteView data, Bytes& block);
+
+// The same for data given in pieces, one after the other, never joined.
+HfStatus HuffEncode(std::span<const ByteView> pieces, Bytes& block);
 
 // Unpacks the HF block at the start of `block` (which may run on past the
 // block's end) into `data`, replacing its contents. On failure `data` is empty.

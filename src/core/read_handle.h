@@ -24,6 +24,10 @@ class ReadHandle {
   // first or a read fails.
   bool Read(std::span<std::uint8_t> out);
 
+  // Fills `out` from byte `offset` on, wherever the last read ended; false
+  // when the file ends first or a read fails.
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
   void Close();
 
  private:

@@ -41,6 +41,18 @@ bool ReadHandle::Read(std::span<std::uint8_t> out) {
   return true;
 }
 
+bool ReadHandle::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  while (!out.empty()) {
+    const ssize_t got =
+        pread(descriptor_, out.data(), std::min(out.size(), ReadChunk), static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    out = out.subspan(static_cast<std::size_t>(got));
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
 void ReadHandle::Close() {
   if (descriptor_ >= 0) close(descriptor_);
   descriptor_ = -1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "read_handle.h"
 
@@ -37,6 +38,10 @@ bool ReadHandle::Read(std::span<std::uint8_t> out) {
     out = out.subspan(static_cast<std::size_t>(got));
   }
   return true;
+}
+
+bool ReadHandle::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  return _lseeki64(descriptor_, static_cast<__int64>(offset), SEEK_SET) >= 0 && Read(out);
 }
 
 void ReadHandle::Close() {

@@ -41,6 +41,10 @@ class BitWriter {
     return writer;
   }
 
+  // Takes the unfinished byte back from memory, after another writer ORed
+  // its bits into it there; needs a Flush since the last Add.
+  void Reload() { acc_ = static_cast<std::uint64_t>(*next_) << 56; }
+
   // The byte that the next bits go into.
   std::uint8_t* Next() const { return next_; }
 

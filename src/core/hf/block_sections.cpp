@@ -16,8 +16,18 @@ std::optional<HfHeader> ReadHfHeader(ByteView block) {
 
 namespace hf {
 
-HfStatus LocateSections(ByteView block, BlockSections& sections) {
-  const std::optional<HfHeader> header = ReadHfHeader(block);
+namespace {
+
+struct Sizes {
+  std::int32_t DataSize = 0;
+  std::uint64_t Block = 0;
+  std::size_t CodeBytes = 0;
+  std::size_t PayloadBytes = 0;
+  std::uint64_t PayloadBits = 0;
+};
+
+HfStatus ReadSizes(ByteView head, Sizes& sizes) {
+  const std::optional<HfHeader> header = ReadHfHeader(head);
   if (!header) return HfStatus::Truncated;
   if (header->DataSize < 0 || header->PayloadBits < 0 || header->BlockSize < 0) {
     return HfStatus::BadHeader;
@@ -29,15 +39,38 @@ HfStatus LocateSections(ByteView block, BlockSections& sections) {
   const std::int64_t codeBytes =
       std::int64_t{header->BlockSize} - payloadBytes - static_cast<std::int64_t>(TablesEnd);
   if (codeBytes < 0) return HfStatus::BadHeader;
-  if (static_cast<std::uint64_t>(header->BlockSize) > block.size()) return HfStatus::Truncated;
-
-  sections.DataSize = header->DataSize;
-  sections.CodeLengths = block.data() + HeaderSize;
-  const std::size_t codeSize = static_cast<std::size_t>(codeBytes);
-  sections.Codes = {block.data() + TablesEnd, codeSize, codeSize * 8};
-  sections.Payload = {block.data() + TablesEnd + codeSize, static_cast<std::size_t>(payloadBytes),
-                      static_cast<std::uint64_t>(header->PayloadBits)};
+  sizes = {header->DataSize, static_cast<std::uint64_t>(header->BlockSize),
+           static_cast<std::size_t>(codeBytes), static_cast<std::size_t>(payloadBytes),
+           static_cast<std::uint64_t>(header->PayloadBits)};
   return HfStatus::Ok;
+}
+
+}  // namespace
+
+std::optional<std::size_t> HeadBytes(ByteView header) {
+  Sizes sizes;
+  if (ReadSizes(header, sizes) != HfStatus::Ok) return std::nullopt;
+  return TablesEnd + sizes.CodeBytes;
+}
+
+HfStatus LocateHead(ByteView head, std::uint64_t present, BlockSections& sections) {
+  Sizes sizes;
+  if (const HfStatus status = ReadSizes(head, sizes); status != HfStatus::Ok) return status;
+  if (sizes.Block > present || TablesEnd + sizes.CodeBytes > head.size()) {
+    return HfStatus::Truncated;
+  }
+  sections.DataSize = sizes.DataSize;
+  sections.CodeLengths = head.data() + HeaderSize;
+  sections.Codes = {head.data() + TablesEnd, sizes.CodeBytes, sizes.CodeBytes * 8};
+  sections.PayloadOffset = TablesEnd + sizes.CodeBytes;
+  sections.Payload = {nullptr, sizes.PayloadBytes, sizes.PayloadBits};
+  return HfStatus::Ok;
+}
+
+HfStatus LocateSections(ByteView block, BlockSections& sections) {
+  const HfStatus status = LocateHead(block, block.size(), sections);
+  if (status == HfStatus::Ok) sections.Payload.Bytes = block.data() + sections.PayloadOffset;
+  return status;
 }
 
 }  // namespace hf

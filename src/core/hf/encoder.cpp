@@ -1,15 +1,26 @@
 #include "hf/block_writer.h"
-#include "hf/code_tree.h"
-#include "hf/histogram.h"
 #include "hf_block.h"
 #include "little_endian.h"
 
 namespace tavrel {
 
+HfStatus HuffEncode(std::span<const ByteView> pieces, Bytes& block) {
+  std::size_t size = 0;
+  for (const ByteView piece : pieces) {
+    size += piece.size();
+    if (size > Int32Max) return HfStatus::TooLarge;
+  }
+  hf::BlockWriter writer(pieces.size());
+  for (std::size_t k = 0; k < pieces.size(); ++k) writer.Count(k, pieces[k]);
+  if (const HfStatus status = writer.Plan(); status != HfStatus::Ok) return status;
+  // The pieces were counted just now, so they code as counted.
+  writer.Write(pieces, block);
+  return HfStatus::Ok;
+}
+
 HfStatus HuffEncode(ByteView data, Bytes& block) {
-  if (data.size() > Int32Max) return HfStatus::TooLarge;
-  const hf::HalfCounts counts = hf::CountHalves(data);
-  return hf::WriteBlock(data, counts, hf::BuildHuffCodes(counts.Total()), block);
+  const ByteView pieces[] = {data};
+  return HuffEncode(pieces, block);
 }
 
 }  // namespace tavrel

@@ -15,6 +15,7 @@ struct HalfCounts {
   ByteCounts Second{};
 
   ByteCounts Total() const;
+  bool operator==(const HalfCounts&) const = default;
 };
 
 HalfCounts CountHalves(ByteView data);

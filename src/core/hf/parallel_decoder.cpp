@@ -202,9 +202,11 @@ bool CanDecodeFromSeveralPlaces(const DecodeTables& tables) {
 }
 
 DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTree& tree,
-                                      const BitSection& payload, std::span<std::uint8_t> out) {
+                                      const BitSection& payload, std::uint64_t from,
+                                      std::span<std::uint8_t> out) {
   const Context context{tables, tree, payload};
   DecodedPrefix known;
+  known.Position = from;
   // A round's chunks, their slack and a word loaded past any position stay
   // inside the payload's bits, and inside the output, at a byte per bit at most.
   const auto chunkThatFits = [&] {

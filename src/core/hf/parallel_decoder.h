@@ -8,7 +8,7 @@
 
 namespace tavrel::hf {
 
-// What is known for sure: the payload's first `Position` bits decode to the
+// What is known for sure: the payload's bits up to `Position` decode to the
 // first `Count` bytes.
 struct DecodedPrefix {
   std::uint64_t Position = 0;
@@ -20,10 +20,12 @@ struct DecodedPrefix {
 // Whether DecodeFromSeveralPlaces can work on these tables.
 bool CanDecodeFromSeveralPlaces(const DecodeTables& tables);
 
-// Decodes the bulk of a long payload from several places at once and returns
-// how far it got for sure; the rest, at least the last stretch, is the
+// Decodes the bulk of a long stretch of payload, from bit `from` on into
+// `out`, from several places at once and returns how far it got for sure
+// (`Count` bytes of `out`); the rest, at least the last stretch, is the
 // caller's.
 DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTree& tree,
-                                      const BitSection& payload, std::span<std::uint8_t> out);
+                                      const BitSection& payload, std::uint64_t from,
+                                      std::span<std::uint8_t> out);
 
 }  // namespace tavrel::hf

@@ -71,9 +71,9 @@ template <int Group>
 }
 
 template <int Group>
-void WriteBySymbol(ByteView data, const CodeBook& book, BitWriter& sectionWriter) {
+void WriteBySymbol(ByteView data, const SymbolTable& codes, const CodeBook& book,
+                   BitWriter& sectionWriter) {
   BitWriter writer = sectionWriter;
-  const SymbolTable codes(book);
   const std::uint8_t* in = data.data();
   const std::uint8_t* const end = in + data.size();
   const std::uint8_t* const groupsEnd = in + data.size() / Group * Group;
@@ -123,15 +123,22 @@ template <int Group>
 constexpr std::size_t FrontMargin = 512;
 
 // The front part's last codes share a byte with the back part's first, and
-// their word stores would reach into it: they are written aside and ORed in.
+// their word stores would reach into the back part: they are written aside,
+// then copied up to the back part's first byte and ORed into that one.
 void FinishFront(BitWriter front, const std::uint8_t* in, const std::uint8_t* end,
-                 const CodeBook& book) {
+                 const CodeBook& book, const std::uint8_t* backFirst) {
   std::array<std::uint8_t, FrontMargin + 2 * WordSlack> aside{};
   BitWriter tail = front.MovedTo(aside.data(), aside.size());
   PutEach(tail, in, static_cast<std::size_t>(end - in), book);
   const std::size_t bytes = tail.Finish();
   std::uint8_t* const out = front.Next();
-  for (std::size_t i = 0; i < bytes; ++i) out[i] |= aside[i];
+  for (std::size_t i = 0; i < bytes; ++i) {
+    if (out + i < backFirst) {
+      out[i] = aside[i];
+    } else {
+      out[i] |= aside[i];
+    }
+  }
 }
 
 // The two parts are independent chains of work, so coding them side by side
@@ -142,7 +149,10 @@ template <int Group>
                                                    BitWriter& sectionWriter) {
   constexpr std::size_t GroupBytes = 2 * Group;
   BitWriter front = sectionWriter;
-  BitWriter back = sectionWriter.At(split.BitsBefore);
+  BitWriter back = sectionWriter.At(split.BackStart);
+  // The byte the parts share starts out empty, whatever the memory held.
+  back.Flush();
+  const std::uint8_t* const backFirst = back.Next();
   const std::uint8_t* const frontLimit =
       back.Next() - std::min<std::size_t>(FrontMargin, back.Next() - front.Next());
 
@@ -168,7 +178,10 @@ template <int Group>
        in != groupsEnd && front.Next() < frontLimit; in += GroupBytes) {
     PutPairGroup<Group>(front, in, pairs, book);
   }
-  FinishFront(front, in, data.data() + split.Byte, book);
+  FinishFront(front, in, data.data() + split.Byte, book, backFirst);
+  // When the back part ended in a byte the front part's bits share, only
+  // memory holds them both.
+  back.Reload();
   sectionWriter = back;
 }
 
@@ -187,43 +200,50 @@ void WriteByPairPortable(PairCodes pairs, ByteView data, const CodeBook& book,
 }
 
 template <int Group>
-void WriteByPair(ByteView data, const ByteCounts& counts, const CodeBook& book,
-                 const PayloadSplit& split, BitWriter& writer) {
-  const PairTable pairs(SymbolTable(book), counts);
+void WriteByPair(PairCodes pairs, ByteView data, const CodeBook& book, const PayloadSplit& split,
+                 BitWriter& writer) {
 #ifdef TAVREL_HF_X86_COPIES
   if (HasBmi2()) {
-    WriteByPairBmi2<Group>(pairs.Codes(), data, book, split, writer);
+    WriteByPairBmi2<Group>(pairs, data, book, split, writer);
     return;
   }
 #endif
-  WriteByPairPortable<Group>(pairs.Codes(), data, book, split, writer);
+  WriteByPairPortable<Group>(pairs, data, book, split, writer);
 }
 
 template <int... Groups>
-void WriteBySymbolGroups(int group, ByteView data, const CodeBook& book, BitWriter& writer,
-                         std::integer_sequence<int, Groups...>) {
-  ((group == Groups + 1 ? WriteBySymbol<Groups + 1>(data, book, writer) : void()), ...);
+void WriteBySymbolGroups(int group, ByteView data, const SymbolTable& codes, const CodeBook& book,
+                         BitWriter& writer, std::integer_sequence<int, Groups...>) {
+  ((group == Groups + 1 ? WriteBySymbol<Groups + 1>(data, codes, book, writer) : void()), ...);
 }
 
 template <int... Groups>
-void WriteByPairGroups(int group, ByteView data, const ByteCounts& counts, const CodeBook& book,
+void WriteByPairGroups(int group, PairCodes pairs, ByteView data, const CodeBook& book,
                        const PayloadSplit& split, BitWriter& writer,
                        std::integer_sequence<int, Groups...>) {
-  ((group == Groups + 1 ? WriteByPair<Groups + 1>(data, counts, book, split, writer) : void()),
-   ...);
+  ((group == Groups + 1 ? WriteByPair<Groups + 1>(pairs, data, book, split, writer) : void()), ...);
 }
 
 }  // namespace
 
-void WritePayload(ByteView data, const ByteCounts& counts, const CodeBook& book,
-                  const PayloadSplit& split, BitWriter& writer) {
-  if (data.size() >= PairTableWorthIt) {
-    const int group = GroupThatFits(counts, book, data.size(), 2, MaxPairGroup);
-    WriteByPairGroups(group, data, counts, book, split, writer,
+PayloadCoder::PayloadCoder(const ByteCounts& counts, const CodeBook& book)
+    : book_(book), symbols_(book) {
+  std::uint64_t total = 0;
+  for (const std::uint64_t count : counts) total += count;
+  if (total >= PairTableWorthIt) {
+    pairs_.emplace(symbols_, counts);
+    group_ = GroupThatFits(counts, book, total, 2, MaxPairGroup);
+  } else {
+    group_ = GroupThatFits(counts, book, total, 1, MaxSymbolGroup);
+  }
+}
+
+void PayloadCoder::Write(ByteView data, const PayloadSplit& split, BitWriter& writer) const {
+  if (pairs_) {
+    WriteByPairGroups(group_, pairs_->Codes(), data, book_, split, writer,
                       std::make_integer_sequence<int, MaxPairGroup>());
   } else {
-    const int group = GroupThatFits(counts, book, data.size(), 1, MaxSymbolGroup);
-    WriteBySymbolGroups(group, data, book, writer,
+    WriteBySymbolGroups(group_, data, symbols_, book_, writer,
                         std::make_integer_sequence<int, MaxSymbolGroup>());
   }
 }

@@ -1,22 +1,38 @@
 #pragma once
 
+#include <optional>
+
 #include "files.h"
 #include "hf/bit_writer.h"
+#include "hf/code_tables.h"
 #include "hf/code_tree.h"
 
 namespace tavrel::hf {
 
-// Where the payload is cut in two for writing both parts side by side: the
-// first byte of the second part, and the bits that the codes before it take.
+// Where data is cut in two for writing both parts side by side: the first
+// byte of the second part, and the bit of the writer's section where its codes
+// begin.
 struct PayloadSplit {
   std::size_t Byte = 0;
-  std::uint64_t BitsBefore = 0;
+  std::uint64_t BackStart = 0;
 };
 
-// Writes the code of every byte of `data`, in order; `counts` are the data's
-// byte counts, from which the book was made. Larger data is written in the
-// two parts that `split` describes.
-void WritePayload(ByteView data, const ByteCounts& counts, const CodeBook& book,
-                  const PayloadSplit& split, BitWriter& writer);
+// Writes the codes of a block's data, in one go or piece by piece; `counts`
+// are the counts of all of it, from which the book was made, and the tables
+// made from them serve every piece. The book must outlive the coder.
+class PayloadCoder {
+ public:
+  PayloadCoder(const ByteCounts& counts, const CodeBook& book);
+
+  // Writes the code of every byte of `data`, in order. Larger data is
+  // written in the two parts that `split` describes.
+  void Write(ByteView data, const PayloadSplit& split, BitWriter& writer) const;
+
+ private:
+  const CodeBook& book_;
+  SymbolTable symbols_;
+  std::optional<PairTable> pairs_;  // for larger data, two bytes a lookup
+  int group_ = 1;
+};
 
 }  // namespace tavrel::hf

@@ -4,7 +4,7 @@
 
 namespace tavrel::hf {
 
-HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader payload, std::span<std::uint8_t> out) {
+HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader& payload, std::span<std::uint8_t> out) {
   for (std::uint8_t& byte : out) {
     int node = 0;
     do {
@@ -30,8 +30,8 @@ HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data) {
     return status;
   }
   Bytes out(static_cast<std::size_t>(sections.DataSize));
-  if (const HfStatus status = DecodeByTreeWalk(tree, BitReader(sections.Payload), out);
-      status != HfStatus::Ok) {
+  BitReader payload(sections.Payload);
+  if (const HfStatus status = DecodeByTreeWalk(tree, payload, out); status != HfStatus::Ok) {
     return status;
   }
   data = std::move(out);

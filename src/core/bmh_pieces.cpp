@@ -1,0 +1,252 @@
+#include "bmh_pieces.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "bmh_format.h"
+#include "files.h"
+#include "hf/block_reader.h"
+#include "hf/block_sections.h"
+#include "hf/block_writer.h"
+#include "large_buffer.h"
+#include "messages.h"
+#include "refusal.h"
+#include "status_messages.h"
+#include "two_threads.h"
+
+namespace tavrel {
+namespace {
+
+// Large enough that a piece's fixed costs vanish, small enough that the
+// buffers of both threads together stay a few megabytes.
+constexpr std::size_t PieceBytes = std::size_t{2} << 20;
+
+// The block's data is the canonical head, piece 0, then the pixels cut into
+// pieces of PieceBytes, pieces 1 on.
+struct PixelPieces {
+  std::uint64_t Offset = 0;
+  std::uint64_t Size = 0;
+
+  std::size_t Count() const {
+    return static_cast<std::size_t>((Size + PieceBytes - 1) / PieceBytes);
+  }
+  std::uint64_t At(std::size_t k) const { return Offset + std::uint64_t{k} * PieceBytes; }
+  std::size_t SizeOf(std::size_t k) const {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(PieceBytes, Size - k * PieceBytes));
+  }
+};
+
+// One thread's reading: a handle and a buffer of its own.
+class PieceReader {
+ public:
+  PieceReader(const std::string& path, const PixelPieces& pieces) : pieces_(pieces) {
+    ok_ = reader_.Open(path) == FileStatus::Ok;
+  }
+
+  // Piece k of the pixels, or nothing when it cannot be read.
+  std::optional<ByteView> Read(std::size_t k) {
+    buffer_.resize(pieces_.SizeOf(k));
+    ok_ = ok_ && reader_.ReadAt(pieces_.At(k), buffer_) == FileStatus::Ok;
+    if (!ok_) return std::nullopt;
+    return ByteView(buffer_);
+  }
+
+ private:
+  const PixelPieces& pieces_;
+  FileReader reader_;
+  Bytes buffer_;
+  bool ok_ = false;
+};
+
+using Readers = std::array<PieceReader, 2>;
+
+// Counts the pixel pieces, the even ones on one thread and the odd ones on
+// the other.
+bool CountPixels(const PixelPieces& pieces, Readers& readers, hf::BlockWriter& writer,
+                 TwoThreads& threads) {
+  std::array<bool, 2> ok = {true, true};
+  threads.Run([&](unsigned thread) {
+    for (std::size_t k = thread; k < pieces.Count() && ok[thread]; k += 2) {
+      const std::optional<ByteView> piece = readers[thread].Read(k);
+      ok[thread] = piece.has_value();
+      if (piece) writer.Count(1 + k, *piece);
+    }
+  });
+  return ok[0] && ok[1];
+}
+
+// Codes the pixel pieces two at a time, one on each thread, and hands them
+// on in order.
+bool CodePixels(const PixelPieces& pieces, Readers& readers, const hf::BlockWriter& writer,
+                const ByteSink& put, std::uint8_t& carry, TwoThreads& threads) {
+  std::array<Bytes, 2> coded;
+  for (std::size_t round = 0; round < pieces.Count(); round += 2) {
+    std::array<bool, 2> ok = {true, true};
+    threads.Run([&](unsigned thread) {
+      const std::size_t k = round + thread;
+      if (k >= pieces.Count()) return;
+      const std::optional<ByteView> piece = readers[thread].Read(k);
+      ok[thread] = piece && writer.CodeApart(1 + k, *piece, coded[thread]);
+    });
+    for (std::size_t k = round; k < std::min(round + 2, pieces.Count()); ++k) {
+      if (!ok[k - round] || !put(writer.Join(1 + k, coded[k - round], carry))) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHeader& header,
+                        const std::string& output, Ui& ui) {
+  Bytes head(HeadersAndPaletteBytes(header));
+  FileReader reader;
+  if (reader.Open(path) != FileStatus::Ok || reader.Size() != size ||
+      reader.ReadAt(0, head) != FileStatus::Ok) {
+    return Refuse(ui, path, text::CannotRead);
+  }
+  // The file may have changed since its headers were judged.
+  BmpHeader reread;
+  if (const BmpStatus status = ParseBmpHeader(head, size, reread); status != BmpStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status, text::Not256Colour));
+  }
+  const BmhHead canonical = CanonicalHead(head, reread);
+  const PixelPieces pieces{reread.PixelOffset, size - reread.PixelOffset};
+  Readers readers = {PieceReader(path, pieces), PieceReader(path, pieces)};
+
+  hf::BlockWriter writer(1 + pieces.Count());
+  writer.Count(0, canonical);
+  TwoThreads threads;
+  if (!CountPixels(pieces, readers, writer, threads)) return Refuse(ui, path, text::CannotRead);
+  if (const BmhStatus status = PackedStatus(writer.Plan()); status != BmhStatus::Ok) {
+    return Refuse(ui, path, MessageFor(status));
+  }
+
+  // A piece that reads differently the second time is not coded, and the
+  // file is refused as unreadable.
+  FileGroupWriter group;
+  const FileStatus status = group.Add(output, [&](const ByteSink& put) {
+    std::uint8_t carry = 0;
+    Bytes coded;
+    return put(writer.Head()) && writer.CodeApart(0, canonical, coded) &&
+           put(writer.Join(0, coded, carry)) &&
+           CodePixels(pieces, readers, writer, put, carry, threads);
+  });
+  if (status == FileStatus::CannotRead) return Refuse(ui, path, text::CannotRead);
+  if (status != FileStatus::Ok || group.Commit() != FileStatus::Ok) {
+    return Refuse(ui, output, text::CannotWrite);
+  }
+  return Outcome::Converted;
+}
+
+namespace {
+
+// The stretch of payload held at a time when unpacking. A piece needs at
+// most half of it, so that a move of the window keeps at most that half and
+// reads at least as much anew.
+constexpr std::size_t WindowBytes = std::size_t{8} << 20;
+
+// Moves a window along a large block's payload, read from its file, for a
+// reader that unpacks it piece by piece.
+class PayloadWindow {
+ public:
+  PayloadWindow(FileReader& file, hf::BlockReader& block) : file_(file), block_(block) {}
+
+  // The most of `wanted` bytes of data that one window surely holds the codes of.
+  std::size_t Fit(std::size_t wanted) const {
+    while (wanted > 1 && block_.PayloadBytesFor(wanted) > WindowBytes / 2) wanted /= 2;
+    return wanted;
+  }
+
+  // Makes the window hold the codes of the next `count` bytes of data; false
+  // when the file cannot be read.
+  bool Hold(std::size_t count) {
+    const std::uint64_t next = block_.NextPayloadByte();
+    const std::uint64_t end =
+        std::min<std::uint64_t>(next + block_.PayloadBytesFor(count), block_.PayloadBytes());
+    if (end <= first_ + size_) return true;
+    const std::size_t kept =
+        static_cast<std::size_t>(first_ + size_ - std::min(next, first_ + size_));
+    ResizeLarge(bytes_, WindowBytes);
+    std::memmove(bytes_.data(), bytes_.data() + size_ - kept, kept);
+    first_ = next;
+    const std::size_t more = static_cast<std::size_t>(
+        std::min<std::uint64_t>(WindowBytes - kept, block_.PayloadBytes() - (first_ + kept)));
+    if (file_.ReadAt(block_.PayloadOffset() + first_ + kept,
+                     std::span(bytes_).subspan(kept, more)) != FileStatus::Ok) {
+      return false;
+    }
+    size_ = kept + more;
+    block_.SetWindow(first_, ByteView(bytes_).first(size_));
+    return true;
+  }
+
+ private:
+  FileReader& file_;
+  hf::BlockReader& block_;
+  Bytes bytes_;
+  std::uint64_t first_ = 0;  // the payload's byte that bytes_ starts with
+  std::size_t size_ = 0;     // the bytes of it read
+};
+
+}  // namespace
+
+Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView header,
+                          const std::string& output, Ui& ui) {
+  const std::string_view decodeError = MessageFor(BmhStatus::DecodeFailed);
+  const std::optional<std::size_t> headBytes = hf::HeadBytes(header);
+  if (!headBytes) return Refuse(ui, path, decodeError);
+  Bytes head(static_cast<std::size_t>(std::min<std::uint64_t>(*headBytes, file.Size())));
+  if (file.ReadAt(0, head) != FileStatus::Ok) return Refuse(ui, path, text::CannotRead);
+  hf::BlockReader reader;
+  if (reader.OpenHead(head, file.Size()) != HfStatus::Ok) return Refuse(ui, path, decodeError);
+
+  const std::size_t size = reader.DataSize();
+  PayloadWindow window(file, reader);
+  // Buffers are kept from piece to piece at their size: filling one anew
+  // costs as much as decoding into it.
+  std::array<Bytes, 2> pieces;
+  std::array<std::size_t, 2> filled = {0, 0};
+  std::size_t decodedSize = 0;
+  bool readFailed = false;
+  HfStatus decoded = HfStatus::Ok;
+  // Decodes the next piece into pieces[k % 2], as much as one window holds.
+  const auto decode = [&](std::size_t k) {
+    const std::size_t count = window.Fit(std::min(PieceBytes, size - decodedSize));
+    readFailed = !window.Hold(count);
+    if (readFailed) return false;
+    if (pieces[k % 2].size() < count) pieces[k % 2].resize(count);
+    decoded = reader.Next(std::span(pieces[k % 2]).first(count));
+    filled[k % 2] = count;
+    decodedSize += count;
+    return decoded == HfStatus::Ok;
+  };
+
+  TwoThreads threads;
+  FileGroupWriter group;
+  const FileStatus status = group.Add(output, [&](const ByteSink& put) {
+    if (!put(BmpFileHeaderFor(size)) || (size != 0 && !decode(0))) return false;
+    for (std::size_t k = 0; filled[k % 2] != 0; ++k) {
+      std::array<bool, 2> ok = {true, true};
+      threads.Run([&](unsigned thread) {
+        if (thread == 0) {
+          ok[0] = put(ByteView(pieces[k % 2]).first(filled[k % 2]));
+          filled[k % 2] = 0;
+        } else if (decodedSize < size) {
+          ok[1] = decode(k + 1);
+        }
+      });
+      if (!ok[0] || !ok[1]) return false;
+    }
+    return true;
+  });
+  if (readFailed) return Refuse(ui, path, text::CannotRead);
+  if (decoded != HfStatus::Ok) return Refuse(ui, path, decodeError);
+  if (status != FileStatus::Ok || group.Commit() != FileStatus::Ok) {
+    return Refuse(ui, output, text::CannotWrite);
+  }
+  return Outcome::Converted;
+}
+
+}  // namespace tavrel

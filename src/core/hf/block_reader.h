@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "files.h"
+#include "hf/block_sections.h"
+#include "hf/decode_tables.h"
+#include "hf/decode_tree.h"
+#include "hf_block.h"
+
+namespace tavrel::hf {
+
+// Unpacks a block's data piece by piece, in order, into buffers of the
+// caller's, so that large data need never be in memory whole; the payload
+// may come piece by piece too, through windows the caller moves along it.
+class BlockReader {
+ public:
+  // Reads the header and code of a block at hand whole; Ok, or why the
+  // block cannot be unpacked. The block must stay in place while its data is read.
+  HfStatus Open(ByteView block);
+
+  // The same for a block whose payload is read later: `head` holds its first
+  // HeadBytes, and `present` bytes of it are at hand in all. The head must
+  // stay in place while the data is read.
+  HfStatus OpenHead(ByteView head, std::uint64_t present);
+
+  std::size_t DataSize() const { return static_cast<std::size_t>(sections_.DataSize); }
+  // Where the payload begins in the block, and the bytes it takes.
+  std::size_t PayloadOffset() const { return sections_.PayloadOffset; }
+  std::size_t PayloadBytes() const { return sections_.Payload.ByteCount; }
+
+  // Of the payload, the byte where the next code begins, and the bytes from
+  // there that `count` more bytes of data can take at the most.
+  std::uint64_t NextPayloadByte() const { return position_ / 8; }
+  std::uint64_t PayloadBytesFor(std::size_t count) const;
+
+  // The payload's bytes from `first` on, as many as `window` holds; they
+  // stay in place while Next reads them.
+  void SetWindow(std::uint64_t first, ByteView window);
+
+  // Unpacks the data's next out.size() bytes; the caller asks for no more
+  // than are left, and the window holds PayloadBytesFor(out.size()) bytes
+  // from NextPayloadByte() on, or reaches the payload's end. On failure, why
+  // the block does not unpack, as HuffDecode says it, and nothing more is read.
+  HfStatus Next(std::span<std::uint8_t> out);
+
+ private:
+  HfStatus ReadCode();
+  HfStatus BuildTree();
+
+  BlockSections sections_;
+  DecodeTree tree_;  // built only when the tables need it, or the tree walk does
+  bool treeBuilt_ = false;
+  std::optional<DecodeTables> tables_;
+  unsigned longestCode_ = 0;
+  std::uint64_t windowFirst_ = 0;  // the payload's byte that the window starts with
+  BitSection window_;
+  std::uint64_t position_ = 0;  // the payload's bit where the next code begins
+  HfStatus failed_ = HfStatus::Ok;
+};
+
+}  // namespace tavrel::hf
