@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 
 #ifndef _WIN32
@@ -205,6 +206,38 @@ TEST(FileGroupWriterTest, AnUncommittedGroupLeavesTheFolderAsItWas) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(AddFrame(group, dir, i, Bytes(10, 'n')), FileStatus::Ok);
   }
   EXPECT_EQ(Snapshot(dir), before);
+}
+
+// A source that makes its bytes while they are written: a failure to make
+// them is told apart from a failure to write, and neither, nor a throw,
+// leaves anything behind.
+TEST(FileGroupWriterTest, ASourceThatFailsLeavesTheFolderAsItWas) {
+  TempDir dir;
+  dir.Write("out.bin", Bytes(3, 'o'));
+  const auto before = Snapshot(dir);
+  const Bytes piece(1000, 'p');
+  FileGroupWriter failing;
+  EXPECT_EQ(failing.Add(dir.Path("out.bin"),
+                        [&](const ByteSink& put) { return put(piece) && put(piece) && false; }),
+            FileStatus::CannotRead);
+  EXPECT_EQ(failing.Commit(), FileStatus::CannotWrite);
+  EXPECT_EQ(Snapshot(dir), before);
+
+  FileGroupWriter throwing;
+  EXPECT_THROW(throwing.Add(dir.Path("out.bin"),
+                            [&](const ByteSink& put) -> bool {
+                              put(piece);
+                              throw std::bad_alloc();
+                            }),
+               std::bad_alloc);
+  EXPECT_EQ(Snapshot(dir), before);
+
+  FileGroupWriter writing;
+  ASSERT_EQ(writing.Add(dir.Path("out.bin"),
+                        [&](const ByteSink& put) { return put(piece) && put(piece); }),
+            FileStatus::Ok);
+  ASSERT_EQ(writing.Commit(), FileStatus::Ok);
+  EXPECT_EQ(dir.Read("out.bin"), Bytes(2000, 'p'));
 }
 
 // A read-only frame or a folder of a frame's name is refused before its bytes

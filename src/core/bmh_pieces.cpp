@@ -9,7 +9,6 @@
 #include "hf/block_reader.h"
 #include "hf/block_sections.h"
 #include "hf/block_writer.h"
-#include "large_buffer.h"
 #include "messages.h"
 #include "refusal.h"
 #include "status_messages.h"
@@ -19,8 +18,9 @@ namespace tavrel {
 namespace {
 
 // Large enough that a piece's fixed costs vanish, small enough that the
-// buffers of both threads together stay a few megabytes.
-constexpr std::size_t PieceBytes = std::size_t{2} << 20;
+// buffers of both threads together stay a few megabytes: fresh memory costs
+// more than the work done in it.
+constexpr std::size_t PieceBytes = std::size_t{512} << 10;
 
 // The block's data is the canonical head, piece 0, then the pixels cut into
 // pieces of PieceBytes, pieces 1 on.
@@ -145,7 +145,7 @@ namespace {
 // The stretch of payload held at a time when unpacking. A piece needs at
 // most half of it, so that a move of the window keeps at most that half and
 // reads at least as much anew.
-constexpr std::size_t WindowBytes = std::size_t{8} << 20;
+constexpr std::size_t WindowBytes = std::size_t{3} << 20;
 
 // Moves a window along a large block's payload, read from its file, for a
 // reader that unpacks it piece by piece.
@@ -168,7 +168,7 @@ class PayloadWindow {
     if (end <= first_ + size_) return true;
     const std::size_t kept =
         static_cast<std::size_t>(first_ + size_ - std::min(next, first_ + size_));
-    ResizeLarge(bytes_, WindowBytes);
+    bytes_.resize(WindowBytes);
     std::memmove(bytes_.data(), bytes_.data() + size_ - kept, kept);
     first_ = next;
     const std::size_t more = static_cast<std::size_t>(

@@ -238,7 +238,15 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   const fs::file_status existing = fs::status(target, ec);
   const std::optional<fs::path> temporary =
       Replaceable(existing) ? FreshTemporary(target) : std::nullopt;
-  Written written = temporary ? WriteSource(*temporary, source) : Written::CannotWrite;
+  Written written = Written::CannotWrite;
+  try {
+    if (temporary) written = WriteSource(*temporary, source);
+  } catch (...) {
+    // A source that makes its bytes as they are written can fail anyhow.
+    fs::remove(*temporary, ec);
+    failed_ = true;
+    throw;
+  }
   if (written == Written::Ok && fs::exists(existing)) {
     fs::permissions(*temporary, existing.permissions(), ec);
     if (ec) written = Written::CannotWrite;
