@@ -96,4 +96,21 @@ Bytes UniformData(std::size_t size, unsigned seed) {
   return out;
 }
 
+bmp::Palette GreyPalette() {
+  bmp::Palette palette{};
+  for (std::size_t i = 0; i < bmp::PaletteEntries; ++i) {
+    for (std::size_t c = 0; c < 3; ++c)
+      palette[bmp::PaletteEntrySize * i + c] = static_cast<std::uint8_t>(i);
+  }
+  return palette;
+}
+
+Bytes SmallBmpBody(std::int32_t side, unsigned seed) {
+  const auto headers = bmp::CanonicalHeaders(side, side, GreyPalette());
+  Bytes body(headers.begin() + bmp::FileHeaderSize, headers.end());
+  const Bytes pixels = SpriteLikeData(bmp::RowStride(side) * static_cast<std::size_t>(side), seed);
+  body.insert(body.end(), pixels.begin(), pixels.end());
+  return body;
+}
+
 }  // namespace tavrel::bench

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "bmp.h"
 #include "files.h"
 
 namespace tavrel::bench {
@@ -18,5 +19,13 @@ Bytes SkewedData(std::size_t size, unsigned seed);
 
 // Every byte value equally likely: eight-bit codes, nothing to gain.
 Bytes UniformData(std::size_t size, unsigned seed);
+
+// Palette entry i is the grey (i, i, i).
+bmp::Palette GreyPalette();
+
+// What a BMH file of a `side` x `side` sprite holds: a BMP less its file
+// header, the whole grey palette, then sprite-like pixels. Every palette value
+// is rare, so its codes are long.
+Bytes SmallBmpBody(std::int32_t side, unsigned seed);
 
 }  // namespace tavrel::bench

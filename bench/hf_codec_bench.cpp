@@ -1,6 +1,7 @@
 // HuffEncode and HuffDecode throughput in input bytes per second: three kinds
 // of 4 MiB data, and small blocks the size of a tiny sprite file, where
-// building the code and its tables weighs most.
+// building the code and its tables weighs most: sprite data alone, and a
+// 32x32 BMP's body with its whole palette, as a small BMH file holds it.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::size_t LargeSize = 4 << 20;
 constexpr std::size_t SmallSize = 2 << 10;
+constexpr std::int32_t SmallSide = 32;
 constexpr unsigned Seed = 2026;
 
 struct Input {
@@ -27,6 +29,7 @@ const Input Inputs[] = {
     {"skewed_4MiB", [] { return SkewedData(LargeSize, Seed); }},
     {"uniform_4MiB", [] { return UniformData(LargeSize, Seed); }},
     {"sprite_2KB", [] { return SpriteLikeData(SmallSize, Seed); }},
+    {"bmp32_2KB", [] { return SmallBmpBody(SmallSide, Seed); }},
 };
 
 void ReportRatio(benchmark::State& state, std::size_t blockSize, std::size_t dataSize) {

@@ -17,19 +17,11 @@ namespace {
 namespace fs = std::filesystem;
 using tavrel::Bytes;
 
-tavrel::bmp::Palette GreyPalette() {
-  tavrel::bmp::Palette palette{};
-  for (std::size_t i = 0; i < tavrel::bmp::PaletteEntries; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) palette[4 * i + c] = static_cast<std::uint8_t>(i);
-  }
-  return palette;
-}
-
 bool WriteBmp(const fs::path& path, std::int32_t width, std::int32_t height, unsigned seed) {
   const std::size_t stride = tavrel::bmp::RowStride(width);
   const Bytes pixels =
       tavrel::bench::SpriteLikeData(stride * static_cast<std::size_t>(height), seed);
-  const auto headers = tavrel::bmp::CanonicalHeaders(width, height, GreyPalette());
+  const auto headers = tavrel::bmp::CanonicalHeaders(width, height, tavrel::bench::GreyPalette());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(headers.data()),
             static_cast<std::streamsize>(headers.size()));

@@ -13,6 +13,7 @@
 #ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -67,6 +68,61 @@ TEST(FilesTest, ReadsWholeFilesWithinTheLimit) {
   dir.MakeFolder("d");
   EXPECT_EQ(ReadWholeFile(dir.Path("d"), bytes, 100), FileStatus::CannotRead);
 }
+
+Bytes Counting(std::size_t size) {
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
+// The head is judged before the rest is read, on one handle: the bytes come
+// back whole whether a small file came in the head's read or a large one did
+// not.
+TEST(FileReaderTest, ReadsTheHeadThenTheRest) {
+  TempDir dir;
+  for (const std::size_t size : {0, 20, 100, 200000}) {
+    SCOPED_TRACE(size);
+    const Bytes file = Counting(size);
+    dir.Write("f", file);
+    FileReader reader;
+    ASSERT_EQ(reader.Open(dir.Path("f")), FileStatus::Ok);
+    EXPECT_EQ(reader.Size(), size);
+    Bytes bytes;
+    ASSERT_EQ(reader.ReadHead(32, bytes), FileStatus::Ok);
+    EXPECT_GE(bytes.size(), std::min<std::size_t>(size, 32));
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), file.begin(), file.begin() + bytes.size()));
+    ASSERT_EQ(reader.ReadRest(bytes, size), FileStatus::Ok);
+    EXPECT_EQ(bytes, file);
+  }
+}
+
+// The size comes from the open handle; a file cut short after that is a read
+// that stops short, whether the head or the rest meets the new end.
+TEST(FileReaderTest, AFileCutShortAfterItWasOpenedCannotBeRead) {
+  TempDir dir;
+  for (const std::size_t size : {100, 200000}) {
+    SCOPED_TRACE(size);
+    dir.Write("f", Counting(size));
+    FileReader reader;
+    ASSERT_EQ(reader.Open(dir.Path("f")), FileStatus::Ok);
+    fs::resize_file(dir.Root() / "f", 50);
+    Bytes bytes;
+    FileStatus status = reader.ReadHead(32, bytes);
+    if (status == FileStatus::Ok) status = reader.ReadRest(bytes, size);
+    EXPECT_EQ(status, FileStatus::CannotRead);
+    EXPECT_TRUE(bytes.empty());
+  }
+}
+
+#ifndef _WIN32
+// Opening a pipe that nobody writes to must not wait for a writer.
+TEST(FileReaderTest, APipeIsNoFileToRead) {
+  TempDir dir;
+  ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0600), 0) << std::strerror(errno);
+  FileReader reader;
+  EXPECT_EQ(reader.Open(dir.Path("pipe")), FileStatus::CannotRead);
+}
+#endif
 
 TEST(FilesTest, AtomicWriteReplacesKeepingPermissionsAndLeavesNoTemporaryFile) {
   TempDir dir;

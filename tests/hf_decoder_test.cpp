@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <random>
+#include <utility>
+#include <vector>
 
+#include "hf/block_sections.h"
 #include "hf/block_writer.h"
+#include "hf/decode_tables.h"
+#include "hf/decode_tree.h"
 #include "hf/histogram.h"
 #include "hf/tree_walk_decoder.h"
 #include "hf_block.h"
@@ -201,6 +208,136 @@ TEST(HuffDecodeTest, ArbitraryTreesGetTheTreeWalksVerdict) {
        {HfStatus::Ok, HfStatus::Truncated, HfStatus::MissingBranch, HfStatus::BadCodeLengths}) {
     EXPECT_GT(verdicts[status], 0) << "no block came out as status " << static_cast<int>(status);
   }
+}
+
+void ExpectSameTree(const std::uint8_t* lengths, const hf::BitSection& codes, const char* what,
+                    std::map<HfStatus, int>& verdicts) {
+  hf::DecodeTree fast;
+  hf::DecodeTree plain;
+  const HfStatus status = hf::ReadHuffTree(lengths, hf::BitReader(codes), fast);
+  ASSERT_EQ(status, hf::ReadHuffTreeBitByBit(lengths, hf::BitReader(codes), plain)) << what;
+  ++verdicts[status];
+  // Even a refused tree stops at the same bit, with the same nodes made.
+  EXPECT_EQ(fast.Nodes, plain.Nodes) << what;
+  EXPECT_TRUE(fast.Child == plain.Child && fast.Leaf == plain.Leaf && fast.Symbol == plain.Symbol)
+      << what;
+}
+
+// Codes taken whole, each followed on from the nodes of the one before, build
+// the very tree that following every code bit by bit from the root builds,
+// and meet the same fault at the same bit: on the writer's codes, cut short or
+// damaged, and on lengths and bits drawn at random, up to the longest code a
+// block holds.
+TEST(HuffDecodeTest, TreeFromWholeCodesIsTheTreeBitByBit) {
+  std::mt19937 random(5);
+  std::map<HfStatus, int> verdicts;
+  for (const Bytes& data : VariedData()) {
+    if (data.size() > 5000 || hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
+    const Bytes block = Encode(data);
+    hf::BlockSections sections;
+    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
+    const Bytes codes(sections.Codes.Bytes, sections.Codes.Bytes + sections.Codes.ByteCount);
+    for (int trial = 0; trial < 20; ++trial) {
+      Bytes damaged = codes;
+      if (trial % 2 == 1)
+        damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1u << random() % 8);
+      if (trial % 3 == 2) damaged.resize(random() % damaged.size());
+      ExpectSameTree(sections.CodeLengths, {damaged.data(), damaged.size(), damaged.size() * 8},
+                     "the writer's codes", verdicts);
+    }
+  }
+  for (int trial = 0; trial < 2000; ++trial) {
+    std::array<std::uint8_t, hf::Symbols> lengths{};
+    const int values = 1 + static_cast<int>(random() % (trial % 2 ? 40 : hf::Symbols));
+    const unsigned longest =
+        trial % 5 == 0 ? hf::MaxCodeLength : 1 + static_cast<unsigned>(random() % 12);
+    for (int k = 0; k < values; ++k) {
+      lengths[random() % hf::Symbols] = static_cast<std::uint8_t>(1 + random() % longest);
+    }
+    std::size_t codeBits = 0;
+    for (const std::uint8_t length : lengths) codeBits += length;
+    Bytes codes(hf::SectionBytes(static_cast<std::int64_t>(codeBits)));
+    for (auto& byte : codes) byte = static_cast<std::uint8_t>(random());
+    if (trial % 4 == 0) codes.resize(random() % codes.size());
+    ExpectSameTree(lengths.data(), {codes.data(), codes.size(), codes.size() * 8}, "random codes",
+                   verdicts);
+  }
+  for (HfStatus status : {HfStatus::Ok, HfStatus::Truncated, HfStatus::BadCodeLengths}) {
+    EXPECT_GT(verdicts[status], 0) << "no tree came out as status " << static_cast<int>(status);
+  }
+}
+
+void ExpectSameTables(const hf::DecodeTables& a, const hf::DecodeTables& b) {
+  ASSERT_EQ(a.Bits(), b.Bits());
+  ASSERT_EQ(a.FirstBits(), b.FirstBits());
+  EXPECT_EQ(a.Complete(), b.Complete());
+  for (std::size_t i = 0; i < std::size_t{1} << a.FirstBits(); ++i) {
+    const hf::DecodeTables::FirstCode x = a.First()[i], y = b.First()[i];
+    ASSERT_TRUE(x.Symbol == y.Symbol && x.Length == y.Length && x.Node == y.Node) << i;
+  }
+  for (std::size_t i = 0; i < std::size_t{1} << a.Bits(); ++i) {
+    ASSERT_EQ(a.Runs()[i], b.Runs()[i]) << i;
+    ASSERT_EQ(a.RunCounts()[i], b.RunCounts()[i]) << i;
+  }
+}
+
+// The writer's codes give, straight from the code section, the very tables
+// their tree gives, at every size, unless a code is longer than the table.
+TEST(HuffDecodeTest, TablesFromTheWritersCodesAreTheTreesTables) {
+  int madeFromCodes = 0;
+  for (const Bytes& data : VariedData()) {
+    if (data.size() > 5000 || hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
+    const Bytes block = Encode(data);
+    hf::BlockSections sections;
+    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
+    hf::DecodeTree tree;
+    ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
+              HfStatus::Ok);
+    for (unsigned bits = 5; bits <= hf::DecodeTables::MaxBits; ++bits) {
+      for (unsigned firstBits = bits; firstBits <= hf::DecodeTables::MaxBits; ++firstBits) {
+        const std::optional<hf::DecodeTables> fromCodes = hf::DecodeTables::FromCodes(
+            sections.CodeLengths, hf::BitReader(sections.Codes), {bits, firstBits});
+        if (!fromCodes) {
+          EXPECT_GT(hf::LongestCode(sections.CodeLengths), firstBits);
+          continue;
+        }
+        ++madeFromCodes;
+        ExpectSameTables(*fromCodes, hf::DecodeTables(tree, {bits, firstBits}));
+      }
+    }
+  }
+  EXPECT_GT(madeFromCodes, 0);
+}
+
+// Codes that cover every bit string once in all, but only because one code
+// begins another, or whose bits the code section lacks, are left to the tree.
+TEST(HuffDecodeTest, TablesFromCodesOnlyForCodesWithoutSurprises) {
+  struct Case {
+    const char* What;
+    std::vector<std::pair<int, unsigned>> Lengths;  // byte value, code length
+    Bytes Codes;
+  };
+  const Case cases[] = {
+      {"one code twice", {{1, 1}, {2, 1}}, {0b00000000}},
+      {"a code inside another", {{1, 1}, {2, 2}, {3, 2}}, {0b00001000}},
+      // 1, 01, 001 and 00 of 000: the bit past the section's end would do.
+      {"a code section cut short", {{1, 1}, {2, 2}, {3, 3}, {4, 3}}, {0b10100100}},
+  };
+  for (const Case& c : cases) {
+    std::array<std::uint8_t, hf::Symbols> lengths{};
+    for (const auto& [value, length] : c.Lengths)
+      lengths[value] = static_cast<std::uint8_t>(length);
+    const hf::BitSection codes{c.Codes.data(), c.Codes.size(), c.Codes.size() * 8};
+    EXPECT_FALSE(hf::DecodeTables::FromCodes(lengths.data(), hf::BitReader(codes), {5, 5}))
+        << c.What;
+  }
+  // The same lengths with proper codes: 0, 10, 11.
+  std::array<std::uint8_t, hf::Symbols> lengths{};
+  lengths[1] = 1;
+  lengths[2] = lengths[3] = 2;
+  const Bytes proper = {0b01011000};
+  EXPECT_TRUE(hf::DecodeTables::FromCodes(
+      lengths.data(), hf::BitReader({proper.data(), proper.size(), 8}), {5, 5}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ DecodedPrefix Settle(const Bytes& data) {
   EXPECT_EQ(LocateSections(block, sections), HfStatus::Ok);
   DecodeTree tree;
   EXPECT_EQ(ReadHuffTree(sections.CodeLengths, BitReader(sections.Codes), tree), HfStatus::Ok);
-  const DecodeTables tables(tree, DecodeTables::MaxBits);
+  const DecodeTables tables(tree, {DecodeTables::MaxBits, DecodeTables::MaxBits});
   EXPECT_TRUE(CanDecodeFromSeveralPlaces(tables));
 
   Bytes out(data.size());

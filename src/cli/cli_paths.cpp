@@ -103,11 +103,13 @@ std::string BatchPath(const std::string& typed, FolderNames& names) {
   const std::string path = WithoutTrailingDots(typed);
   const Parts parts = Split(path);
   if (NamesNoFolder(parts.Name)) return names.Of(path);
-  if (IsDirectory(path)) return path;
   const std::string folder =
       parts.Folder.empty() ? std::string(Here) : WithoutTrailingDots(parts.Folder);
-  if (NamesNoFolder(Split(folder).Name)) return Join(names.Of(folder), parts.Name);
-  return folder == parts.Folder ? path : Join(folder, parts.Name);
+  const bool namesItsFolder = NamesNoFolder(Split(folder).Name);
+  // A folder is taken as typed; only a path that would change is looked at,
+  // so that a long list of plain file paths costs no look before the batch.
+  if ((!namesItsFolder && folder == parts.Folder) || IsDirectory(path)) return path;
+  return namesItsFolder ? Join(names.Of(folder), parts.Name) : Join(folder, parts.Name);
 }
 
 }  // namespace

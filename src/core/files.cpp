@@ -17,6 +17,9 @@ namespace {
 // stops within one piece.
 constexpr std::size_t WriteChunk = std::size_t{1} << 20;
 
+// A file of at most this many bytes is read whole by its first read.
+constexpr std::size_t SmallFile = std::size_t{64} << 10;
+
 // Tries before giving up on finding an unused temporary name; a clash among
 // 2^32 names is already rare.
 constexpr int TemporaryNameAttempts = 16;
@@ -132,19 +135,6 @@ bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool 
   return true;
 }
 
-// Opens a regular file and learns its size, with as few system calls as the
-// library allows: a batch of small files spends more on them than on converting.
-bool OpenForReading(const std::string& path, std::ifstream& in, std::uint64_t& size) {
-  const fs::path fsPath = ToFsPath(path);
-  std::error_code ec;
-  const std::uintmax_t bytes = fs::file_size(fsPath, ec);  // fails for all but regular files
-  if (ec) return false;
-  in.open(fsPath, std::ios::binary);
-  if (!in) return false;
-  size = static_cast<std::uint64_t>(bytes);
-  return true;
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -178,21 +168,15 @@ std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
 }
 
 FileStatus FileReader::Open(const std::string& path) {
-  in_ = std::ifstream();
   read_ = 0;
-  return OpenForReading(path, in_, size_) ? FileStatus::Ok : FileStatus::CannotRead;
-}
-
-// Reads go on from where the last one ended, without a seek: a seek costs a
-// system call and drops what the stream has buffered.
-bool FileReader::ReadOn(std::span<std::uint8_t> out) {
-  return out.empty() || static_cast<bool>(in_.read(reinterpret_cast<char*>(out.data()),
-                                                   static_cast<std::streamsize>(out.size())));
+  size_ = 0;
+  return handle_.Open(ToFsPath(path), size_) ? FileStatus::Ok : FileStatus::CannotRead;
 }
 
 FileStatus FileReader::ReadHead(std::size_t count, Bytes& head) {
-  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size_, count)));
-  if (head.size() != 0 && (read_ != 0 || !ReadOn(head))) {
+  const std::uint64_t wanted = size_ <= SmallFile ? size_ : std::min<std::uint64_t>(size_, count);
+  head.resize(static_cast<std::size_t>(wanted));
+  if (read_ != 0 || !handle_.Read(head)) {
     head.clear();
     return FileStatus::CannotRead;
   }
@@ -204,7 +188,7 @@ FileStatus FileReader::ReadRest(Bytes& bytes, std::size_t limit) {
   if (size_ > limit) return FileStatus::TooLarge;
   if (bytes.size() != read_) return FileStatus::CannotRead;
   ResizeLarge(bytes, static_cast<std::size_t>(size_));
-  if (!ReadOn(std::span(bytes).subspan(read_))) {
+  if (!handle_.Read(std::span(bytes).subspan(read_))) {
     bytes.clear();
     return FileStatus::CannotRead;
   }
@@ -214,9 +198,7 @@ FileStatus FileReader::ReadRest(Bytes& bytes, std::size_t limit) {
 
 FileStatus FileReader::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
   read_ = static_cast<std::size_t>(-1);
-  in_.clear();
-  if (offset > size_ || out.size() > size_ - offset ||
-      !in_.seekg(static_cast<std::streamoff>(offset)) || !ReadOn(out)) {
+  if (offset > size_ || out.size() > size_ - offset || !handle_.ReadAt(offset, out)) {
     return FileStatus::CannotRead;
   }
   return FileStatus::Ok;

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "read_handle.h"
 
 namespace tavrel {
 
@@ -48,18 +49,22 @@ std::optional<std::uint64_t> FreeSpace(const std::string& folder);
 // before reading them.
 FileStatus ReadWholeFile(const std::string& path, Bytes& bytes, std::size_t limit);
 
-// Reads up to `limit` bytes from the start of the file into `head` and learns
-// the file's size, so that a header can be judged before the rest is read.
+// Reads the first `limit` bytes of the file into `head`, or more (see
+// FileReader::ReadHead), and learns the file's size, so that a header can be
+// judged before the rest is read.
 FileStatus ReadFileHead(const std::string& path, std::size_t limit, Bytes& head,
                         std::uint64_t& size);
 
 // One file read on one handle: its head first, to be judged, then the rest.
-// Opening a small file twice costs more than converting it.
+// Opening a small file twice costs more than converting it, and so does any
+// system call more than needed: the size comes from the open handle, and a
+// small file comes in one read.
 class FileReader {
  public:
   FileStatus Open(const std::string& path);
   std::uint64_t Size() const { return size_; }
-  // The first `count` bytes, or the whole file when it is shorter.
+  // The first `count` bytes, or the whole file when it is shorter. A file of
+  // at most 64 KiB comes whole all the same, in one read.
   FileStatus ReadHead(std::size_t count, Bytes& head);
   // Reads on to the end of the file: `bytes` holds what ReadHead gave, or
   // nothing yet. Files larger than `limit` are refused before the rest is read.
@@ -69,9 +74,7 @@ class FileReader {
   FileStatus ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
  private:
-  bool ReadOn(std::span<std::uint8_t> out);
-
-  std::ifstream in_;
+  ReadHandle handle_;
   std::uint64_t size_ = 0;
   std::size_t read_ = 0;  // bytes read so far, from the start
 };

@@ -22,14 +22,25 @@ HfStatus BlockReader::OpenHead(ByteView head, std::uint64_t present) {
   return failed_;
 }
 
+// The writer's codes need no tree: building one costs a small block more than
+// decoding it. Any other code gets its tree, and its faults from it.
 HfStatus BlockReader::ReadCode() {
   position_ = 0;
-  const HfStatus status = ReadHuffTree(sections_.CodeLengths, BitReader(sections_.Codes), tree_);
-  if (status != HfStatus::Ok) return status;
   // No code the tree holds is longer than its longest length.
-  longestCode_ = *std::max_element(sections_.CodeLengths, sections_.CodeLengths + Symbols);
-  tables_.emplace(tree_, TableBitsFor(DataSize()));
+  longestCode_ = LongestCode(sections_.CodeLengths);
+  const DecodeTables::Sizes sizes = TableSizesFor(DataSize(), longestCode_);
+  treeBuilt_ = false;
+  tables_ = DecodeTables::FromCodes(sections_.CodeLengths, BitReader(sections_.Codes), sizes);
+  if (tables_) return HfStatus::Ok;
+  if (const HfStatus status = BuildTree(); status != HfStatus::Ok) return status;
+  tables_.emplace(tree_, sizes);
   return HfStatus::Ok;
+}
+
+HfStatus BlockReader::BuildTree() {
+  tree_ = DecodeTree{};
+  treeBuilt_ = true;
+  return ReadHuffTree(sections_.CodeLengths, BitReader(sections_.Codes), tree_);
 }
 
 std::uint64_t BlockReader::PayloadBytesFor(std::size_t count) const {
@@ -58,6 +69,10 @@ HfStatus BlockReader::Next(std::span<std::uint8_t> out) {
   }
   // The tables found something wrong here, where everything before decoded
   // well; the tree walk says what, as it always did.
+  if (!treeBuilt_) {
+    failed_ = BuildTree();
+    if (failed_ != HfStatus::Ok) return failed_;
+  }
   BitReader walk = BitReader(window_).At(position_ - base);
   failed_ = DecodeByTreeWalk(tree_, walk, out);
   position_ = base + walk.Position();

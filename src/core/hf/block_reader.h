@@ -22,7 +22,8 @@ class BlockReader {
   HfStatus Open(ByteView block);
 
   // The same for a block whose payload is read later: `head` holds its first
-  // HeadBytes, and `present` bytes of it are at hand in all.
+  // HeadBytes, and `present` bytes of it are at hand in all. The head must
+  // stay in place while the data is read.
   HfStatus OpenHead(ByteView head, std::uint64_t present);
 
   std::size_t DataSize() const { return static_cast<std::size_t>(sections_.DataSize); }
@@ -47,9 +48,11 @@ class BlockReader {
 
  private:
   HfStatus ReadCode();
+  HfStatus BuildTree();
 
   BlockSections sections_;
-  DecodeTree tree_;
+  DecodeTree tree_;  // built only when the tables need it, or the tree walk does
+  bool treeBuilt_ = false;
   std::optional<DecodeTables> tables_;
   unsigned longestCode_ = 0;
   std::uint64_t windowFirst_ = 0;  // the payload's byte that the window starts with

@@ -7,33 +7,60 @@ namespace tavrel::hf {
 namespace {
 
 constexpr unsigned MinBits = 5;
-// A table of 2^bits entries pays for itself over about sixteen times as many bytes.
-constexpr unsigned BytesPerEntryShift = 4;
+// A run entry pays for itself over about sixteen times as many bytes; a
+// first-code entry, a mere store, over about two.
+constexpr unsigned BytesPerRunShift = 4;
+constexpr unsigned BytesPerFirstCodeShift = 1;
+
+unsigned BitsWorth(std::size_t dataSize, unsigned bytesPerEntryShift) {
+  return static_cast<unsigned>(std::bit_width(dataSize >> bytesPerEntryShift));
+}
 
 }  // namespace
 
-unsigned TableBitsFor(std::size_t dataSize) {
-  const unsigned wanted = static_cast<unsigned>(std::bit_width(dataSize >> BytesPerEntryShift));
-  return std::clamp(wanted, MinBits, DecodeTables::MaxBits);
+DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
+  const unsigned bits =
+      std::clamp(BitsWorth(dataSize, BytesPerRunShift), MinBits, DecodeTables::MaxBits);
+  const unsigned firstBits = std::min(longestCode, BitsWorth(dataSize, BytesPerFirstCodeShift));
+  return {bits, std::clamp(firstBits, bits, DecodeTables::MaxBits)};
 }
 
-DecodeTables::DecodeTables(const DecodeTree& tree, unsigned bits)
-    : bits_(bits),
-      first_(new FirstCode[std::size_t{1} << bits]),
-      runs_(new std::uint64_t[std::size_t{1} << bits]),
-      runCounts_(new std::uint8_t[std::size_t{1} << bits]) {
+DecodeTables::DecodeTables(Sizes sizes)
+    : bits_(sizes.Bits),
+      firstBits_(sizes.FirstBits),
+      first_(new FirstCode[std::size_t{1} << sizes.FirstBits]),
+      runs_(new std::uint64_t[std::size_t{1} << sizes.Bits]),
+      runCounts_(new std::uint8_t[std::size_t{1} << sizes.Bits]) {}
+
+DecodeTables::DecodeTables(const DecodeTree& tree, Sizes sizes) : DecodeTables(sizes) {
   FillFirst(tree, 0, 0, 0);
   FillRuns();
 }
 
-// Visits the whole tree: the nodes within the table's bits fill its entries,
-// and every node tells whether the tree lacks a branch.
+std::optional<DecodeTables> DecodeTables::FromCodes(const std::uint8_t* lengths,
+                                                    BitReader codeSection, Sizes sizes) {
+  // The share of all bit strings each code begins, in table entries: exactly
+  // all of them, or some strings begin with no code or with two.
+  std::uint32_t entries = 0;
+  for (int s = 0; s < Symbols; ++s) {
+    if (lengths[s] > sizes.FirstBits) return std::nullopt;
+    if (lengths[s] != 0) entries += std::uint32_t{1} << (sizes.FirstBits - lengths[s]);
+  }
+  if (entries != std::uint32_t{1} << sizes.FirstBits) return std::nullopt;
+  std::optional<DecodeTables> tables(DecodeTables{sizes});
+  if (!tables->FillFirst(lengths, codeSection)) return std::nullopt;
+  tables->FillRuns();
+  return tables;
+}
+
+// Visits the whole tree: the nodes within the first-code table's bits fill
+// its entries, and every node tells whether the tree lacks a branch.
 void DecodeTables::FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix) {
   for (unsigned bit = 0; bit < 2; ++bit) {
     const int child = tree.Child[node][bit];
     const unsigned childDepth = depth + 1;
     const unsigned code = prefix << 1 | bit;
-    const bool inTable = childDepth <= bits_;
+    const bool inTable = childDepth <= firstBits_;
     if (child == DecodeTree::NoChild || tree.Leaf[child]) {
       if (child == DecodeTree::NoChild) complete_ = false;
       if (inTable) {
@@ -41,24 +68,52 @@ void DecodeTables::FillFirst(const DecodeTree& tree, int node, unsigned depth, u
             child == DecodeTree::NoChild
                 ? FirstCode{}
                 : FirstCode{tree.Symbol[child], static_cast<std::uint8_t>(childDepth), 0};
-        const std::size_t span = std::size_t{1} << (bits_ - childDepth);
-        std::fill_n(first_.get() + (std::size_t{code} << (bits_ - childDepth)), span, entry);
+        const unsigned free = firstBits_ - childDepth;
+        std::fill_n(first_.get() + (std::size_t{code} << free), std::size_t{1} << free, entry);
       }
       continue;
     }
-    if (childDepth == bits_) first_[code] = FirstCode{0, 0, static_cast<std::uint16_t>(child)};
+    if (childDepth == firstBits_) first_[code] = FirstCode{0, 0, static_cast<std::uint16_t>(child)};
     FillFirst(tree, child, childDepth, inTable ? code : 0);
   }
 }
 
+// Every code's entries, straight from its bits. Codes that add up to the
+// whole table fill each entry once unless one begins another: then some
+// entry stays empty.
+bool DecodeTables::FillFirst(const std::uint8_t* lengths, BitReader codeSection) {
+  for (int s = 0; s < Symbols; ++s) {
+    const unsigned length = lengths[s];
+    if (length == 0) continue;
+    if (codeSection.Available() < length) codeSection.Refill();
+    const std::uint64_t code = codeSection.Look(length);
+    codeSection.Skip(length);
+    // Most spans are an entry or two: a plain loop beats a general fill.
+    const unsigned free = firstBits_ - length;
+    const FirstCode entry{static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(length), 0};
+    FirstCode* at = first_.get() + (code << free);
+    const FirstCode* const stop = at + (std::size_t{1} << free);
+    do {
+      *at++ = entry;
+    } while (at != stop);
+  }
+  const FirstCode* const begin = first_.get();
+  const FirstCode* const end = begin + (std::size_t{1} << firstBits_);
+  return !codeSection.Overrun() &&
+         std::none_of(begin, end, [](const FirstCode& entry) { return entry.Length == 0; });
+}
+
+// A run's bits, padded with zeros, index the first codes: the codes that end
+// within them are the same whatever follows.
 void DecodeTables::FillRuns() {
   const unsigned mask = (1u << bits_) - 1;
+  const unsigned padding = firstBits_ - bits_;
   for (unsigned window = 0; window <= mask; ++window) {
     std::uint64_t run = 0;
     unsigned used = 0;
     unsigned count = 0;
     while (count < MaxRun) {
-      const FirstCode next = first_[(window << used) & mask];
+      const FirstCode next = first_[((window << used) & mask) << padding];
       if (next.Length == 0 || used + next.Length > bits_) break;
       ++count;
       run |= std::uint64_t{next.Symbol} << (8 * count);

@@ -4,21 +4,29 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "hf/big_endian.h"
+#include "hf/bit_reader.h"
 #include "hf/decode_tree.h"
 
 namespace tavrel::hf {
 
-// Lookup tables over the next `Bits()` bits of the payload, made from a tree.
+// Lookup tables over the next bits of the payload: runs over `Bits()` bits,
+// and the first code over `FirstBits()`, as many or more, since a small
+// block's long codes are worth a table lookup but not a run.
 //
-// A run entry stands for every code that ends within those bits, up to
-// MaxRun of them. Byte 0 holds the bits they take, and no other bit of the six
+// They are made from the code tree, or straight from the code section when
+// its codes are the kind the writer makes and fit the first-code table; then
+// no entry leads into the tree, and decoding never walks it.
+//
+// A run entry stands for every code that ends within its bits, up to MaxRun
+// of them. Byte 0 holds the bits they take, and no other bit of the six
 // that a shift count uses, so that shifting by the entry itself takes them:
 // one step less between a lookup and the next. Its bit 7 is the flag NoRun,
 // set when no code ends within the bits, because the first one is longer than
-// the table or the bits leave the tree (the first-code entry says which), and
-// then it takes none. Bytes 1 to 7 hold the codes' byte values, written by one
+// them or the bits leave the tree (the first-code entry says which), and then
+// it takes none. Bytes 1 to 7 hold the codes' byte values, written by one
 // 8-byte store of the entry shifted down a byte. How many codes a run holds is
 // a table of its own.
 class DecodeTables {
@@ -34,9 +42,22 @@ class DecodeTables {
     std::uint16_t Node = 0;   // then the node those bits reach; 0 when they leave the tree
   };
 
-  DecodeTables(const DecodeTree& tree, unsigned bits);
+  struct Sizes {
+    unsigned Bits;       // of the runs
+    unsigned FirstBits;  // of the first codes, Bits to MaxBits
+  };
+
+  DecodeTables(const DecodeTree& tree, Sizes sizes);
+
+  // The tables of a code in which no code begins another, every string of
+  // bits begins with one, and none is longer than the first-code table, read
+  // from the code section; nothing for any other code, or a code section
+  // that ends too soon. Such a code's tree would hold no surprise.
+  static std::optional<DecodeTables> FromCodes(const std::uint8_t* lengths, BitReader codeSection,
+                                               Sizes sizes);
 
   unsigned Bits() const { return bits_; }
+  unsigned FirstBits() const { return firstBits_; }
   const std::uint64_t* Runs() const { return runs_.get(); }
   const std::uint8_t* RunCounts() const { return runCounts_.get(); }
   const FirstCode* First() const { return first_.get(); }
@@ -54,17 +75,21 @@ class DecodeTables {
   }
 
  private:
+  explicit DecodeTables(Sizes sizes);
   void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
+  bool FillFirst(const std::uint8_t* lengths, BitReader codeSection);
   void FillRuns();
 
   unsigned bits_;
+  unsigned firstBits_;
   bool complete_ = true;
   std::unique_ptr<FirstCode[]> first_;
   std::unique_ptr<std::uint64_t[]> runs_;
   std::unique_ptr<std::uint8_t[]> runCounts_;
 };
 
-// The table size worth building for a payload of `dataSize` bytes.
-unsigned TableBitsFor(std::size_t dataSize);
+// The table sizes worth building for a payload of `dataSize` bytes whose
+// longest code has `longestCode` bits.
+DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode);
 
 }  // namespace tavrel::hf

@@ -16,9 +16,17 @@ struct DecodeTree {
   std::array<std::array<std::int16_t, 2>, MaxNodes> Child{};
   std::array<std::uint8_t, MaxNodes> Symbol{};
   std::array<bool, MaxNodes> Leaf{};
+  int Nodes = 1;  // made so far, numbered in the order they were made
 };
 
 // Builds the tree from the code-length table and the code section.
 HfStatus ReadHuffTree(const std::uint8_t* lengths, BitReader codeSection, DecodeTree& tree);
+
+// The same tree, every code followed from the root a bit at a time: the plain
+// way, kept as the measure of ReadHuffTree.
+HfStatus ReadHuffTreeBitByBit(const std::uint8_t* lengths, BitReader codeSection, DecodeTree& tree);
+
+// The length of the longest code in the code-length table.
+unsigned LongestCode(const std::uint8_t* lengths);
 
 }  // namespace tavrel::hf

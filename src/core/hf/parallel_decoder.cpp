@@ -198,7 +198,7 @@ bool Join(const Context& context, DecodedPrefix& known, std::uint64_t chunkStart
 }  // namespace
 
 bool CanDecodeFromSeveralPlaces(const DecodeTables& tables) {
-  return tables.Complete() && tables.Bits() == TableBits;
+  return tables.Complete() && tables.Bits() == TableBits && tables.FirstBits() == TableBits;
 }
 
 DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTree& tree,

@@ -3,25 +3,32 @@
 namespace tavrel::hf {
 namespace {
 
-// Lookups between refills: a refilled window has room for this many runs.
-constexpr int RunsPerRefill = BitReader::MinWindow / DecodeTables::MaxBits;
+// Lookups between refills: a refilled window has room for this many, runs
+// or first codes.
+constexpr int LookupsPerRefill = BitReader::MinWindow / DecodeTables::MaxBits;
 // Each run stores a whole word, so the fast loop keeps this much room ahead.
-constexpr std::size_t RoomForRuns = RunsPerRefill * DecodeTables::MaxRun + sizeof(std::uint64_t);
+constexpr std::size_t RoomForRuns = LookupsPerRefill * DecodeTables::MaxRun + sizeof(std::uint64_t);
+
+// The code at the reader's position when the first-code table holds it.
+[[gnu::always_inline]] inline bool TakeFirstCode(const DecodeTables& tables, BitReader& payload,
+                                                 std::uint8_t& symbol) {
+  const DecodeTables::FirstCode first = tables.First()[payload.Look(tables.FirstBits())];
+  if (first.Length == 0) return false;
+  payload.Skip(first.Length);
+  symbol = first.Symbol;
+  return true;
+}
 
 }  // namespace
 
 bool DecodeOneCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
                    std::uint8_t& symbol) {
   payload.Refill();
-  const DecodeTables::FirstCode first = tables.First()[payload.Look(tables.Bits())];
-  if (first.Length != 0) {
-    payload.Skip(first.Length);
-    symbol = first.Symbol;
-    return true;
-  }
-  if (first.Node == 0) return false;
-  payload.Skip(tables.Bits());
-  int node = first.Node;
+  if (TakeFirstCode(tables, payload, symbol)) return true;
+  const int reached = tables.First()[payload.Look(tables.FirstBits())].Node;
+  if (reached == 0) return false;
+  payload.Skip(tables.FirstBits());
+  int node = reached;
   do {
     node = tree.Child[node][payload.TakeBit()];
     if (node == DecodeTree::NoChild) return false;
@@ -43,17 +50,20 @@ bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitRea
 
   while (static_cast<std::size_t>(end - at) >= RoomForRuns) {
     payload.Refill();
-    std::uint64_t run = 0;
-    for (int k = 0; k < RunsPerRefill; ++k) {
+    for (int k = 0; k < LookupsPerRefill; ++k) {
       const std::uint64_t window = payload.Look(bits);
-      run = runs[window];
-      DecodeTables::StoreRun(at, run);
-      at += counts[window];
-      payload.Skip(DecodeTables::RunBits(run));
-    }
-    // A run of none takes no bits, so the lookups after it find it again.
-    if ((run & DecodeTables::NoRun) != 0 && !DecodeOneCode(tables, tree, payload, *at++)) {
-      return false;
+      const std::uint64_t run = runs[window];
+      if ((run & DecodeTables::NoRun) == 0) {
+        DecodeTables::StoreRun(at, run);
+        at += counts[window];
+        payload.Skip(DecodeTables::RunBits(run));
+      } else if (TakeFirstCode(tables, payload, *at)) {
+        ++at;
+      } else {
+        // Longer than the tables, or off the tree: the walk refills on its own.
+        if (!DecodeOneCode(tables, tree, payload, *at++)) return false;
+        break;
+      }
     }
   }
   while (at != end) {

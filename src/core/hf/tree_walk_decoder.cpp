@@ -24,7 +24,8 @@ HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data) {
   if (const HfStatus status = LocateSections(block, sections); status != HfStatus::Ok)
     return status;
   DecodeTree tree;
-  if (const HfStatus status = ReadHuffTree(sections.CodeLengths, BitReader(sections.Codes), tree);
+  if (const HfStatus status =
+          ReadHuffTreeBitByBit(sections.CodeLengths, BitReader(sections.Codes), tree);
       status != HfStatus::Ok) {
     return status;
   }

@@ -12,7 +12,8 @@ namespace tavrel::hf {
 // kept as the measure of the table-driven decoder.
 HfStatus DecodeByTreeWalk(const DecodeTree& tree, BitReader& payload, std::span<std::uint8_t> out);
 
-// HuffDecode, with every byte decoded by walking the tree.
+// HuffDecode the plain way: the tree built a bit at a time and every byte
+// decoded by walking it.
 HfStatus HuffDecodeByTreeWalk(ByteView block, Bytes& data);
 
 }  // namespace tavrel::hf
