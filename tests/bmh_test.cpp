@@ -6,6 +6,7 @@
 
 #include "bmh_convert.h"
 #include "bmh_format.h"
+#include "bmh_pieces.h"
 #include "bmp.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
@@ -150,6 +151,25 @@ TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
     EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
     EXPECT_EQ(back.List(), (std::vector<std::string>{"big.bmh", "big.bmp"}));
   }
+}
+
+// A file whose headers changed after they were judged, to a palette longer
+// than the head read for it, is refused, not read past that head.
+TEST(BmhConversionTest, LargeImageWhoseHeadersChangedIsRefused) {
+  const std::vector<std::uint8_t> pixels(std::size_t{3000} * 3000, 7);
+  testing::BmpLayout shortPalette;
+  shortPalette.PaletteEntries = 16;
+  const Bytes judged = testing::MakeBmp8(3000, 3000, pixels, shortPalette);
+  const Bytes onDisk = testing::MakeBmp8(3000, 3000, pixels);
+  BmpHeader header;
+  ASSERT_EQ(ParseBmpHeader(judged, judged.size(), header), BmpStatus::Ok);
+  TempDir dir;
+  dir.Write("big.bmp", onDisk);
+  FakeUi ui;
+  EXPECT_EQ(PackBmpInPieces(dir.Path("big.bmp"), onDisk.size(), header, dir.Path("big.bmh"), ui),
+            Outcome::Refused);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("big.bmp") + "\nを読み込めません"});
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"big.bmp"});
 }
 
 TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {

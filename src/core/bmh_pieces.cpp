@@ -106,11 +106,13 @@ Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHe
       reader.ReadAt(0, head) != FileStatus::Ok) {
     return Refuse(ui, path, text::CannotRead);
   }
-  // The file may have changed since its headers were judged.
+  // The file may have changed since its headers were judged, to headers
+  // that are not those its head was read for.
   BmpHeader reread;
   if (const BmpStatus status = ParseBmpHeader(head, size, reread); status != BmpStatus::Ok) {
     return Refuse(ui, path, MessageFor(status, text::Not256Colour));
   }
+  if (HeadersAndPaletteBytes(reread) != head.size()) return Refuse(ui, path, text::CannotRead);
   const BmhHead canonical = CanonicalHead(head, reread);
   const PixelPieces pieces{reread.PixelOffset, size - reread.PixelOffset};
   Readers readers = {PieceReader(path, pieces), PieceReader(path, pieces)};
