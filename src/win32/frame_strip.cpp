@@ -6,6 +6,7 @@
 #include "dpi.h"
 #include "image_paint.h"
 #include "owner_window_proc.h"
+#include "scroll_bars.h"
 
 namespace tavrel::win32 {
 namespace {
@@ -74,23 +75,10 @@ void FrameStrip::InvalidateCell(std::uint32_t index) {
 void FrameStrip::UpdateScrollBar() {
   RECT client{};
   GetClientRect(window_, &client);
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE;
-  const int width = static_cast<int>(count_) * CellSide();
-  info.nMax = width > 0 ? width - 1 : 0;
-  info.nPage = static_cast<UINT>(client.right);
-  SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+  SetScrollExtent(window_, SB_HORZ, static_cast<int>(count_) * CellSide(), client.right);
 }
 
-void FrameStrip::ScrollTo(int position) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_POS;
-  info.nPos = position;
-  SetScrollInfo(window_, SB_HORZ, &info, TRUE);
-  InvalidateRect(window_, nullptr, FALSE);
-}
+void FrameStrip::ScrollTo(int position) { SetScrollPosition(window_, SB_HORZ, position); }
 
 void FrameStrip::ScrollIntoView(std::uint32_t index) {
   RECT client{};
@@ -99,33 +87,6 @@ void FrameStrip::ScrollIntoView(std::uint32_t index) {
   const int position = GetScrollPos(window_, SB_HORZ);
   if (cell.left < 0) ScrollTo(position + cell.left);
   if (cell.right > client.right) ScrollTo(position + cell.right - client.right);
-}
-
-void FrameStrip::Scroll(int request) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_ALL;
-  GetScrollInfo(window_, SB_HORZ, &info);
-  switch (request) {
-    case SB_LINELEFT:
-      ScrollTo(info.nPos - CellSide());
-      return;
-    case SB_LINERIGHT:
-      ScrollTo(info.nPos + CellSide());
-      return;
-    case SB_PAGELEFT:
-      ScrollTo(info.nPos - static_cast<int>(info.nPage));
-      return;
-    case SB_PAGERIGHT:
-      ScrollTo(info.nPos + static_cast<int>(info.nPage));
-      return;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      ScrollTo(info.nTrackPos);
-      return;
-    default:
-      return;
-  }
 }
 
 void FrameStrip::Clicked(int x) {
@@ -171,7 +132,7 @@ LRESULT FrameStrip::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_HSCROLL:
-      Scroll(LOWORD(wParam));
+      FollowScrollRequest(window_, SB_HORZ, LOWORD(wParam), CellSide());
       return 0;
     case WM_LBUTTONDOWN:
       Clicked(static_cast<short>(LOWORD(lParam)));

@@ -40,7 +40,6 @@ class FrameStrip {
   void InvalidateCell(std::uint32_t index);
   void UpdateScrollBar();
   void ScrollTo(int position);
-  void Scroll(int request);
   void ScrollIntoView(std::uint32_t index);
   void Clicked(int x);
 

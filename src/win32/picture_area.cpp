@@ -5,6 +5,7 @@
 #include "dpi.h"
 #include "image_paint.h"
 #include "owner_window_proc.h"
+#include "scroll_bars.h"
 #include "wide_text.h"
 
 namespace tavrel::win32 {
@@ -83,60 +84,11 @@ void PictureArea::UpdateScrollBars() {
   RECT client{};
   GetClientRect(window_, &client);
   const SIZE size = ZoomedSize();
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_PAGE;
-  info.nMax = size.cx > 0 ? size.cx - 1 : 0;
-  info.nPage = static_cast<UINT>(size.cx > 0 ? client.right : 1);
-  SetScrollInfo(window_, SB_HORZ, &info, TRUE);
-  info.nMax = size.cy > 0 ? size.cy - 1 : 0;
-  info.nPage = static_cast<UINT>(size.cy > 0 ? client.bottom : 1);
-  SetScrollInfo(window_, SB_VERT, &info, TRUE);
+  SetScrollExtent(window_, SB_HORZ, size.cx, size.cx > 0 ? client.right : 1);
+  SetScrollExtent(window_, SB_VERT, size.cy, size.cy > 0 ? client.bottom : 1);
 }
 
-void PictureArea::ScrollTo(int bar, int position) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_POS;
-  info.nPos = position;
-  SetScrollInfo(window_, bar, &info, TRUE);
-  InvalidateRect(window_, nullptr, FALSE);
-}
-
-void PictureArea::Scroll(int bar, int request) {
-  SCROLLINFO info{};
-  info.cbSize = sizeof info;
-  info.fMask = SIF_ALL;
-  GetScrollInfo(window_, bar, &info);
-  const int line = Scale(LineScrollPixels, WindowDpi(window_));
-  const int page = static_cast<int>(info.nPage);
-  switch (request) {
-    case SB_LINEUP:
-      ScrollTo(bar, info.nPos - line);
-      return;
-    case SB_LINEDOWN:
-      ScrollTo(bar, info.nPos + line);
-      return;
-    case SB_PAGEUP:
-      ScrollTo(bar, info.nPos - page);
-      return;
-    case SB_PAGEDOWN:
-      ScrollTo(bar, info.nPos + page);
-      return;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION:
-      ScrollTo(bar, info.nTrackPos);
-      return;
-    case SB_TOP:
-      ScrollTo(bar, info.nMin);
-      return;
-    case SB_BOTTOM:
-      ScrollTo(bar, info.nMax);
-      return;
-    default:
-      return;
-  }
-}
+void PictureArea::ScrollTo(int bar, int position) { SetScrollPosition(window_, bar, position); }
 
 void PictureArea::Paint(HDC dc) {
   RECT client{};
@@ -180,10 +132,12 @@ LRESULT PictureArea::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(window_, nullptr, FALSE);
       return 0;
     case WM_HSCROLL:
-      Scroll(SB_HORZ, LOWORD(wParam));
+      FollowScrollRequest(window_, SB_HORZ, LOWORD(wParam),
+                          Scale(LineScrollPixels, WindowDpi(window_)));
       return 0;
     case WM_VSCROLL:
-      Scroll(SB_VERT, LOWORD(wParam));
+      FollowScrollRequest(window_, SB_VERT, LOWORD(wParam),
+                          Scale(LineScrollPixels, WindowDpi(window_)));
       return 0;
     case WM_MOUSEWHEEL:
       // With Ctrl the wheel zooms: that is the window's, which gets it from DefWindowProc.

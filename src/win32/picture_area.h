@@ -32,7 +32,6 @@ class PictureArea {
   void PaintMessage(HDC dc, const RECT& client);
   void UpdateScrollBars();
   void ScrollTo(int bar, int position);
-  void Scroll(int bar, int request);
   SIZE ZoomedSize() const;
   RECT ImageRect() const;
 
