@@ -66,19 +66,20 @@ void BlockWriter::Count(std::size_t k, ByteView piece) {
   sizes_[k] = piece.size();
 }
 
-HfStatus BlockWriter::Plan() {
+ByteCounts BlockWriter::Total() const {
   ByteCounts total{};
   for (const HalfCounts& counts : counts_) {
     const ByteCounts piece = counts.Total();
     for (int s = 0; s < Symbols; ++s) total[s] += piece[s];
   }
-  return Plan(BuildHuffCodes(total));
+  return total;
 }
+
+HfStatus BlockWriter::Plan() { return Plan(BuildHuffCodes(Total())); }
 
 HfStatus BlockWriter::Plan(const CodeBook& book) {
   book_ = book;
   if (book_.Distinct < 2) return HfStatus::NoCode;
-  ByteCounts total{};
   std::uint64_t dataSize = 0;
   starts_.assign(1, 0);
   secondHalves_.clear();
@@ -86,10 +87,9 @@ HfStatus BlockWriter::Plan(const CodeBook& book) {
     const std::uint64_t first = BitsOf(counts_[k].First, book_);
     secondHalves_.push_back(starts_.back() + first);
     starts_.push_back(secondHalves_.back() + BitsOf(counts_[k].Second, book_));
-    const ByteCounts piece = counts_[k].Total();
-    for (int s = 0; s < Symbols; ++s) total[s] += piece[s];
     dataSize += sizes_[k];
   }
+  const ByteCounts total = Total();
   if (dataSize > Int32Max) return HfStatus::TooLarge;
   const std::optional<BlockSizes> sizes = MeasureBlock(total, book_);
   if (!sizes) return HfStatus::TooLarge;

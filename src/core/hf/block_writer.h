@@ -55,6 +55,7 @@ class BlockWriter {
   ByteView Join(std::size_t k, Bytes& coded, std::uint8_t& carry) const;
 
  private:
+  ByteCounts Total() const;
   void Code(std::size_t k, ByteView piece, BitWriter& writer) const;
 
   std::vector<HalfCounts> counts_;
