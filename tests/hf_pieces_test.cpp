@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -143,6 +144,67 @@ TEST(BlockReaderTest, PiecesUnpackAsTheWhole) {
     for (const Bytes* damaged : {&truncated, &missingBranch}) {
       EXPECT_EQ(UnpackInPieces(*damaged, step, pieces), HuffDecode(*damaged, whole)) << step;
     }
+  }
+}
+
+// Unpacks `block` in stretches of `stretch` bits, each cut in two: the first
+// part `first` bits long, the second decoded from there as if a code began
+// there, or, unless `keepSecond`, none of it kept; the data's last bytes in
+// one piece. Counts the stretches whose parts met, and those that did not.
+struct SplitUnpacking {
+  Bytes Data;
+  int Met = 0;
+  int Missed = 0;
+};
+
+SplitUnpacking UnpackSplit(ByteView block, std::uint64_t stretch, std::uint64_t first,
+                           bool keepSecond) {
+  SplitUnpacking result;
+  hf::BlockReader reader;
+  EXPECT_EQ(reader.Open(block), HfStatus::Ok);
+  EXPECT_TRUE(reader.CanSplit());
+  Bytes firstPart(stretch);
+  Bytes secondPart(stretch);
+  while (true) {
+    const std::uint64_t from = reader.NextPayloadBit();
+    const std::uint64_t end = from + stretch;
+    if (end + hf::BlockReader::SplitMargin > reader.PayloadBits() ||
+        reader.DataSize() - result.Data.size() < stretch) {
+      break;
+    }
+    std::size_t firstCount = reader.DecodeFirstPart(from + first, firstPart);
+    hf::BlockReader::SecondPart second = reader.DecodeSecondPart(from + first, end, secondPart);
+    if (!keepSecond) second = {second.From, second.From, 0};
+    const std::optional<std::size_t> before = reader.JoinParts(second, firstPart, firstCount);
+    result.Data.insert(result.Data.end(), firstPart.begin(), firstPart.begin() + firstCount);
+    if (before) {
+      result.Data.insert(result.Data.end(), secondPart.begin() + *before,
+                         secondPart.begin() + second.Count);
+    }
+    ++(before ? result.Met : result.Missed);
+  }
+  const std::size_t at = result.Data.size();
+  result.Data.resize(reader.DataSize());
+  EXPECT_EQ(reader.Next(std::span(result.Data).subspan(at)), HfStatus::Ok);
+  return result;
+}
+
+// A stretch cut anywhere unpacks to the data, whether its parts meet or,
+// when the second part is dropped, mostly not.
+TEST(BlockReaderTest, StretchesCutInTwoUnpackAsTheWhole) {
+  const Bytes data = Data(std::size_t{1} << 20, 0.8);
+  Bytes block;
+  ASSERT_EQ(HuffEncode(data, block), HfStatus::Ok);
+  constexpr std::uint64_t Stretch = std::uint64_t{1} << 16;
+  for (const std::uint64_t first : {std::uint64_t{64}, std::uint64_t{24581}, Stretch - 16383}) {
+    const SplitUnpacking met = UnpackSplit(block, Stretch, first, true);
+    EXPECT_BYTES_EQ(data, met.Data);
+    EXPECT_GT(met.Met, 10) << first;
+    EXPECT_EQ(met.Missed, 0) << first;
+
+    const SplitUnpacking missed = UnpackSplit(block, Stretch, first, false);
+    EXPECT_BYTES_EQ(data, missed.Data);
+    EXPECT_GT(missed.Missed, 0) << first;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "bmh_format.h"
 #include "files.h"
@@ -147,7 +148,16 @@ namespace {
 // The stretch of payload held at a time when unpacking. A piece needs at
 // most half of it, so that a move of the window keeps at most that half and
 // reads at least as much anew.
-constexpr std::size_t WindowBytes = std::size_t{3} << 20;
+constexpr std::size_t WindowBytes = std::size_t{1} << 20;
+
+// The payload a round of unpacking on two threads decodes, cut in two: the
+// first part's thread also writes the round before, so it decodes less.
+constexpr std::uint64_t RoundBits = std::uint64_t{1} << 21;
+constexpr std::uint64_t FirstPartBits = RoundBits * 3 / 8;
+// A round decodes to a byte per bit at most, and a piece decoded on one
+// thread to no more than PieceBytes.
+constexpr std::size_t PartRoom = static_cast<std::size_t>(RoundBits);
+static_assert(PieceBytes <= PartRoom);
 
 // Moves a window along a large block's payload, read from its file, for a
 // reader that unpacks it piece by piece.
@@ -164,32 +174,49 @@ class PayloadWindow {
   // Makes the window hold the codes of the next `count` bytes of data; false
   // when the file cannot be read.
   bool Hold(std::size_t count) {
+    return HoldTo(block_.NextPayloadByte() + block_.PayloadBytesFor(count));
+  }
+
+  // Makes the window hold the payload from the next code on to byte `end`, or
+  // to the payload's end; false when the file cannot be read. The stretch is
+  // at most half the window.
+  bool HoldTo(std::uint64_t end) {
     const std::uint64_t next = block_.NextPayloadByte();
-    const std::uint64_t end =
-        std::min<std::uint64_t>(next + block_.PayloadBytesFor(count), block_.PayloadBytes());
+    end = std::min<std::uint64_t>(end, block_.PayloadBytes());
     if (end <= first_ + size_) return true;
     const std::size_t kept =
         static_cast<std::size_t>(first_ + size_ - std::min(next, first_ + size_));
-    bytes_.resize(WindowBytes);
-    std::memmove(bytes_.data(), bytes_.data() + size_ - kept, kept);
+    // Filled only as far as it is read: fresh memory costs as much as the reading.
+    if (!bytes_) bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(WindowBytes);
+    std::memmove(bytes_.get(), bytes_.get() + size_ - kept, kept);
     first_ = next;
     const std::size_t more = static_cast<std::size_t>(
         std::min<std::uint64_t>(WindowBytes - kept, block_.PayloadBytes() - (first_ + kept)));
     if (file_.ReadAt(block_.PayloadOffset() + first_ + kept,
-                     std::span(bytes_).subspan(kept, more)) != FileStatus::Ok) {
+                     std::span(bytes_.get() + kept, more)) != FileStatus::Ok) {
       return false;
     }
     size_ = kept + more;
-    block_.SetWindow(first_, ByteView(bytes_).first(size_));
+    block_.SetWindow(first_, ByteView(bytes_.get(), size_));
     return true;
   }
 
  private:
   FileReader& file_;
   hf::BlockReader& block_;
-  Bytes bytes_;
+  std::unique_ptr<std::uint8_t[]> bytes_;
   std::uint64_t first_ = 0;  // the payload's byte that bytes_ starts with
   std::size_t size_ = 0;     // the bytes of it read
+};
+
+// Where a round's data is decoded; two sets take turns, one written while
+// the other is decoded into. Filled only as far as they are decoded into.
+struct RoundBuffers {
+  std::unique_ptr<std::uint8_t[]> First = std::make_unique_for_overwrite<std::uint8_t[]>(PartRoom);
+  std::unique_ptr<std::uint8_t[]> Second = std::make_unique_for_overwrite<std::uint8_t[]>(PartRoom);
+  // What they hold to be written, in order.
+  ByteView FirstBytes;
+  ByteView SecondBytes;
 };
 
 }  // namespace
@@ -206,40 +233,84 @@ Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView he
 
   const std::size_t size = reader.DataSize();
   PayloadWindow window(file, reader);
-  // Buffers are kept from piece to piece at their size: filling one anew
-  // costs as much as decoding into it.
-  std::array<Bytes, 2> pieces;
-  std::array<std::size_t, 2> filled = {0, 0};
+  std::array<RoundBuffers, 2> buffers;
   std::size_t decodedSize = 0;
   bool readFailed = false;
   HfStatus decoded = HfStatus::Ok;
-  // Decodes the next piece into pieces[k % 2], as much as one window holds.
-  const auto decode = [&](std::size_t k) {
-    const std::size_t count = window.Fit(std::min(PieceBytes, size - decodedSize));
-    readFailed = !window.Hold(count);
-    if (readFailed) return false;
-    if (pieces[k % 2].size() < count) pieces[k % 2].resize(count);
-    decoded = reader.Next(std::span(pieces[k % 2]).first(count));
-    filled[k % 2] = count;
-    decodedSize += count;
-    return decoded == HfStatus::Ok;
+
+  // Decodes a round into `into` on both threads, while the first also writes
+  // `done`; false when the payload left is too short for that.
+  const auto decodeSplit = [&](RoundBuffers& into, RoundBuffers& done, const ByteSink& put,
+                               TwoThreads& threads, bool& written) {
+    const std::uint64_t from = reader.NextPayloadBit();
+    const std::uint64_t end = from + RoundBits;
+    // A round decodes to no more bytes than it has bits: it cannot pass the
+    // data's end, even in a damaged block.
+    if (!reader.CanSplit() || end + hf::BlockReader::SplitMargin > reader.PayloadBits() ||
+        size - decodedSize < RoundBits) {
+      return false;
+    }
+    readFailed = !window.HoldTo((end + hf::BlockReader::SplitMargin + 7) / 8);
+    if (readFailed) return true;
+    const std::uint64_t middle = from + FirstPartBits;
+    std::size_t firstCount = 0;
+    hf::BlockReader::SecondPart second;
+    threads.Run([&](unsigned thread) {
+      if (thread == 0) {
+        written = put(done.FirstBytes) && put(done.SecondBytes);
+        firstCount = reader.DecodeFirstPart(middle, std::span(into.First.get(), PartRoom));
+      } else {
+        second = reader.DecodeSecondPart(middle, end, std::span(into.Second.get(), PartRoom));
+      }
+    });
+    const std::optional<std::size_t> before =
+        reader.JoinParts(second, std::span(into.First.get(), PartRoom), firstCount);
+    into.FirstBytes = ByteView(into.First.get(), firstCount);
+    into.SecondBytes =
+        before ? ByteView(into.Second.get() + *before, second.Count - *before) : ByteView();
+    decodedSize += into.FirstBytes.size() + into.SecondBytes.size();
+    return true;
+  };
+  // Decodes the next piece into `into` on the second thread, as much as one
+  // window holds, while the first writes `done`.
+  const auto decodeWhole = [&](RoundBuffers& into, RoundBuffers& done, const ByteSink& put,
+                               TwoThreads& threads, bool& written) {
+    bool ok = true;
+    threads.Run([&](unsigned thread) {
+      if (thread == 0) {
+        written = put(done.FirstBytes) && put(done.SecondBytes);
+        return;
+      }
+      const std::size_t count = window.Fit(std::min(PieceBytes, size - decodedSize));
+      readFailed = !window.Hold(count);
+      if (readFailed) return;
+      decoded = reader.Next(std::span(into.First.get(), count));
+      ok = decoded == HfStatus::Ok;
+      into.FirstBytes = ByteView(into.First.get(), count);
+      into.SecondBytes = {};
+      decodedSize += count;
+    });
+    return ok && !readFailed;
   };
 
   TwoThreads threads;
   FileGroupWriter group;
   const FileStatus status = group.Add(output, [&](const ByteSink& put) {
-    if (!put(BmpFileHeaderFor(size)) || (size != 0 && !decode(0))) return false;
-    for (std::size_t k = 0; filled[k % 2] != 0; ++k) {
-      std::array<bool, 2> ok = {true, true};
-      threads.Run([&](unsigned thread) {
-        if (thread == 0) {
-          ok[0] = put(ByteView(pieces[k % 2]).first(filled[k % 2]));
-          filled[k % 2] = 0;
-        } else if (decodedSize < size) {
-          ok[1] = decode(k + 1);
-        }
-      });
-      if (!ok[0] || !ok[1]) return false;
+    if (!put(BmpFileHeaderFor(size))) return false;
+    for (std::size_t round = 0; decodedSize < size; ++round) {
+      RoundBuffers& into = buffers[round % 2];
+      RoundBuffers& done = buffers[(round + 1) % 2];
+      bool written = true;
+      if (decodeSplit(into, done, put, threads, written)) {
+        if (readFailed) return false;
+      } else if (!decodeWhole(into, done, put, threads, written)) {
+        return false;
+      }
+      if (!written) return false;
+      done.FirstBytes = done.SecondBytes = {};
+    }
+    for (const RoundBuffers& done : buffers) {
+      if (!put(done.FirstBytes) || !put(done.SecondBytes)) return false;
     }
     return true;
   });

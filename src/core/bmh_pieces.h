@@ -24,8 +24,9 @@ Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHe
 
 // Unpacks the BMH file open in `file`, whose 32-byte `header` JudgeBmhHeader
 // accepted, into the BMP file `output` a piece at a time: its payload read a
-// window at a time, each piece written while the next is decoded on another
-// thread. Neither file is ever in memory whole.
+// window at a time, each stretch of it decoded on two threads at once, one of
+// which writes the stretch before meanwhile. Neither file is ever in memory
+// whole.
 Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView header,
                           const std::string& output, Ui& ui);
 

@@ -79,4 +79,40 @@ HfStatus BlockReader::Next(std::span<std::uint8_t> out) {
   return failed_;
 }
 
+bool BlockReader::CanSplit() const {
+  return failed_ == HfStatus::Ok && CanDecodeFromSeveralPlaces(*tables_);
+}
+
+std::size_t BlockReader::DecodeFirstPart(std::uint64_t middle, std::span<std::uint8_t> out) {
+  const std::uint64_t base = windowFirst_ * 8;
+  // The bulk, from several places at once, up to the middle; then code by
+  // code past it.
+  const BitSection upToMiddle{window_.Bytes, window_.ByteCount, middle - base};
+  DecodedPrefix known = DecodeFromSeveralPlaces(*tables_, tree_, upToMiddle, position_ - base, out);
+  DecodeOnTo(*tables_, tree_, window_, middle - base, known, out);
+  position_ = base + known.Position;
+  return known.Count;
+}
+
+BlockReader::SecondPart BlockReader::DecodeSecondPart(std::uint64_t middle, std::uint64_t end,
+                                                      std::span<std::uint8_t> out) const {
+  const std::uint64_t base = windowFirst_ * 8;
+  const BitSection upToEnd{window_.Bytes, window_.ByteCount, end - base};
+  const DecodedPrefix decoded =
+      DecodeFromSeveralPlaces(*tables_, tree_, upToEnd, middle - base, out);
+  return {middle, base + decoded.Position, decoded.Count};
+}
+
+std::optional<std::size_t> BlockReader::JoinParts(const SecondPart& second,
+                                                  std::span<std::uint8_t> first,
+                                                  std::size_t& firstCount) {
+  const std::uint64_t base = windowFirst_ * 8;
+  DecodedPrefix known{position_ - base, firstCount};
+  const std::optional<std::size_t> before =
+      MeetDecodedFrom(*tables_, tree_, window_, known, second.From - base, second.Count, first);
+  firstCount = known.Count;
+  position_ = before ? second.End : base + known.Position;
+  return before;
+}
+
 }  // namespace tavrel::hf

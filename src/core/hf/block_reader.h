@@ -46,6 +46,41 @@ class BlockReader {
   // the block does not unpack, as HuffDecode says it, and nothing more is read.
   HfStatus Next(std::span<std::uint8_t> out);
 
+  // Unpacking on two threads, the payload's next stretch cut in two at bit
+  // `middle`: while DecodeFirstPart decodes from NextPayloadBit() on until
+  // past `middle`, DecodeSecondPart decodes from `middle` on, up to about
+  // `end`, as if a code began there; JoinParts then finds where the second
+  // part falls in step, and from there on its bytes are true. The window
+  // holds the payload from NextPayloadBit() on to SplitMargin bits past
+  // `end`, which is before the payload's last SplitMargin bits; the data
+  // left is at least end - NextPayloadBit() bytes, since a code takes a bit
+  // at least. Only for tables that CanSplit; neither part fails.
+  static constexpr std::uint64_t SplitMargin = 4096;
+  bool CanSplit() const;
+  std::uint64_t NextPayloadBit() const { return position_; }
+  // The payload's bit past the window's last.
+  std::uint64_t WindowEndBit() const { return windowFirst_ * 8 + window_.BitCount; }
+  std::uint64_t PayloadBits() const { return sections_.Payload.BitCount; }
+
+  // Decodes on until past `middle`, or until `out` is full; returns the
+  // bytes decoded, all of them true.
+  std::size_t DecodeFirstPart(std::uint64_t middle, std::span<std::uint8_t> out);
+  // May run on another thread alongside DecodeFirstPart.
+  struct SecondPart {
+    std::uint64_t From = 0;  // the payload's bit it was decoded from
+    std::uint64_t End = 0;   // and up to
+    std::size_t Count = 0;   // the bytes decoded
+  };
+  SecondPart DecodeSecondPart(std::uint64_t middle, std::uint64_t end,
+                              std::span<std::uint8_t> out) const;
+  // Decodes the first part on, its true bytes going into `first` after the
+  // `firstCount` it holds, until it meets the second part's codes; then goes
+  // on from the second part's end. Returns how many of the second part's
+  // bytes lie before the meeting point, or nothing when the parts do not
+  // meet: the reader then goes on from where the first part stopped.
+  std::optional<std::size_t> JoinParts(const SecondPart& second, std::span<std::uint8_t> first,
+                                       std::size_t& firstCount);
+
  private:
   HfStatus ReadCode();
   HfStatus BuildTree();

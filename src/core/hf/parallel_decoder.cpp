@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "hf/table_decoder.h"
@@ -165,31 +166,42 @@ void RunToTheEnds(const Context& context, std::array<Cursor, Cursors>& cursors) 
   RunToTheEndsPortable(context, cursors);
 }
 
+// Walks from the known end and over the codes decoded from `from` on, each
+// walk moving while it is behind, until both stand at the same bit: there a
+// true code begins that the other decoding decoded too. The known walk's
+// codes are true and go into `out`. Returns how many of the other
+// decoding's `count` codes lie before the meeting bit; nothing when the walks
+// do not meet within them, soon enough, or within `out`, and `known` then
+// ends where its walk stopped.
+std::optional<std::size_t> Meet(const Context& context, DecodedPrefix& known, std::uint64_t from,
+                                std::size_t count, std::span<std::uint8_t> out) {
+  std::uint64_t otherAt = from;
+  std::size_t otherCodes = 0;
+  std::uint8_t skipped = 0;
+  for (int codes = 0; known.Position != otherAt; ++codes) {
+    if (codes == MaxWalk) return std::nullopt;
+    if (known.Position < otherAt) {
+      if (known.Count == out.size()) return std::nullopt;
+      known.Position = DecodeCodeAt(context, known.Position, out[known.Count++]);
+    } else {
+      if (otherCodes == count) return std::nullopt;
+      otherAt = DecodeCodeAt(context, otherAt, skipped);
+      ++otherCodes;
+    }
+  }
+  return otherCodes;
+}
+
 // Joins a chunk's cursor to what is known for sure, which ends at or past the
-// chunk's first bit: a walk from the known end and a walk over the cursor's
-// codes from the chunk's first bit, each moving while it is behind, meet
-// where a true code begins that the cursor decoded too. The first walk's
-// codes are true and go into place, then the cursor's codes from the meeting
-// point on. False when the walks do not meet within the cursor's codes or
-// soon enough; `known` then ends where the first walk stopped.
+// chunk's first bit: from where they meet on, the cursor's codes are true and
+// are copied into place. False when they do not meet.
 bool Join(const Context& context, DecodedPrefix& known, std::uint64_t chunkStart,
           const Cursor& cursor, const std::uint8_t* decoded, std::span<std::uint8_t> out) {
   const std::size_t decodedCount = static_cast<std::size_t>(cursor.Out - decoded);
-  std::uint64_t chunkAt = chunkStart;
-  std::size_t chunkCodes = 0;
-  std::uint8_t skipped = 0;
-  for (int codes = 0; known.Position != chunkAt; ++codes) {
-    if (codes == MaxWalk) return false;
-    if (known.Position < chunkAt) {
-      known.Position = DecodeCodeAt(context, known.Position, out[known.Count++]);
-    } else {
-      if (chunkCodes == decodedCount) return false;
-      chunkAt = DecodeCodeAt(context, chunkAt, skipped);
-      ++chunkCodes;
-    }
-  }
-  const std::size_t taken = decodedCount - chunkCodes;
-  std::memcpy(out.data() + known.Count, decoded + chunkCodes, taken);
+  const std::optional<std::size_t> before = Meet(context, known, chunkStart, decodedCount, out);
+  if (!before) return false;
+  const std::size_t taken = decodedCount - *before;
+  std::memcpy(out.data() + known.Count, decoded + *before, taken);
   known.Count += taken;
   known.Position = cursor.Position;
   return true;
@@ -241,6 +253,25 @@ DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTr
     }
   }
   return known;
+}
+
+}  // namespace tavrel::hf
+
+namespace tavrel::hf {
+
+void DecodeOnTo(const DecodeTables& tables, const DecodeTree& tree, const BitSection& payload,
+                std::uint64_t bit, DecodedPrefix& known, std::span<std::uint8_t> out) {
+  const Context context{tables, tree, payload};
+  while (known.Position < bit && known.Count < out.size()) {
+    known.Position = DecodeCodeAt(context, known.Position, out[known.Count++]);
+  }
+}
+
+std::optional<std::size_t> MeetDecodedFrom(const DecodeTables& tables, const DecodeTree& tree,
+                                           const BitSection& payload, DecodedPrefix& known,
+                                           std::uint64_t from, std::size_t count,
+                                           std::span<std::uint8_t> out) {
+  return Meet(Context{tables, tree, payload}, known, from, count, out);
 }
 
 }  // namespace tavrel::hf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "hf/bit_reader.h"
@@ -27,5 +28,23 @@ bool CanDecodeFromSeveralPlaces(const DecodeTables& tables);
 DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTree& tree,
                                       const BitSection& payload, std::uint64_t from,
                                       std::span<std::uint8_t> out);
+
+// Two decodings of one payload on two threads: the first, from where a code
+// begins, decodes on until past bit `bit` of the payload (DecodeOnTo, after
+// DecodeFromSeveralPlaces has done the bulk); the second decodes from `bit`
+// on, where a code most likely does not begin, `count` codes, until it falls
+// in step with the first. MeetDecodedFrom walks the first on, its true codes
+// going into `out`, and over the second's codes until both stand at the same
+// bit, and returns how many of the second's codes lie before that bit: from
+// there on they are true. Nothing when they do not meet soon enough.
+//
+// Every code read lies within the codes of the two decodings and one code
+// past them: the payload's bytes must reach a word beyond.
+void DecodeOnTo(const DecodeTables& tables, const DecodeTree& tree, const BitSection& payload,
+                std::uint64_t bit, DecodedPrefix& known, std::span<std::uint8_t> out);
+std::optional<std::size_t> MeetDecodedFrom(const DecodeTables& tables, const DecodeTree& tree,
+                                           const BitSection& payload, DecodedPrefix& known,
+                                           std::uint64_t from, std::size_t count,
+                                           std::span<std::uint8_t> out);
 
 }  // namespace tavrel::hf
