@@ -10,7 +10,12 @@
 #include <new>
 #include <optional>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#else
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -96,8 +101,35 @@ TEST(FileReaderTest, ReadsTheHeadThenTheRest) {
   }
 }
 
-// The size comes from the open handle; a file cut short after that is a read
-// that stops short, whether the head or the rest meets the new end.
+#ifdef _WIN32
+// A source is not shared with writers: while it is read nothing can cut it
+// short or change it, and one that a program holds open for writing cannot
+// be read. Readers share it.
+TEST(FileReaderTest, AFileBeingReadIsNotSharedWithWriters) {
+  TempDir dir;
+  dir.Write("f", Counting(100));
+  const fs::path path = dir.Root() / "f";
+  {
+    FileReader reader;
+    ASSERT_EQ(reader.Open(dir.Path("f")), FileStatus::Ok);
+    std::error_code error;
+    fs::resize_file(path, 50, error);
+    EXPECT_TRUE(error);
+    FileReader another;
+    EXPECT_EQ(another.Open(dir.Path("f")), FileStatus::Ok);
+  }
+  EXPECT_EQ(fs::file_size(path), 100u);
+  int writer = -1;
+  ASSERT_EQ(_wsopen_s(&writer, path.c_str(), _O_WRONLY | _O_BINARY, _SH_DENYNO, _S_IWRITE), 0);
+  FileReader reader;
+  EXPECT_EQ(reader.Open(dir.Path("f")), FileStatus::CannotRead);
+  _close(writer);
+  EXPECT_EQ(reader.Open(dir.Path("f")), FileStatus::Ok);
+}
+#else
+// Where a file can be cut short while it is open, the size comes from the
+// open handle; a file cut short after that is a read that stops short,
+// whether the head or the rest meets the new end.
 TEST(FileReaderTest, AFileCutShortAfterItWasOpenedCannotBeRead) {
   TempDir dir;
   for (const std::size_t size : {100, 200000}) {
@@ -114,7 +146,6 @@ TEST(FileReaderTest, AFileCutShortAfterItWasOpenedCannotBeRead) {
   }
 }
 
-#ifndef _WIN32
 // Opening a pipe that nobody writes to must not wait for a writer.
 TEST(FileReaderTest, APipeIsNoFileToRead) {
   TempDir dir;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,11 +17,18 @@ constexpr std::size_t ReadChunk = std::size_t{1} << 30;
 
 }  // namespace
 
-// The path is wide here, so every name opens, whatever the code page.
+// The path is wide here, so every name opens, whatever the code page. A
+// source is not shared with writers: nothing changes it while it is read
+// (a large one is read twice), and one that a program holds open for
+// writing is not read half-written. Readers may share it, this one's other
+// handles among them.
 bool ReadHandle::Open(const std::filesystem::path& path, std::uint64_t& size) {
   Close();
-  descriptor_ = _wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-  if (descriptor_ < 0) return false;
+  if (_wsopen_s(&descriptor_, path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) !=
+      0) {
+    descriptor_ = -1;
+    return false;
+  }
   struct _stat64 status {};
   if (_fstat64(descriptor_, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) {
     Close();
