@@ -78,30 +78,23 @@ bool CountPixels(const PixelPieces& pieces, Readers& readers, hf::BlockWriter& w
 }
 
 // Codes the pixel pieces two at a time, one on each thread, and hands them
-// on in order: the first thread hands on the two before while it codes.
+// on in order.
 bool CodePixels(const PixelPieces& pieces, Readers& readers, const hf::BlockWriter& writer,
                 const ByteSink& put, std::uint8_t& carry, TwoThreads& threads) {
-  // Coded pieces of two rounds, that being coded and that being handed on.
-  std::array<std::array<Bytes, 2>, 2> coded;
-  std::array<ByteView, 2> ready;
+  std::array<Bytes, 2> coded;
   for (std::size_t round = 0; round < pieces.Count(); round += 2) {
-    std::array<Bytes, 2>& into = coded[round / 2 % 2];
     std::array<bool, 2> ok = {true, true};
-    bool handedOn = true;
     threads.Run([&](unsigned thread) {
-      if (thread == 0) handedOn = put(ready[0]) && put(ready[1]);
       const std::size_t k = round + thread;
       if (k >= pieces.Count()) return;
       const std::optional<ByteView> piece = readers[thread].Read(k);
-      ok[thread] = piece && writer.CodeApart(1 + k, *piece, into[thread]);
+      ok[thread] = piece && writer.CodeApart(1 + k, *piece, coded[thread]);
     });
-    if (!handedOn || !ok[0] || !ok[1]) return false;
-    ready = {};
     for (std::size_t k = round; k < std::min(round + 2, pieces.Count()); ++k) {
-      ready[k - round] = writer.Join(1 + k, into[k - round], carry);
+      if (!ok[k - round] || !put(writer.Join(1 + k, coded[k - round], carry))) return false;
     }
   }
-  return put(ready[0]) && put(ready[1]);
+  return true;
 }
 
 }  // namespace
