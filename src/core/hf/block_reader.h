@@ -58,8 +58,6 @@ class BlockReader {
   static constexpr std::uint64_t SplitMargin = 4096;
   bool CanSplit() const;
   std::uint64_t NextPayloadBit() const { return position_; }
-  // The payload's bit past the window's last.
-  std::uint64_t WindowEndBit() const { return windowFirst_ * 8 + window_.BitCount; }
   std::uint64_t PayloadBits() const { return sections_.Payload.BitCount; }
 
   // Decodes on until past `middle`, or until `out` is full; returns the

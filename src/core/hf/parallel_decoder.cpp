@@ -255,10 +255,6 @@ DecodedPrefix DecodeFromSeveralPlaces(const DecodeTables& tables, const DecodeTr
   return known;
 }
 
-}  // namespace tavrel::hf
-
-namespace tavrel::hf {
-
 void DecodeOnTo(const DecodeTables& tables, const DecodeTree& tree, const BitSection& payload,
                 std::uint64_t bit, DecodedPrefix& known, std::span<std::uint8_t> out) {
   const Context context{tables, tree, payload};
