@@ -25,6 +25,7 @@
 #include "folder_snapshot.h"
 #include "paths.h"
 #include "temp_dir.h"
+#include "write_handle.h"
 
 namespace tavrel {
 namespace {
@@ -99,6 +100,31 @@ TEST(FileReaderTest, ReadsTheHeadThenTheRest) {
     ASSERT_EQ(reader.ReadRest(bytes, size), FileStatus::Ok);
     EXPECT_EQ(bytes, file);
   }
+}
+
+// A temporary file is created only under a name nothing has yet, so nothing
+// that appears under it is ever written over; on Windows nobody else can
+// open it while it is written.
+TEST(WriteHandleTest, CreatesOnlyFilesThatDoNotExistYet) {
+  TempDir dir;
+  dir.Write("taken", Counting(10));
+  WriteHandle handle;
+  EXPECT_EQ(handle.Create(dir.Root() / "taken"), WriteHandle::Created::NameTaken);
+  EXPECT_EQ(fs::file_size(dir.Root() / "taken"), 10u);
+  EXPECT_EQ(handle.Create(dir.Root() / "no folder" / "new"), WriteHandle::Created::Failed);
+
+  ASSERT_EQ(handle.Create(dir.Root() / "new"), WriteHandle::Created::Ok);
+  const Bytes bytes = Counting(100000);
+  EXPECT_TRUE(handle.Write(ByteView(bytes).first(7)));
+  EXPECT_TRUE(handle.Write(ByteView(bytes).subspan(7)));
+#ifdef _WIN32
+  FileReader reader;
+  EXPECT_EQ(reader.Open(dir.Path("new")), FileStatus::CannotRead);
+#endif
+  EXPECT_TRUE(handle.Close());
+  Bytes written;
+  ASSERT_EQ(ReadWholeFile(dir.Path("new"), written, bytes.size()), FileStatus::Ok);
+  EXPECT_EQ(written, bytes);
 }
 
 #ifdef _WIN32

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
+#include <memory>
 #include <random>
 #include <system_error>
 
 #include "large_buffer.h"
+#include "write_handle.h"
 
 namespace tavrel {
 namespace fs = std::filesystem;
@@ -88,25 +89,77 @@ bool Replaceable(const fs::file_status& existing) {
   return fs::is_regular_file(existing) && !HasNoWriteBit(existing.permissions());
 }
 
+// Creates a temporary file of an unused name in the folder of `target`,
+// open in `handle`: the name is taken by the creation itself, so nothing
+// that appears under it meanwhile is ever written over.
+std::optional<fs::path> CreateTemporary(const fs::path& target, WriteHandle& handle) {
+  const fs::path folder = target.parent_path();
+  for (int attempt = 0; attempt < TemporaryNameAttempts; ++attempt) {
+    fs::path candidate = folder / TemporaryFileName();
+    switch (handle.Create(candidate)) {
+      case WriteHandle::Created::Ok:
+        return candidate;
+      case WriteHandle::Created::NameTaken:
+        continue;
+      case WriteHandle::Created::Failed:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 enum class Written { Ok, SourceFailed, CannotWrite };
 
-Written WriteSource(const fs::path& file, const ByteSource& source) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return Written::CannotWrite;
-  bool putFailed = false;
-  const ByteSink put = [&](ByteView rest) {
-    while (!rest.empty() && !putFailed) {
-      const ByteView chunk = rest.first(std::min(rest.size(), WriteChunk));
-      out.write(reinterpret_cast<const char*>(chunk.data()),
-                static_cast<std::streamsize>(chunk.size()));
-      putFailed = !out || Abandoned();
-      rest = rest.subspan(chunk.size());
+// Small pieces gather here and go out together: a small file in one write.
+class GatheringSink {
+ public:
+  explicit GatheringSink(WriteHandle& handle) : handle_(handle) {}
+
+  bool Put(ByteView bytes) {
+    if (failed_) return false;
+    if (bytes.size() <= GatherBytes - gathered_) {
+      std::copy(bytes.begin(), bytes.end(), buffer_.get() + gathered_);
+      gathered_ += bytes.size();
+      return true;
     }
-    return !putFailed;
-  };
-  if (!source(put)) return putFailed ? Written::CannotWrite : Written::SourceFailed;
-  out.close();
-  return !out.fail() && !Abandoned() ? Written::Ok : Written::CannotWrite;
+    if (!Flush()) return false;
+    while (!bytes.empty() && !failed_) {
+      const ByteView chunk = bytes.first(std::min(bytes.size(), WriteChunk));
+      failed_ = !handle_.Write(chunk) || Abandoned();
+      bytes = bytes.subspan(chunk.size());
+    }
+    return !failed_;
+  }
+
+  bool Flush() {
+    if (!failed_ && gathered_ != 0) {
+      failed_ = !handle_.Write(ByteView(buffer_.get(), gathered_)) || Abandoned();
+    }
+    gathered_ = 0;
+    return !failed_;
+  }
+
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr std::size_t GatherBytes = std::size_t{16} << 10;
+  WriteHandle& handle_;
+  std::unique_ptr<std::uint8_t[]> buffer_ =
+      std::make_unique_for_overwrite<std::uint8_t[]>(GatherBytes);
+  std::size_t gathered_ = 0;
+  bool failed_ = false;
+};
+
+// Writes the source's bytes to the file open in `handle`, and closes it
+// whatever happens: Windows removes no file that is open.
+Written WriteSource(WriteHandle& handle, const ByteSource& source) {
+  GatheringSink sink(handle);
+  const ByteSink put = [&](ByteView bytes) { return sink.Put(bytes); };
+  const bool made = source(put);
+  const bool flushed = made && sink.Flush();
+  const bool closed = handle.Close();
+  if (!made) return sink.Failed() ? Written::CannotWrite : Written::SourceFailed;
+  return flushed && closed && !Abandoned() ? Written::Ok : Written::CannotWrite;
 }
 
 // Moves one temporary file over its target. Unless it is the group's last,
@@ -236,13 +289,15 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   const fs::path target = ToFsPath(path);
   std::error_code ec;
   const fs::file_status existing = fs::status(target, ec);
+  WriteHandle handle;
   const std::optional<fs::path> temporary =
-      Replaceable(existing) ? FreshTemporary(target) : std::nullopt;
+      Replaceable(existing) ? CreateTemporary(target, handle) : std::nullopt;
   Written written = Written::CannotWrite;
   try {
-    if (temporary) written = WriteSource(*temporary, source);
+    if (temporary) written = WriteSource(handle, source);
   } catch (...) {
     // A source that makes its bytes as they are written can fail anyhow.
+    handle.Close();
     fs::remove(*temporary, ec);
     failed_ = true;
     throw;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+
+namespace tavrel {
+
+// A new file created for writing by the system's own calls (POSIX, or the C
+// runtime on Windows), never one that was there before, and not shared with
+// other programs while it is open. Closed when it goes away.
+class WriteHandle {
+ public:
+  enum class Created { Ok, NameTaken, Failed };
+
+  WriteHandle() = default;
+  ~WriteHandle() { Close(); }
+  WriteHandle(const WriteHandle&) = delete;
+  WriteHandle& operator=(const WriteHandle&) = delete;
+
+  // Creates the file; NameTaken when anything has its name already.
+  Created Create(const std::filesystem::path& path);
+
+  // Writes all of `bytes` after those written before; false when a write fails.
+  bool Write(std::span<const std::uint8_t> bytes);
+
+  // False when the system reports a failure of the file's last writes as it
+  // closes it.
+  bool Close();
+
+ private:
+  int descriptor_ = -1;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,45 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+#include "write_handle.h"
+
+namespace tavrel {
+namespace {
+
+// What one write hands over at most; the system may take less anyway.
+constexpr std::size_t MostPerWrite = std::size_t{1} << 30;
+
+}  // namespace
+
+WriteHandle::Created WriteHandle::Create(const std::filesystem::path& path) {
+  Close();
+  descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor_ >= 0) return Created::Ok;
+  return errno == EEXIST ? Created::NameTaken : Created::Failed;
+}
+
+bool WriteHandle::Write(std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = write(descriptor_, bytes.data(), std::min(bytes.size(), MostPerWrite));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+bool WriteHandle::Close() {
+  if (descriptor_ < 0) return true;
+  // Linux closes the file even when close is interrupted; trying again could
+  // close another.
+  const bool closed = close(descriptor_) == 0 || errno == EINTR;
+  descriptor_ = -1;
+  return closed;
+}
+
+}  // namespace tavrel
