@@ -32,13 +32,9 @@ HfStatus UnpackCutInTwo(ByteView block, std::uint64_t first, Bytes& data) {
   std::size_t at = 0;
   Bytes firstPart(Stretch);
   Bytes secondPart(Stretch);
-  while (reader.CanSplit()) {
+  while (reader.CanSplit(Stretch)) {
     const std::uint64_t from = reader.NextPayloadBit();
     const std::uint64_t end = from + Stretch;
-    if (end + tavrel::hf::BlockReader::SplitMargin > reader.PayloadBits() ||
-        data.size() - at < Stretch) {
-      break;
-    }
     const std::uint64_t middle = from + first;
     std::size_t firstCount = reader.DecodeFirstPart(middle, firstPart);
     const auto second = reader.DecodeSecondPart(middle, end, secondPart);

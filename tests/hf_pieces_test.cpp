@@ -162,16 +162,12 @@ SplitUnpacking UnpackSplit(ByteView block, std::uint64_t stretch, std::uint64_t 
   SplitUnpacking result;
   hf::BlockReader reader;
   EXPECT_EQ(reader.Open(block), HfStatus::Ok);
-  EXPECT_TRUE(reader.CanSplit());
+  EXPECT_TRUE(reader.CanSplit(stretch));
   Bytes firstPart(stretch);
   Bytes secondPart(stretch);
-  while (true) {
+  while (reader.CanSplit(stretch)) {
     const std::uint64_t from = reader.NextPayloadBit();
     const std::uint64_t end = from + stretch;
-    if (end + hf::BlockReader::SplitMargin > reader.PayloadBits() ||
-        reader.DataSize() - result.Data.size() < stretch) {
-      break;
-    }
     std::size_t firstCount = reader.DecodeFirstPart(from + first, firstPart);
     hf::BlockReader::SecondPart second = reader.DecodeSecondPart(from + first, end, secondPart);
     if (!keepSecond) second = {second.From, second.From, 0};

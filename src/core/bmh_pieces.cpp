@@ -242,14 +242,9 @@ Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView he
   // `done`; false when the payload left is too short for that.
   const auto decodeSplit = [&](RoundBuffers& into, RoundBuffers& done, const ByteSink& put,
                                TwoThreads& threads, bool& written) {
+    if (!reader.CanSplit(RoundBits)) return false;
     const std::uint64_t from = reader.NextPayloadBit();
     const std::uint64_t end = from + RoundBits;
-    // A round decodes to no more bytes than it has bits: it cannot pass the
-    // data's end, even in a damaged block.
-    if (!reader.CanSplit() || end + hf::BlockReader::SplitMargin > reader.PayloadBits() ||
-        size - decodedSize < RoundBits) {
-      return false;
-    }
     readFailed = !window.HoldTo((end + hf::BlockReader::SplitMargin + 7) / 8);
     if (readFailed) return true;
     const std::uint64_t middle = from + FirstPartBits;

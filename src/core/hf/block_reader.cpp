@@ -26,6 +26,7 @@ HfStatus BlockReader::OpenHead(ByteView head, std::uint64_t present) {
 // decoding it. Any other code gets its tree, and its faults from it.
 HfStatus BlockReader::ReadCode() {
   position_ = 0;
+  unpacked_ = 0;
   // No code the tree holds is longer than its longest length.
   longestCode_ = LongestCode(sections_.CodeLengths);
   const DecodeTables::Sizes sizes = TableSizesFor(DataSize(), longestCode_);
@@ -65,6 +66,7 @@ HfStatus BlockReader::Next(std::span<std::uint8_t> out) {
   BitReader rest = BitReader(window_).At(known.Position);
   if (DecodeWithTables(*tables_, tree_, rest, out.subspan(known.Count))) {
     position_ = base + rest.Position();
+    unpacked_ += out.size();
     return HfStatus::Ok;
   }
   // The tables found something wrong here, where everything before decoded
@@ -79,8 +81,10 @@ HfStatus BlockReader::Next(std::span<std::uint8_t> out) {
   return failed_;
 }
 
-bool BlockReader::CanSplit() const {
-  return failed_ == HfStatus::Ok && CanDecodeFromSeveralPlaces(*tables_);
+bool BlockReader::CanSplit(std::uint64_t bits) const {
+  return failed_ == HfStatus::Ok && CanDecodeFromSeveralPlaces(*tables_) &&
+         position_ + bits + SplitMargin <= sections_.Payload.BitCount &&
+         DataSize() - unpacked_ >= bits;
 }
 
 std::size_t BlockReader::DecodeFirstPart(std::uint64_t middle, std::span<std::uint8_t> out) {
@@ -112,6 +116,7 @@ std::optional<std::size_t> BlockReader::JoinParts(const SecondPart& second,
       MeetDecodedFrom(*tables_, tree_, window_, known, second.From - base, second.Count, first);
   firstCount = known.Count;
   position_ = before ? second.End : base + known.Position;
+  unpacked_ += firstCount + (before ? second.Count - *before : 0);
   return before;
 }
 

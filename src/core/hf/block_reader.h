@@ -50,15 +50,17 @@ class BlockReader {
   // `middle`: while DecodeFirstPart decodes from NextPayloadBit() on until
   // past `middle`, DecodeSecondPart decodes from `middle` on, up to about
   // `end`, as if a code began there; JoinParts then finds where the second
-  // part falls in step, and from there on its bytes are true. The window
-  // holds the payload from NextPayloadBit() on to SplitMargin bits past
-  // `end`, which is before the payload's last SplitMargin bits; the data
-  // left is at least end - NextPayloadBit() bytes, since a code takes a bit
-  // at least. Only for tables that CanSplit; neither part fails.
+  // part falls in step, and from there on its bytes are true. Only for a
+  // stretch from NextPayloadBit() to `end` that CanSplit, with the window
+  // holding the payload from NextPayloadBit() on to SplitMargin bits past
+  // `end`; neither part fails.
   static constexpr std::uint64_t SplitMargin = 4096;
-  bool CanSplit() const;
+  // Whether the next `bits` of payload can be unpacked so: the tables allow
+  // it, the stretch ends SplitMargin bits before the payload does, and the
+  // data has at least `bits` bytes left, the most the stretch can decode
+  // to, since a code takes a bit at least, even in a damaged block.
+  bool CanSplit(std::uint64_t bits) const;
   std::uint64_t NextPayloadBit() const { return position_; }
-  std::uint64_t PayloadBits() const { return sections_.Payload.BitCount; }
 
   // Decodes on until past `middle`, or until `out` is full; returns the
   // bytes decoded, all of them true.
@@ -91,6 +93,7 @@ class BlockReader {
   std::uint64_t windowFirst_ = 0;  // the payload's byte that the window starts with
   BitSection window_;
   std::uint64_t position_ = 0;  // the payload's bit where the next code begins
+  std::size_t unpacked_ = 0;    // the bytes of data before it
   HfStatus failed_ = HfStatus::Ok;
 };
 
