@@ -109,6 +109,41 @@ TEST_F(BatchTest, FolderStandsForItsFirstFrameInBothModes) {
                                       "FramesToTil(" + P("walk.bmp/00.bmp") + ",0,1)"}));
 }
 
+// File managers send folders with a trailing separator: "walk/" is walk, in
+// both modes, and counts as the same entry as "walk".
+TEST_F(BatchTest, AFolderWithTrailingSeparatorsIsTheFolder) {
+  dir.MakeFolder("walk");
+  Touch("walk/00.bmp");
+  Touch("a.bmh");
+  ui.options.ToBmh = false;
+  const char sep = Separator();
+  const BatchResult result =
+      Run({P("walk") + sep, P("walk") + sep + sep + "." + sep, P("walk"), P("a.bmh") + sep});
+  EXPECT_EQ(conversions.calls,
+            (std::vector<std::string>{"FramesToTil(" + P("walk/00.bmp") + ",1,0)",
+                                      "BmhToBmp(" + P("a.bmh") + ")"}));
+  EXPECT_EQ(result.Duplicates, 2);
+}
+
+// A Windows name with an unpaired surrogate reaches the core with the
+// surrogate encoded by itself. On Windows it is told as such; on POSIX any
+// bytes make a name, and this one simply names nothing here.
+TEST_F(BatchTest, ANameUtf8CannotHoldIsToldOnWindows) {
+  const std::string name = P("a") + "\xED\xA0\x80.bmp";
+  const BatchResult result = Run({name});
+  EXPECT_TRUE(conversions.calls.empty());
+  if (NativeStyle == PathStyle::Windows) {
+    EXPECT_EQ(ui.messages, std::vector<std::string>{
+                               P("a") + "\uFFFD.bmp\nは名前に扱えない文字が含まれています"});
+    EXPECT_EQ(result.Refused, 1);
+    EXPECT_TRUE(ui.skipped.empty());
+  } else {
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(result.Missing, 1);
+  }
+  EXPECT_EQ(ui.completions.size(), 1u);
+}
+
 TEST_F(BatchTest, TilModeConvertsAFolderOnceAtItsFirstMention) {
   dir.MakeFolder("walk");
   for (const char* name : {"walk/00.bmp", "walk/01.bmp", "walk/02.BMP", "x.bmh", "y.til"})

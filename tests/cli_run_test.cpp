@@ -9,13 +9,18 @@
 
 #include "bmp_fixture.h"
 #include "cli_ui.h"
+#include "files.h"
+#include "platform.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "utf8.h"
 
 #ifdef _WIN32
 // clang-format off
 #include <windows.h>
 // clang-format on
+
+#include "wide_text.h"
 #endif
 
 namespace tavrel::cli {
@@ -29,6 +34,37 @@ TEST(CodePageTest, TheRunHasTheCodePageItWasSetUpFor) {
   const char* locale = std::getenv("LC_ALL");
   ASSERT_NE(locale, nullptr) << "LC_ALL is not set";
   EXPECT_EQ(GetACP(), std::string_view(locale).starts_with("ja_JP") ? 932u : 1252u) << locale;
+}
+#endif
+
+#ifdef _WIN32
+// Names come from Windows as UTF-16; one with an unpaired surrogate must not
+// become a U+FFFD that names another file.
+TEST(NarrowNameTest, KeepsEveryNameAndEncodesAnUnpairedSurrogateByItself) {
+  EXPECT_EQ(win32::NarrowName(L"C:\\表\\a.bmp"), "C:\\表\\a.bmp");
+  EXPECT_EQ(win32::NarrowName(L"\xD83D\xDE00.bmp"), "\xF0\x9F\x98\x80.bmp");  // a pair
+  EXPECT_EQ(win32::NarrowName(L"a\xD800.bmp"), "a\xED\xA0\x80.bmp");
+  EXPECT_EQ(win32::NarrowName(L"a\xDC00\xD800"), "a\xED\xB0\x80\xED\xA0\x80");
+  EXPECT_FALSE(IsUtf8(win32::NarrowName(L"a\xD800.bmp")));
+}
+
+// Ctrl+Break stops the batch as Ctrl+C does; closing the console abandons the
+// running write at once, removing its temporary file, and waits only until
+// the batch has ended.
+TEST(ConsoleEventsTest, BreakStopsTheBatchAndClosingAbandonsTheRunningWrite) {
+  InstallInterruptHandler();
+  ASSERT_FALSE(Interrupted());
+  EXPECT_TRUE(HandleConsoleEvent(CTRL_BREAK_EVENT));
+  EXPECT_TRUE(Interrupted());
+  TempDir dir;
+  const Bytes bytes = {1, 2, 3};
+  EXPECT_EQ(WriteFileAtomic(dir.Path("before.bmh"), bytes), FileStatus::Ok);
+  EXPECT_FALSE(HandleConsoleEvent(CTRL_C_EVENT));  // left to the runtime's SIGINT
+
+  BatchEnded();
+  EXPECT_TRUE(HandleConsoleEvent(CTRL_CLOSE_EVENT));
+  EXPECT_EQ(WriteFileAtomic(dir.Path("after.bmh"), bytes), FileStatus::CannotWrite);
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"before.bmh"});
 }
 #endif
 

@@ -18,7 +18,6 @@
 
 #include "bmp_fixture.h"
 #include "cli_options.h"
-#include "cli_paths.h"
 #include "cli_progress.h"
 #include "cli_ui.h"
 #include "folder_snapshot.h"
@@ -118,35 +117,6 @@ TEST(CliUiTest, AsksOnTheTerminalAndTakesOnlyYes) {
   }
 }
 
-// Paths that name no file of this machine's build folder, so the working
-// folder does not matter.
-TEST(BatchPathTest, DropsTrailingSeparatorsAndDotsAndNamesImplicitFolders) {
-  TempDir dir;
-  dir.MakeFolder("walk");
-  const std::string root = dir.Path();
-  const std::string name = dir.Root().filename().string();
-  struct Case {
-    std::string Typed;
-    std::string Expected;
-  };
-  for (const Case& c : std::vector<Case>{
-           {root + "/walk/", root + "/walk"},
-           {root + "/walk//", root + "/walk"},
-           {root + "/walk/.", root + "/walk"},
-           {root + "/walk/././/", root + "/walk"},
-           {root + "/walk/./00.bmp", root + "/walk/00.bmp"},
-           {root + "/walk/00.bmp/", root + "/walk/00.bmp"},
-           {root + "/walk/..", root + "/walk/../../" + name},
-           {root + "/walk/../a.bmp", root + "/walk/../../" + name + "/a.bmp"},
-           {root + "/missing/../a.bmp", root + "/missing/../a.bmp"},
-           {"/", "/"},
-           {"/.", "/"},
-           {"", ""},
-       }) {
-    EXPECT_EQ(BatchPath(c.Typed), c.Expected) << c.Typed;
-  }
-}
-
 // End-to-end runs of the real binary.
 class CliRunTest : public ::testing::Test {
  protected:
@@ -230,6 +200,30 @@ TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
   run = Cli("walk/00.bmp", dir.Path());
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(dir.Exists("walk/00.bmh"));
+}
+
+// The batch may look further than a path's own name (a frame's folder, the
+// folder's name for its TIL file), but messages name the path as typed. A
+// gap in the frame numbers is a warning that leaves the status alone.
+TEST_F(CliRunTest, MessagesNameAPathAsTypedAndAGapInTheFramesIsAWarning) {
+  MakeFrames();
+  dir.Write("walk/03.bmp", testing::MakeBmp8(4, 4, {1}));
+  Run run = Cli("--til walk", dir.Path());
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err, "tavrel-cli: warning: walk/03.bmpは02.bmpが無いためTILに含まれません\n" +
+                         Summary("1 converted, 0 declined, 0 refused, 0 skipped (0 missing, 0 "
+                                 "duplicate, 0 without 00.bmp)"));
+  EXPECT_TRUE(dir.Exists("walk.til"));
+
+  dir.Write("walk/notes.txt", {1});
+  run = Cli("-y --til notes.txt 01.bmp", dir.Path("walk"));
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err,
+            "notes.txt\nは画像ファイルではありません\n"
+            "../walk.til\nファイルは存在します。上書きしますか？: yes\n"
+            "tavrel-cli: warning: 03.bmpは02.bmpが無いためTILに含まれません\n" +
+                Summary("1 converted, 0 declined, 1 refused, 0 skipped (0 missing, 0 "
+                        "duplicate, 0 without 00.bmp)"));
 }
 
 // However the folder is typed, its TIL file lands beside it and comes back
@@ -441,6 +435,13 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
   canvas[48 * 10 + 3] = 4;
   dir.Write("fixed/00.bmp", testing::MakeBmp8(48, 96, canvas));
   ASSERT_EQ(Cli("--til --fixed --no-compress " + Q("fixed")).Status, 0);
+  // A packed TIL file cut short, a text file named like a BMP, a 1-bit BMP.
+  const Bytes packed = dir.Read("walk.til");
+  dir.Write("cut.til", Bytes(packed.begin(), packed.end() - 5));
+  dir.Write("notes.bmp", Bytes(100, 'x'));
+  Bytes oneBit = dir.Read("a.bmp");
+  StoreU16(oneBit.data() + bmp::BitsPerPixelField, 1);
+  dir.Write("one.bmp", oneBit);
 
   struct Case {
     std::string File;
@@ -454,8 +455,8 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
              "palette: 256 entries", "to BMH: accepted", "to TIL: accepted"}},
            {"a.bmh",
             0,
-            {": BMH, ", "HF header: BlockSize ", "unpacked 1102 bytes",
-             "image inside:\n    image: 5x3"}},
+            {": BMH, ", "HF header: BlockSize ", ", Magic 17992 (\"HF\"), PayloadBits ",
+             "unpacked 1102 bytes", "image inside:\n    image: 5x3"}},
            {"walk.til",
             0,
             {": TIL, ", "ordinary variant, data block packed, frames of 4x4", "frames: 2",
@@ -468,6 +469,19 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
             1,
             {"ordinary variant, data block raw", "frames: 2",
              "frame 0: 3x1 at (0, 0)\n  damaged: frame 1, record at"}},
+           {"cut.til",
+            1,
+            {"ordinary variant, data block packed, frames of 4x4\n  HF header: BlockSize " +
+                 std::to_string(packed.size() - til::DataOffset),
+             "frames: 2\n  damaged: HF block of the data block at offset 1056: its " +
+                 std::to_string(packed.size() - til::DataOffset) +
+                 " bytes run past the end of the file, " +
+                 std::to_string(packed.size() - til::DataOffset - 5) + " bytes into it\n"}},
+           {"notes.bmp",
+            1,
+            {": BMP, 100 bytes\n  to BMH: refused: ",
+             "damaged: start: no \"BM\" signature: not a BMP file\n"}},
+           {"one.bmp", 0, {"image: 5x3, 1 bit per pixel, rows bottom-up", "to BMH: refused: "}},
        }) {
     SCOPED_TRACE(c.File);
     const Run text = Cli("info " + Q(c.File));
@@ -476,6 +490,9 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
       EXPECT_NE(text.Out.find(line), std::string::npos) << line << " in\n" << text.Out;
     }
   }
+  // Of a file that is no BMP nothing is read as if it were one.
+  EXPECT_EQ(Cli("info " + Q("notes.bmp")).Out.find("image:"), std::string::npos);
+
   // One object per file, one per line; a single file's line is one document.
   std::string files;
   for (const char* file : {"a.bmp", "a.bmh", "walk.til", "fixed.til", "damaged.til"}) {

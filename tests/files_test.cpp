@@ -54,6 +54,27 @@ TEST(FilesTest, NameTestsTellFilesFoldersAndLinksApart) {
   }
 }
 
+// A TIL file is named after its folder: a folder given as "walk/.." or
+// "walk/." must be named by what it is, from its parent, without the path
+// growing absolute.
+TEST(FilesTest, AFolderWhosePathLeavesItsNameOutIsNamedFromItsParent) {
+  TempDir dir;
+  dir.MakeFolder("walk");
+  const std::string root = dir.Path();
+  const std::string name = dir.Root().filename().string();
+  const char sep = Separator();
+  const auto path = [&](std::initializer_list<std::string> parts) {
+    std::string joined = root;
+    for (const std::string& part : parts) joined += sep + part;
+    return joined;
+  };
+  EXPECT_EQ(NamedFolder(path({"walk", ".."})), path({"walk", "..", "..", name}));
+  EXPECT_EQ(NamedFolder(path({"walk", "."})), path({"walk", ".", "..", "walk"}));
+  EXPECT_EQ(NamedFolder(path({"walk"})), path({"walk"}));
+  // Nothing to find: the path stays as it was given.
+  EXPECT_EQ(NamedFolder(path({"missing", "."})), path({"missing", "."}));
+}
+
 TEST(FilesTest, FreeSpaceIsKnownOnlyForAnExistingFolder) {
   TempDir dir;
   const std::optional<std::uint64_t> space = FreeSpace(dir.Path());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "utf8.h"
+
 namespace tavrel {
 namespace {
 
@@ -110,6 +112,81 @@ TEST(PathsTest, JapaneseNamesAreNeverCutInside) {
             "D:\\素材\\表ソ能.til");
   EXPECT_EQ(JoinPath("D:\\表", "00.bmp", PathStyle::Windows), "D:\\表\\00.bmp");
   EXPECT_EQ(JoinPath("/x/表", "00.bmp", PathStyle::Posix), "/x/表/00.bmp");
+}
+
+// The working folder is an empty folder part, and a root already ends in its
+// separator: neither may turn a frame into "/00.bmp" or "C:\\\\00.bmp".
+TEST(JoinPathTest, TakesTheNameAloneInTheWorkingFolderAndNoSecondSeparatorAfterARoot) {
+  EXPECT_EQ(JoinPath("", "00.bmp", PathStyle::Posix), "00.bmp");
+  EXPECT_EQ(JoinPath("", "00.bmp", PathStyle::Windows), "00.bmp");
+  EXPECT_EQ(JoinPath("/", "00.bmp", PathStyle::Posix), "/00.bmp");
+  EXPECT_EQ(JoinPath("C:\\", "00.bmp", PathStyle::Windows), "C:\\00.bmp");
+  EXPECT_EQ(JoinPath("C:", "00.bmp", PathStyle::Windows), "C:00.bmp");
+  EXPECT_EQ(JoinPath(".", "00.bmp", PathStyle::Posix), "./00.bmp");
+}
+
+class TrailingSeparatorsTest : public ::testing::TestWithParam<PathCase> {};
+TEST_P(TrailingSeparatorsTest, AreDroppedWithDotComponentsButNeverARoot) {
+  EXPECT_EQ(WithoutTrailingSeparators(GetParam().Path, GetParam().Style), GetParam().Expected);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrailingSeparatorsTest,
+    ::testing::Values(
+        PathCase{PathStyle::Posix, "walk/", "walk"}, PathCase{PathStyle::Posix, "walk//", "walk"},
+        PathCase{PathStyle::Posix, "walk/.", "walk"},
+        PathCase{PathStyle::Posix, "/a/walk/././/", "/a/walk"},
+        PathCase{PathStyle::Posix, "walk/00.bmp/", "walk/00.bmp"},
+        PathCase{PathStyle::Posix, "walk/..", "walk/.."}, PathCase{PathStyle::Posix, "./", "."},
+        PathCase{PathStyle::Posix, ".", "."}, PathCase{PathStyle::Posix, "/", "/"},
+        PathCase{PathStyle::Posix, "/.", "/"}, PathCase{PathStyle::Posix, "//", "/"},
+        PathCase{PathStyle::Posix, "", ""}, PathCase{PathStyle::Posix, "walk\\", "walk\\"},
+        PathCase{PathStyle::Windows, "C:\\anim\\walk\\", "C:\\anim\\walk"},
+        PathCase{PathStyle::Windows, "walk/", "walk"},
+        PathCase{PathStyle::Windows, "walk\\.\\", "walk"},
+        PathCase{PathStyle::Windows, "C:\\", "C:\\"}, PathCase{PathStyle::Windows, "C:\\.", "C:\\"},
+        PathCase{PathStyle::Windows, "\\", "\\"},
+        PathCase{PathStyle::Windows, "D:\\表ソ\\", "D:\\表ソ"}));
+
+class FolderNameLeftOutTest : public ::testing::TestWithParam<PathCase> {};
+TEST_P(FolderNameLeftOutTest, WhenEmptyOrEndingInADotComponent) {
+  EXPECT_EQ(LeavesFolderNameOut(GetParam().Path, GetParam().Style),
+            std::string_view(GetParam().Expected) == "yes");
+}
+INSTANTIATE_TEST_SUITE_P(Cases, FolderNameLeftOutTest,
+                         ::testing::Values(PathCase{PathStyle::Posix, "", "yes"},
+                                           PathCase{PathStyle::Posix, ".", "yes"},
+                                           PathCase{PathStyle::Posix, "..", "yes"},
+                                           PathCase{PathStyle::Posix, "a/..", "yes"},
+                                           PathCase{PathStyle::Posix, "a/.", "yes"},
+                                           PathCase{PathStyle::Posix, "walk", "no"},
+                                           PathCase{PathStyle::Posix, "a/.walk", "no"},
+                                           PathCase{PathStyle::Posix, "/", "no"},
+                                           PathCase{PathStyle::Windows, "C:\\a\\..", "yes"},
+                                           PathCase{PathStyle::Windows, "C:..", "yes"},
+                                           PathCase{PathStyle::Windows, "C:\\walk", "no"}));
+
+// Well-formed UTF-8 passes; what a message cannot show becomes U+FFFD, an
+// encoded surrogate once for all its three bytes.
+TEST(Utf8Test, TellsWellFormedTextAndShowsTheRestAsReplacementCharacters) {
+  struct Case {
+    std::string Text;
+    bool Valid;
+    std::string Shown;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"walk/00.bmp", true, "walk/00.bmp"},
+           {"D:\\表ソ能\\😀.bmp", true, "D:\\表ソ能\\😀.bmp"},
+           {"a\xED\xA0\x80.bmp", false, "a\uFFFD.bmp"},              // unpaired high surrogate
+           {"a\xED\xBF\xBF", false, "a\uFFFD"},                      // unpaired low surrogate
+           {"\xED\x9F\xBF", true, "\xED\x9F\xBF"},                   // U+D7FF, just below them
+           {"\xC0\xAF", false, "\uFFFD\uFFFD"},                      // overlong "/"
+           {"\xE3\x82", false, "\uFFFD\uFFFD"},                      // cut short
+           {"\xF4\x90\x80\x80", false, "\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+           {"\xFF", false, "\uFFFD"},
+       }) {
+    EXPECT_EQ(IsUtf8(c.Text), c.Valid) << c.Text;
+    EXPECT_EQ(ShownAsUtf8(c.Text), c.Shown) << c.Text;
+  }
 }
 
 }  // namespace

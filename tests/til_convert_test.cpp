@@ -234,12 +234,42 @@ TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
                   testing::StoredPixels(13, 7, Sprite(13, 7, 2)));
 }
 
-TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingName) {
+// The files behind the gap are no part of the series, but the person hears of
+// the first of them, once the TIL file is written; names that are no frame
+// file's spelling of a number do not count.
+TEST_F(TilConversionTest, SeriesEndsAtTheFirstMissingNameAndTheFirstFileLeftOutIsNamed) {
   MakeFolder(2);
-  dir.Write("walk/03.bmp", Frame(13, 7, Sprite(13, 7, 9)));
+  for (const char* name :
+       {"walk/05.bmp", "walk/03.bmp", "walk/3.bmp", "walk/0a.bmp", "walk/002.bmp"}) {
+    dir.Write(name, Frame(13, 7, Sprite(13, 7, 9)));
+  }
   ASSERT_EQ(Encode(), Outcome::Converted);
   EXPECT_EQ(ReadBack("walk.til").FrameCount, 2u);
   EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::FrameCountField), 2u);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("walk/03.bmp") +
+                                                  "\nは02.bmpが無いためTILに含まれません"});
+
+  // Without a gap nothing is said; a refused folder says only why.
+  ui.messages.clear();
+  std::filesystem::remove(dir.Root() / "walk/03.bmp");
+  std::filesystem::remove(dir.Root() / "walk/05.bmp");
+  ASSERT_EQ(Encode(), Outcome::Converted);
+  EXPECT_TRUE(ui.messages.empty());
+  dir.Write("walk/03.bmp", Frame(13, 7, Sprite(13, 7, 9)));
+  dir.Write("walk/01.bmp", Frame(12, 7, Sprite(12, 7, 9)));
+  EXPECT_EQ(Encode(), Outcome::Refused);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], dir.Path("walk/01.bmp") + "\nは00.bmpと幅か高さが違います");
+}
+
+TEST(FrameIndexOfTest, ReadsOnlyTheSpellingFrameFileNameGives) {
+  for (const std::uint32_t index : {0u, 9u, 10u, 255u, 256u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(FrameIndexOf(FrameFileName(index)), index);
+  }
+  for (const char* name : {"0.bmp", "0a.bmp", "002.bmp", "00.BMP", ".bmp", "0G.bmp", "00.bmpx",
+                           "100000000.bmp", "00"}) {
+    EXPECT_EQ(FrameIndexOf(name), std::nullopt) << name;
+  }
 }
 
 // Other frames may store their palettes differently where their pixels do not

@@ -281,7 +281,9 @@ std::string PreviewSession::Title() const {
 std::string PreviewSession::FactsLine() const {
   const FileInfo& info = loaded_.Facts;
   std::vector<std::string> items;
-  if (info.Bmp) {
+  if (info.Bmp && !info.Bmp->Headers) {
+    items = {SizeAndRatio(info.Size, 0)};
+  } else if (info.Bmp) {
     items = {"BMP",
              Size(info.Bmp->Width,
                   info.Bmp->Height < 0 ? -std::int64_t{info.Bmp->Height} : info.Bmp->Height),

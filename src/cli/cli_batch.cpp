@@ -1,6 +1,5 @@
 #include "cli_batch.h"
 
-#include "cli_paths.h"
 #include "cli_progress.h"
 #include "cli_ui.h"
 #include "platform.h"
@@ -27,10 +26,11 @@ int RunConversions(const CommandLine& line) {
   CliUi ui(line, interactive, stdin, stdout, stderr, &progress);
   const OutputReader reader;
   Conversions conversions(line.Verify ? &reader : nullptr);
-  const BatchResult result = RunBatch(BatchPaths(NativePaths(line.Paths)), ui, conversions);
+  const BatchResult result = RunBatch(NativePaths(line.Paths), ui, conversions);
   progress.Clear();
   WriteText(stderr, Summary(result) + "\n");
   if (result.Stopped) WriteText(stderr, "tavrel-cli: interrupted\n");
+  BatchEnded();
   return ExitStatus(result);
 }
 

@@ -83,14 +83,33 @@ std::string Percent(std::uint64_t part, std::uint64_t whole) {
   return text;
 }
 
+std::string BitsPerPixel(std::uint16_t bits) {
+  return std::to_string(bits) + (bits == 1 ? " bit" : " bits") + " per pixel";
+}
+
+// The magic with the characters its bytes spell ("HF" and two zero bytes),
+// where they are printable characters followed by nothing but zeros.
+std::string MagicText(std::uint32_t magic) {
+  std::string characters;
+  for (std::uint32_t rest = magic; rest != 0; rest >>= 8) {
+    const auto c = static_cast<char>(rest & 0xFF);
+    if (c < 0x20 || c > 0x7E) return std::to_string(magic);
+    characters += c;
+  }
+  if (characters.empty()) return std::to_string(magic);
+  return std::to_string(magic) + " (\"" + characters + "\")";
+}
+
 void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text) {
-  text += indent +
-          "image: " + Size(bmp.Width, bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height) +
-          ", " + std::to_string(bmp.BitsPerPixel) + " bits per pixel, rows " +
-          (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
-  text += indent + "information header: " + std::to_string(bmp.InfoSize) + " bytes, compression " +
-          CompressionName(bmp.Compression) + ", pixels at offset " +
-          std::to_string(bmp.PixelOffset) + "\n";
+  if (bmp.Headers) {
+    text += indent +
+            "image: " + Size(bmp.Width, bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height) +
+            ", " + BitsPerPixel(bmp.BitsPerPixel) + ", rows " +
+            (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
+    text += indent + "information header: " + std::to_string(bmp.InfoSize) +
+            " bytes, compression " + CompressionName(bmp.Compression) + ", pixels at offset " +
+            std::to_string(bmp.PixelOffset) + "\n";
+  }
   if (bmp.PaletteEntries)
     text += indent + "palette: " + std::to_string(*bmp.PaletteEntries) + " entries\n";
   text += indent + "to BMH: " + Acceptance(bmp.BmhRefusal) + "\n";
@@ -100,8 +119,8 @@ void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text)
 
 std::string HfLine(const HfFacts& block) {
   return "HF header: BlockSize " + std::to_string(block.BlockSize) + ", DataSize " +
-         std::to_string(block.DataSize) + ", Magic " + std::to_string(block.Magic) +
-         ", PayloadBits " + std::to_string(block.PayloadBits);
+         std::to_string(block.DataSize) + ", Magic " + MagicText(block.Magic) + ", PayloadBits " +
+         std::to_string(block.PayloadBits);
 }
 
 void BmhLines(const BmhFacts& bmh, std::string& text) {
@@ -135,13 +154,16 @@ void TilLines(const TilFacts& til, std::string& text) {
 }
 
 Json BmpJson(const BmpFacts& bmp) {
-  Json json = {{"width", bmp.Width},
-               {"height", bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height},
-               {"bits_per_pixel", bmp.BitsPerPixel},
-               {"rows", bmp.TopDown() ? "top-down" : "bottom-up"},
-               {"information_header_size", bmp.InfoSize},
-               {"compression", CompressionName(bmp.Compression)},
-               {"pixel_offset", bmp.PixelOffset}};
+  Json json = Json::object();
+  if (bmp.Headers) {
+    json = {{"width", bmp.Width},
+            {"height", bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height},
+            {"bits_per_pixel", bmp.BitsPerPixel},
+            {"rows", bmp.TopDown() ? "top-down" : "bottom-up"},
+            {"information_header_size", bmp.InfoSize},
+            {"compression", CompressionName(bmp.Compression)},
+            {"pixel_offset", bmp.PixelOffset}};
+  }
   json["palette_entries"] = bmp.PaletteEntries ? Json(*bmp.PaletteEntries) : Json(nullptr);
   const auto acceptance = [](const std::string& refusal) {
     return refusal.empty() ? Json{{"accepted", true}}

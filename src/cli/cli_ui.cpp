@@ -5,6 +5,7 @@
 #include <string>
 
 #include "files.h"
+#include "messages.h"
 #include "platform.h"
 
 #ifndef _WIN32
@@ -55,19 +56,29 @@ bool StartedIgnored(int number) {
 // The first interrupt lets the running conversion finish and stops the batch
 // before its next path. The second makes the running write fail, which
 // removes its temporary file, and gives the signals back their default, so
-// that a third ends the process at once.
-extern "C" void OnInterrupt([[maybe_unused]] int number) {
+// that a third ends the process at once. False once that default is back.
+bool Interrupt() {
   if (interrupts == 0) {
     interrupts = 1;
+    return true;
+  }
+  if (interrupts == 1) {
+    interrupts = 2;
+    AbandonWrites();
+    for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
+      if (handled[i]) HandleBy(InterruptSignals[i], SIG_DFL);
+    }
+    return true;
+  }
+  return false;
+}
+
+extern "C" void OnInterrupt([[maybe_unused]] int number) {
 #ifdef _WIN32
-    std::signal(number, OnInterrupt);  // the runtime has just reset it
+  // The runtime has just reset it; the second interrupt sets the default.
+  if (interrupts == 0) std::signal(number, OnInterrupt);
 #endif
-    return;
-  }
-  AbandonWrites();
-  for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
-    if (handled[i]) HandleBy(InterruptSignals[i], SIG_DFL);
-  }
+  Interrupt();
 }
 
 const char* Describe(SkipReason reason) {
@@ -99,6 +110,7 @@ void InstallInterruptHandler() {
   for (std::size_t i = 0; i < InterruptSignalCount; ++i) {
     if (handled[i]) HandleBy(InterruptSignals[i], OnInterrupt);
   }
+  HandleConsoleEvents(Interrupt);
 }
 
 bool Interrupted() { return interrupts != 0; }
@@ -166,6 +178,13 @@ bool CliUi::StopRequested() { return Interrupted(); }
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
   ClearProgress();
   WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
+}
+
+// A warning, like a skipped path: the TIL file was made and the run's status
+// stays what the conversions make it.
+void CliUi::FramesLeftOut(const std::string& leftOut, const std::string& missing) {
+  ClearProgress();
+  WriteText(err_, "tavrel-cli: warning: " + leftOut + text::LeftOutBehindGap(missing) + "\n");
 }
 
 }  // namespace tavrel::cli

@@ -24,6 +24,7 @@ class CliUi : public Ui {
   ConvertOptions Options() override { return options_; }
   bool StopRequested() override;
   void PathSkipped(const std::string& path, SkipReason reason) override;
+  void FramesLeftOut(const std::string& leftOut, const std::string& missing) override;
   void ProgressChanged(const BatchProgress& progress) override;
   void FramesProgressed(std::uint32_t done, std::uint32_t total) override;
 
@@ -39,9 +40,11 @@ class CliUi : public Ui {
   ProgressLine* progress_;
 };
 
-// Ctrl+C, SIGTERM and SIGHUP ask the batch to stop before its next path; a
-// second one abandons the running write, leaving no temporary file, and a
-// third ends the process at once. A signal ignored at start stays ignored.
+// Ctrl+C, SIGTERM and SIGHUP (on Windows Ctrl+C and Ctrl+Break) ask the batch
+// to stop before its next path; a second one abandons the running write,
+// leaving no temporary file, and a third ends the process at once. A signal
+// ignored at start stays ignored. Closing the console window stops the batch
+// at once, as two interrupts do (see HandleConsoleEvents).
 void InstallInterruptHandler();
 bool Interrupted();
 

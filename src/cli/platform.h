@@ -32,6 +32,20 @@ std::size_t TerminalColumns(std::FILE* stream);
 // the bytes themselves to a file or a pipe.
 void WriteText(std::FILE* stream, std::string_view utf8);
 
+// Windows sends Ctrl+Break and the closing of the console window as console
+// events, not signals. Ctrl+Break calls `interrupt` (which answers false once
+// the process should end as the system would end it). Closing the console,
+// logging off or shutting down gives the process a few seconds before the
+// system ends it: `interrupt` is called twice, so that the running write is
+// abandoned and its temporary file removed, and the event waits for
+// BatchEnded within those seconds. Nothing on POSIX, where signals do this.
+void HandleConsoleEvents(bool (*interrupt)());
+void BatchEnded();
+#ifdef _WIN32
+// What the handler does with console event `event`; true when handled.
+bool HandleConsoleEvent(unsigned long event);
+#endif
+
 // One line typed on `in`, in UTF-8; false at the end of the input.
 bool ReadLine(std::FILE* in, std::string& line);
 

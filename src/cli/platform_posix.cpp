@@ -15,6 +15,10 @@ std::vector<std::string> NativePaths(std::vector<std::string> paths) { return pa
 
 void PrepareStandardStreams() {}
 
+void HandleConsoleEvents(bool (*)()) {}
+
+void BatchEnded() {}
+
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
 
 std::size_t TerminalColumns(std::FILE* stream) {

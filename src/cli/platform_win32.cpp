@@ -26,7 +26,41 @@ HANDLE ConsoleOf(std::FILE* stream) {
   return handle;
 }
 
+bool (*consoleInterrupt)() = nullptr;
+HANDLE batchEnded = nullptr;
+// Windows ends a process five seconds after its console closed.
+constexpr DWORD ClosingGrace = 4000;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_BREAK_EVENT:
+      return consoleInterrupt() ? TRUE : FALSE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      consoleInterrupt();
+      consoleInterrupt();
+      WaitForSingleObject(batchEnded, ClosingGrace);
+      return TRUE;
+    default:
+      // Ctrl+C: the runtime's handler raises SIGINT.
+      return FALSE;
+  }
+}
+
 }  // namespace
+
+void HandleConsoleEvents(bool (*interrupt)()) {
+  consoleInterrupt = interrupt;
+  batchEnded = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (batchEnded != nullptr) SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void BatchEnded() {
+  if (batchEnded != nullptr) SetEvent(batchEnded);
+}
+
+bool HandleConsoleEvent(unsigned long event) { return OnConsoleEvent(event) != FALSE; }
 
 // argv arrives in the ANSI code page, which cannot hold every name; the wide
 // command line can.
@@ -35,7 +69,7 @@ std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> args;
   if (wide == nullptr) return args;
-  for (int i = 1; i < count; ++i) args.push_back(Narrow(wide[i]));
+  for (int i = 1; i < count; ++i) args.push_back(win32::NarrowName(wide[i]));
   LocalFree(wide);
   return args;
 }

@@ -10,6 +10,7 @@
 #include "paths.h"
 #include "til_convert.h"
 #include "til_format.h"
+#include "utf8.h"
 
 namespace tavrel {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 constexpr std::uint32_t FirstFrame = 0;
 
 // A folder stands for its first frame file; in TIL mode so does every BMP
-// file in it. The joins are plain concatenations, as the folder is given.
+// file in it. The joins keep the folder as it is given.
 struct Normalised {
   std::string Path;
   bool StandsForFolder = false;
@@ -121,13 +122,22 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     // One look at a path tells whether it is a folder, and for a file that
     // stands for itself whether it is there and how much it adds to the
     // progress: small files spend more on looks than on converting.
-    const PathLook look = LookAt(paths[i]);
-    const Normalised entry = Normalise(paths[i], look, ui);
+    // A Windows name with an unpaired surrogate has no UTF-8 spelling: looked
+    // for, it would be missing under a name that is not its own.
+    if (NativeStyle == PathStyle::Windows && !IsUtf8(paths[i])) {
+      ui.ShowMessage(text::AboutFile(ShownAsUtf8(paths[i]), text::NameNotHeld));
+      ++result.Refused;
+      continue;
+    }
+    // "walk/" is the folder walk, whichever front end it came through.
+    const std::string path = WithoutTrailingSeparators(paths[i]);
+    const PathLook look = LookAt(path);
+    const Normalised entry = Normalise(path, look, ui);
     const bool duplicate = !earlier.insert(entry.Path).second;
     const std::optional<std::uint64_t> size =
         entry.StandsForFolder ? LookAt(entry.Path).FileSize : look.FileSize;
     if (!size) {
-      skip(entry.Path, WhyAbsent(paths[i], entry));
+      skip(entry.Path, WhyAbsent(path, entry));
       continue;
     }
     // A duplicate still gets its pump before it is passed over: the window

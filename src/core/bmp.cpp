@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace tavrel::bmp {
 
@@ -69,14 +70,23 @@ std::size_t BottomUpRow(const BmpHeader& header, std::size_t stored) {
   return header.TopDown ? static_cast<std::size_t>(header.Height) - 1 - stored : stored;
 }
 
-BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
+// The stride of the uncompressed rows in `data`, or nothing when they are not
+// all there.
+std::optional<std::size_t> PresentStride(ByteView data, const BmpHeader& header) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   const std::size_t stride = UncompressedStride(header, data.size());
   // The last row needs only its pixels, not its padding.
-  if (data.size() < stride * (rows - 1) + width) return BmpStatus::PixelsMissing;
-  for (std::size_t row = 0; row < rows; ++row) {
-    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride,
+  if (data.size() < stride * (rows - 1) + width) return std::nullopt;
+  return stride;
+}
+
+BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
+  const std::optional<std::size_t> stride = PresentStride(data, header);
+  if (!stride) return BmpStatus::PixelsMissing;
+  const auto width = static_cast<std::size_t>(header.Width);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(header.Height); ++row) {
+    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * *stride,
                 width);
   }
   return BmpStatus::Ok;
@@ -85,8 +95,9 @@ BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixe
 // Data that simply ends counts as an end of the bitmap: what was not drawn
 // stays 0, like skipped pixels. Writers pad rows to whole words, so a run may
 // reach past the right edge; what falls outside the image is dropped, as
-// other readers do.
-BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
+// other readers do. Without `pixels` the codes are only followed, to judge
+// them: a few kilobytes of codes can claim more pixels than memory holds.
+BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes* pixels) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   std::size_t x = 0;
@@ -94,8 +105,8 @@ BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
   std::size_t p = 0;
   // The part of `count` pixels from x on that lies inside the image.
   const auto draw = [&](std::size_t count, auto&& fill) {
-    if (row < rows && x < width) {
-      fill(pixels.data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
+    if (pixels != nullptr && row < rows && x < width) {
+      fill(pixels->data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
     }
     x += count;
   };
@@ -169,6 +180,12 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   return BmpStatus::Ok;
 }
 
+BmpStatus CheckBmpPixels(ByteView file, const BmpHeader& header) {
+  const ByteView data = file.subspan(std::min<std::size_t>(header.PixelOffset, file.size()));
+  if (header.Compression == bmp::Rle8) return DecodeRle8(data, header, nullptr);
+  return PresentStride(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
+}
+
 BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image = BmpImage{};
   if (const BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
@@ -181,7 +198,7 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image.Pixels.assign(PixelCount(header), 0);
   const ByteView data = file.subspan(header.PixelOffset);
   const BmpStatus status = header.Compression == bmp::Rle8
-                               ? DecodeRle8(data, header, image.Pixels)
+                               ? DecodeRle8(data, header, &image.Pixels)
                                : DecodeUncompressed(data, header, image.Pixels);
   if (status != BmpStatus::Ok) image.Pixels.clear();
   return status;

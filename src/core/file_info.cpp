@@ -51,14 +51,19 @@ std::string TilRefusal(const std::string& name, TilStatus status) {
 // Describes an 8-bit BMP, or as much of another BMP as its headers tell.
 BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Damage>& damage) {
   BmpFacts facts;
-  if (bytes.size() < bmp::HeadersSize) {
-    damage = Damage{"headers", "the file ends at " + std::to_string(bytes.size()) +
-                                   " bytes, before the " + std::to_string(bmp::HeadersSize) +
-                                   " bytes of the file and information headers"};
+  const bool signature =
+      bytes.size() >= 2 && LoadU16(bytes.data() + bmp::SignatureField) == bmp::Signature;
+  if (!signature || bytes.size() < bmp::HeadersSize) {
+    damage = signature
+                 ? Damage{"headers", "the file ends at " + std::to_string(bytes.size()) +
+                                         " bytes, before the " + std::to_string(bmp::HeadersSize) +
+                                         " bytes of the file and information headers"}
+                 : Damage{"start", "no \"BM\" signature: not a BMP file"};
     facts.BmhRefusal = Refusal(name, text::Not256Colour);
     facts.TilRefusal = facts.FixedTilRefusal = Refusal(name, text::NotBitmap);
     return facts;
   }
+  facts.Headers = true;
   facts.InfoSize = LoadU32(bytes.data() + bmp::InfoSizeField);
   facts.Width = LoadI32(bytes.data() + bmp::WidthField);
   facts.Height = LoadI32(bytes.data() + bmp::HeightField);
@@ -71,9 +76,10 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
   if (headerStatus == BmpStatus::Ok) facts.PaletteEntries = header.PaletteEntries;
   facts.BmhRefusal = Refusal(name, MessageFor(headerStatus, text::Not256Colour));
 
-  BmpImage image;
+  // The pixels are judged, never held: a few kilobytes of RLE8 codes may
+  // claim gigabytes of them.
   const BmpStatus imageStatus =
-      headerStatus == BmpStatus::Ok ? ReadBmp(bytes, image) : headerStatus;
+      headerStatus == BmpStatus::Ok ? CheckBmpPixels(bytes, header) : headerStatus;
   if (imageStatus != BmpStatus::Ok) {
     facts.TilRefusal = facts.FixedTilRefusal =
         Refusal(name, MessageFor(imageStatus, text::NotBitmap));
@@ -170,6 +176,17 @@ FrameBox BoxOf(const TilContents& contents, std::uint32_t index, Bytes& pixels) 
   return {false, left, top, right - left + 1, bottom - top + 1};
 }
 
+// The head of an HF block that the file ends inside: a packed data block cut
+// short, which no longer ends the file and so reads as a raw one.
+std::optional<HfHeader> CutShortBlock(ByteView block) {
+  std::optional<HfHeader> header = ReadHfHeader(block);
+  if (!header || header->Magic != hf::Magic || header->BlockSize < 0 ||
+      static_cast<std::uint64_t>(header->BlockSize) <= block.size()) {
+    return std::nullopt;
+  }
+  return header;
+}
+
 TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
   TilFacts facts;
   TilContents contents;
@@ -203,6 +220,19 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
     if (const std::optional<HfHeader> header = ReadHfHeader(block)) {
       facts.Block = DescribeHfHeader(*header);
     }
+  }
+  if (const std::optional<HfHeader> header = CutShortBlock(block);
+      header && status != TilStatus::Ok) {
+    // Read as raw it would be a frame index of BlockSize / 4 entries: say
+    // what it is and where it ends instead.
+    facts.Packed = true;
+    facts.Block = DescribeHfHeader(*header);
+    if (!contents.FixedFrame) facts.FrameCount = LoadU32(bytes.data() + til::FrameCountField);
+    damage = Damage{At("HF block of the data block", dataOffset),
+                    "its " + std::to_string(header->BlockSize) +
+                        " bytes run past the end of the file, " + std::to_string(block.size()) +
+                        " bytes into it"};
+    return facts;
   }
   if (status == TilStatus::DecodeFailed) {
     damage = Damage{At("HF block of the data block", dataOffset), WhyNoDecode(block)};

@@ -21,6 +21,9 @@ struct Damage {
 };
 
 struct BmpFacts {
+  // The file begins with "BM" and holds both headers: only then do the
+  // numbers below say anything.
+  bool Headers = false;
   std::uint32_t InfoSize = 0;
   std::int32_t Width = 0;
   std::int32_t Height = 0;  // as stored: negative for top-down rows

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "large_buffer.h"
+#include "paths.h"
 #include "write_handle.h"
 
 namespace tavrel {
@@ -35,6 +36,11 @@ bool Abandoned() { return abandoned.load(std::memory_order_relaxed); }
 // where a plain std::string would be taken as the ANSI code page.
 fs::path ToFsPath(const std::string& utf8) {
   return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string ToUtf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::uint64_t SplitMix64(std::uint64_t x) {
@@ -211,6 +217,37 @@ PathLook LookAt(const std::string& path) {
   const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
   if (!ec) return {false, static_cast<std::uint64_t>(size)};
   return {ec == std::errc::is_a_directory, std::nullopt};
+}
+
+std::string NamedFolder(const std::string& folder) {
+  if (!LeavesFolderNameOut(folder)) return folder;
+  // The working folder is "" or "."; its parent is "..".
+  const std::string self = folder.empty() ? std::string(".") : folder;
+  const std::string parent = self == "." ? std::string("..") : JoinPath(self, "..");
+  const fs::path selfPath = ToFsPath(self);
+  std::error_code ec;
+  if (!fs::exists(selfPath, ec)) return folder;
+  for (fs::directory_iterator it(ToFsPath(parent), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code compared;
+    // Only a real folder, not a link to it, is the folder's own name.
+    if (fs::is_directory(it->symlink_status(compared)) &&
+        fs::equivalent(it->path(), selfPath, compared)) {
+      return JoinPath(parent, ToUtf8(it->path().filename()));
+    }
+  }
+  const fs::path absolute = fs::absolute(selfPath, ec);
+  return ec ? folder : WithoutTrailingSeparators(ToUtf8(absolute.lexically_normal()));
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToFsPath(folder.empty() ? "." : folder), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    std::error_code status;
+    if (it->is_regular_file(status)) names.push_back(ToUtf8(it->path().filename()));
+  }
+  return names;
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {

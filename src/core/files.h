@@ -41,6 +41,18 @@ struct PathLook {
 };
 PathLook LookAt(const std::string& path);
 
+// `folder` spelt so that it ends in the folder's own name, for a path that
+// leaves it out (LeavesFolderNameOut): its parent followed by the name found
+// among the parent's entries ("." in walk becomes "../walk"), or failing
+// that the absolute path. No absolute path is formed while the parent
+// serves, since a deep working folder would make it too long for the system.
+// Any other path comes back as it is.
+std::string NamedFolder(const std::string& folder);
+
+// The names of the regular files in `folder`, in no particular order; none
+// when it cannot be read.
+std::vector<std::string> FileNamesIn(const std::string& folder);
+
 // Bytes the caller may still write into `folder`'s file system; nullopt when
 // the system cannot tell.
 std::optional<std::uint64_t> FreeSpace(const std::string& folder);

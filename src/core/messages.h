@@ -35,6 +35,16 @@ inline constexpr std::string_view FrameSizeDiffers = "は00.bmpと幅か高さ�
 inline constexpr std::string_view FramePaletteDiffers = "は00.bmpとパレットの色が違います";
 inline constexpr std::string_view DiffersOnReading = "は読み返すと元と一致しません";
 inline constexpr std::string_view TooLargeToShow = "は大きすぎて表示できません";
+inline constexpr std::string_view NameNotHeld = "は名前に扱えない文字が含まれています";
+
+// The first frame file behind a gap in the numbers, which the TIL file does
+// not hold: its path, a line break, then this.
+inline std::string LeftOutBehindGap(std::string_view missingFrameFile) {
+  std::string result("は");
+  result += missingFrameFile;
+  result += "が無いためTILに含まれません";
+  return result;
+}
 
 inline std::string AboutFile(std::string_view path, std::string_view message) {
   std::string result(path);

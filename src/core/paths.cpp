@@ -25,6 +25,17 @@ std::size_t ExtensionStart(std::string_view path, PathStyle style) {
   return dot;
 }
 
+// A separator as people type them: Windows takes "/" as readily as "\\".
+bool IsSeparatorTyped(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
+
+// Whether the path's last separator is a root of its own: "/", "\\" or "C:\\".
+bool EndsInRoot(std::string_view path, PathStyle style) {
+  if (path.size() == 1) return true;
+  return style == PathStyle::Windows && path.size() == 3 && path[1] == ':';
+}
+
 }  // namespace
 
 char Separator(PathStyle style) { return style == PathStyle::Windows ? '\\' : '/'; }
@@ -67,9 +78,31 @@ std::string AsciiLower(std::string_view text) {
 
 std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style) {
   std::string result(folder);
-  result += Separator(style);
+  if (!folder.empty() && !IsDelimiter(folder.back(), style)) result += Separator(style);
   result += name;
   return result;
+}
+
+std::string WithoutTrailingSeparators(std::string_view path, PathStyle style) {
+  for (;;) {
+    while (path.size() > 1 && IsSeparatorTyped(path.back(), style) && !EndsInRoot(path, style)) {
+      path.remove_suffix(1);
+    }
+    const bool dotComponent =
+        path.size() >= 2 && path.back() == '.' && IsSeparatorTyped(path[path.size() - 2], style);
+    if (!dotComponent) return std::string(path);
+    path.remove_suffix(1);
+  }
+}
+
+bool LeavesFolderNameOut(std::string_view folder, PathStyle style) {
+  std::size_t start = folder.size();
+  while (start > 0 && !IsSeparatorTyped(folder[start - 1], style) &&
+         !(style == PathStyle::Windows && folder[start - 1] == ':')) {
+    --start;
+  }
+  const std::string_view last = folder.substr(start);
+  return folder.empty() || last == "." || last == "..";
 }
 
 }  // namespace tavrel

@@ -36,7 +36,20 @@ std::string ChangeExtension(std::string_view path, std::string_view extension,
 // Changes only the ASCII letters A to Z.
 std::string AsciiLower(std::string_view text);
 
-// `folder` followed by a separator and `name`, as a plain concatenation.
+// `folder` followed by a separator and `name`: the name alone when the folder
+// is empty (the working folder), and no second separator after one that ends
+// the folder ("/", "C:\\").
 std::string JoinPath(std::string_view folder, std::string_view name, PathStyle style = NativeStyle);
+
+// The path less the separators and "." components a person may type after a
+// name ("walk/", "walk//", "walk/.", on Windows also "walk\\"): the same file
+// or folder, as every front end takes it. A root ("/", "C:\\") stays whole.
+// Windows takes "/" as a separator too, so that style trims both.
+std::string WithoutTrailingSeparators(std::string_view path, PathStyle style = NativeStyle);
+
+// True when a folder path does not end in the folder's own name: it is empty
+// (the working folder) or its last component is "." or "..". A name formed
+// from such a path ("..til") would name nothing the person meant.
+bool LeavesFolderNameOut(std::string_view folder, PathStyle style = NativeStyle);
 
 }  // namespace tavrel

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -96,6 +97,18 @@ SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette)
   };
 }
 
+// The frame files of `folder` behind the first `count`: the series ends at the
+// first missing number, and the first file behind that gap is named so that
+// nothing is left out in silence.
+std::optional<std::uint32_t> FirstFrameLeftOut(const std::string& folder, std::uint32_t count) {
+  std::optional<std::uint32_t> first;
+  for (const std::string& name : FileNamesIn(folder)) {
+    const std::optional<std::uint32_t> index = FrameIndexOf(name);
+    if (index && *index > count && (!first || *index < *first)) first = index;
+  }
+  return first;
+}
+
 // Every frame is read, checked and packed in memory first, so that a refused
 // folder leaves an existing TIL file as it was. Only the frame records are
 // kept, not the frames.
@@ -151,7 +164,14 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     return RefuseTil(ui, folder, status);
   }
   const ByteView parts[] = {file};
-  return WriteOutput(output, parts, verify, HoldsFrames(folder, firstFrame.Palette), ui);
+  const Outcome outcome =
+      WriteOutput(output, parts, verify, HoldsFrames(folder, firstFrame.Palette), ui);
+  if (outcome == Outcome::Converted) {
+    if (const std::optional<std::uint32_t> leftOut = FirstFrameLeftOut(folder, frameCount)) {
+      ui.FramesLeftOut(JoinPath(folder, FrameFileName(*leftOut)), FrameFileName(frameCount));
+    }
+  }
+  return outcome;
 }
 
 // Reads and checks the whole file before anything is created; says why when
@@ -222,8 +242,10 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
 
 Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
                     const OutputReader* verify) {
+  // The frames are read from the folder as given ("" for the working
+  // folder); the TIL file beside it needs the folder's own name.
   const std::string folder = DirectoryPart(path);
-  const std::string output = folder + std::string(ext::Til);
+  const std::string output = NamedFolder(folder) + std::string(ext::Til);
   if (NameExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
                                              QuestionKind::Confirmation)) {
     return Outcome::Declined;

@@ -101,6 +101,24 @@ std::string FrameFileName(std::uint32_t index) {
   return digits + ".bmp";
 }
 
+std::optional<std::uint32_t> FrameIndexOf(std::string_view name) {
+  constexpr std::string_view Suffix = ".bmp";
+  constexpr std::size_t MaxDigits = 8;
+  if (name.size() <= Suffix.size() || name.size() > MaxDigits + Suffix.size() ||
+      !name.ends_with(Suffix)) {
+    return std::nullopt;
+  }
+  std::uint32_t index = 0;
+  for (const char c : name.substr(0, name.size() - Suffix.size())) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit && !(c >= 'A' && c <= 'F')) return std::nullopt;
+    index = index * 16 + static_cast<std::uint32_t>(digit ? c - '0' : c - 'A' + 10);
+  }
+  // One spelling per index: no missing or extra leading zeros.
+  if (FrameFileName(index) != name) return std::nullopt;
+  return index;
+}
+
 std::size_t FrameScan::RecordSize() const {
   std::size_t size = til::RecordHeadSize;
   for (const RowSpan& row : Rows) size += til::SpanHeadSize + row.Length;

@@ -3,8 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bmp.h"
@@ -65,6 +67,10 @@ enum class TilStatus {
 // "00.bmp" ... "FF.bmp", "100.bmp" ...: the index in upper-case hexadecimal,
 // at least two digits.
 std::string FrameFileName(std::uint32_t index);
+
+// The index whose frame file name `name` is, exactly as FrameFileName spells
+// it; nothing for any other name ("2.bmp", "0a.bmp", "002.bmp").
+std::optional<std::uint32_t> FrameIndexOf(std::string_view name);
 
 // --- Writing ---------------------------------------------------------------
 

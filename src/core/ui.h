@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "messages.h"
 #include "options.h"
 
 namespace tavrel {
@@ -59,6 +60,14 @@ class Ui {
   // How far the batch has got. Separate from ProcessMessages, which stays the
   // event pump: a front end may show this or ignore it.
   virtual void ProgressChanged(const BatchProgress& /*progress*/) {}
+
+  // A TIL file was made of the frames before a gap in the numbers: `leftOut`
+  // is the first frame file behind it, which the series does not hold, and
+  // `missing` the frame file whose absence ends the series. Told once the
+  // TIL file is written; a window shows it as a message.
+  virtual void FramesLeftOut(const std::string& leftOut, const std::string& missing) {
+    ShowMessage(text::AboutFile(leftOut, text::LeftOutBehindGap(missing)));
+  }
 
   // Frames done of the running TIL conversion (the path of the last
   // ProgressChanged), reported after each frame.

@@ -18,7 +18,7 @@ std::optional<std::vector<std::string>> PreviewArguments(const wchar_t* commandL
   std::optional<std::vector<std::string>> files;
   if (count >= 2 && std::wstring_view(arguments[1]) == L"--preview") {
     files.emplace();
-    for (int i = 2; i < count; ++i) files->push_back(Narrow(arguments[i]));
+    for (int i = 2; i < count; ++i) files->push_back(NarrowName(arguments[i]));
   }
   LocalFree(arguments);
   return files;

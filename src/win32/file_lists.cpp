@@ -64,12 +64,12 @@ std::vector<std::string> SplitSelection(const wchar_t* list) {
   }
   std::vector<std::string> paths;
   if (parts.size() == 1) {
-    paths.push_back(Narrow(parts.front()));
+    paths.push_back(NarrowName(parts.front()));
     return paths;
   }
   std::wstring folder = parts.front();
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
-  for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(Narrow(folder + parts[i]));
+  for (std::size_t i = 1; i < parts.size(); ++i) paths.push_back(NarrowName(folder + parts[i]));
   return paths;
 }
 
@@ -84,7 +84,7 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
     std::wstring path(length + 1, L'\0');
     const UINT copied = DragQueryFileW(drop, i, path.data(), length + 1);
     path.resize(copied);
-    paths.push_back(Narrow(path));
+    paths.push_back(NarrowName(path));
   }
   return paths;
 }

@@ -94,6 +94,7 @@ class MainWindowTest : public QObject {
   void captionsAreDrawnWithTheWindowFont();
   void optionClicks();
   void dropOfFilesAndFolderRunsOneBatch();
+  void dropOfAFolderWithATrailingSlashMakesItsTilBesideIt();
   void dropKeepsOrderAndFullLengthPaths();
   void dropIgnoresWhatIsNoLocalFile();
   void dropBringsWindowToFront();
@@ -260,6 +261,21 @@ void MainWindowTest::dropOfFilesAndFolderRunsOneBatch() {
   QVERIFY(!QFile::exists(Path("drop/frames/01.bmh")));
   QVERIFY(QFile::exists(Path("drop/pic.bmh")));
   QVERIFY(!form.Session().BatchRunning());
+}
+
+// File managers send a folder as "file:///.../walk/".
+void MainWindowTest::dropOfAFolderWithATrailingSlashMakesItsTilBesideIt() {
+  QVERIFY(WriteFile(Path("slash/walk/00.bmp"), SmallBmp()));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  Find<QRadioButton>(form, "RadioButton2")->click();
+
+  QCOMPARE(DropOn(form, {Path("slash/walk") + "/"}), Qt::CopyAction);
+  RunQueued();
+  QCOMPARE(fake.log, QStringList{Plain(Finished)});
+  QVERIFY(QFile::exists(Path("slash/walk.til")));
+  QVERIFY(!QFile::exists(Path("slash/walk/.til")));
 }
 
 void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {

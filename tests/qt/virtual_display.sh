@@ -21,6 +21,13 @@ start_display() {
   [ -s "$scratch/display" ] || fail "Xvfb named no display"
   export DISPLAY=":$(head -n 1 "$scratch/display")"
   export QT_QPA_PLATFORM=xcb
+  # The program must find the server answering, not merely named: a client
+  # that connects a moment too early gives up at once.
+  for ((i = 0; i < deadline_tenths; i++)); do
+    xwininfo -root >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb on $DISPLAY accepts no connection"
 }
 
 stop_display() {
