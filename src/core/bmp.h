@@ -110,4 +110,9 @@ struct BmpImage {
 // bottom-up order. Skipped RLE8 pixels become 0.
 BmpStatus ReadBmp(ByteView file, BmpImage& image);
 
+// What ReadBmp says of `file`, found without decoding it: nothing is
+// allocated, so a file of a few bytes whose headers claim billions of pixels
+// costs nothing to judge.
+BmpStatus JudgeBmp(ByteView file);
+
 }  // namespace tavrel
