@@ -246,6 +246,28 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
   return FramesWritten::Ok;
 }
 
+// A new folder is filled under a temporary name and then named: until then,
+// and after any failure or a kill, there is no folder of its name. The
+// temporary one goes too when the writing throws, out of memory above all.
+FramesWritten WriteNewFolder(const TilContents& contents, const std::string& folder,
+                             const OutputReader* verify, Ui& ui) {
+  const std::optional<std::string> building = CreateTemporaryFolder(folder);
+  if (!building) return FramesWritten::CannotWrite;
+  FramesWritten written = FramesWritten::CannotWrite;
+  std::string failed;
+  try {
+    written = WriteFrames(contents, *building, verify, ui, failed);
+  } catch (...) {
+    RemoveFolderTree(*building);
+    throw;
+  }
+  if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
+    written = FramesWritten::CannotWrite;
+  }
+  if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+  return written;
+}
+
 }  // namespace
 
 Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
@@ -296,15 +318,7 @@ Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify)
   if (folderExisted) {
     written = WriteFrames(contents, folder, verify, ui, failed);
   } else {
-    // A new folder is filled under a temporary name and then named: until
-    // then, and after any failure or a kill, there is no folder of its name.
-    const std::optional<std::string> building = CreateTemporaryFolder(folder);
-    if (!building) return Refuse(ui, folder, text::CannotWrite);
-    written = WriteFrames(contents, *building, verify, ui, failed);
-    if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
-      written = FramesWritten::CannotWrite;
-    }
-    if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+    written = WriteNewFolder(contents, folder, verify, ui);
     failed = folder;
   }
   switch (written) {
