@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the BMP reader that both conversions use.
+// Feeds arbitrary bytes to the BMP reader that both conversions use, and to
+// the judge that tells its verdict without decoding.
 
 #include <algorithm>
 #include <cstddef>
@@ -13,14 +14,25 @@ using tavrel::ByteView;
 using tavrel::fuzz::Require;
 namespace bmp = tavrel::bmp;
 
+namespace {
+
+// Every user judges the size a file claims before decoding it, and so does
+// this target: a few bytes of RLE8 can claim gigabytes of pixels. Above
+// this, only the judge runs.
+constexpr std::uint64_t MaxPixelsDecoded = std::uint64_t{1} << 22;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const ByteView file(data, size);
   tavrel::BmpHeader header;
   const BmpStatus parsed = tavrel::ParseBmpHeader(file, size, header);
-  BmpImage image;
-  const BmpStatus read = tavrel::ReadBmp(file, image);
+  const BmpStatus judged = tavrel::JudgeBmp(file);
   if (parsed != BmpStatus::Ok) {
-    Require(read == parsed, "a file whose headers are refused is refused for the same reason");
+    Require(judged == parsed, "a file whose headers are refused is judged for the same reason");
+    BmpImage image;
+    Require(tavrel::ReadBmp(file, image) == parsed,
+            "a file whose headers are refused is refused for the same reason");
     Require(image.Pixels.empty(), "a refused file gives no pixels");
     return 0;
   }
@@ -31,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       header.PaletteOffset() + header.PaletteEntries * bmp::PaletteEntrySize <= header.PixelOffset,
       "the palette lies before the pixels");
   Require(header.PixelOffset <= size, "the pixels start inside the file");
+  if (std::uint64_t(header.Width) * std::uint64_t(header.Height) > MaxPixelsDecoded) return 0;
+
+  BmpImage image;
+  const BmpStatus read = tavrel::ReadBmp(file, image);
+  Require(read == judged, "judging a file tells what reading it does");
   if (read != BmpStatus::Ok) {
     Require(image.Pixels.empty(), "a refused file gives no pixels");
     return 0;

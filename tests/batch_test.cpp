@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <map>
+#include <new>
+#include <system_error>
 
 #include "bmp_fixture.h"
 #include "fake_ui.h"
+#include "files.h"
+#include "folder_snapshot.h"
 #include "paths.h"
 #include "temp_dir.h"
+#include "til_format.h"
 
 namespace tavrel {
 namespace {
@@ -272,6 +279,99 @@ TEST(BatchConversionTest, DroppedFolderInBmhModeConvertsOnlyItsFirstFrame) {
             (std::vector<std::string>{"walk", "walk/00.bmh", "walk/00.bmp", "walk/01.bmp"}));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
+}
+
+// Writes part of its output, as the conversions do, then throws what the
+// test gave for that path; converts any other.
+class ThrowingConversions : public Conversions {
+ public:
+  Outcome BmpToBmh(const std::string& path, Ui&) override {
+    const auto failure = failures.find(path);
+    if (failure == failures.end()) return Outcome::Converted;
+    FileGroupWriter output;
+    output.Add(ChangeExtension(path, ".bmh"), [&](const ByteSink& put) {
+      put(Bytes(100, 1));
+      failure->second();
+      return true;
+    });
+    return Outcome::Converted;
+  }
+
+  std::map<std::string, std::function<void()>> failures;
+};
+
+// What a conversion throws refuses its path alone, in a message naming it:
+// memory it cannot get, a buffer larger than any can be, or any other
+// failure the system throws. Its temporary file is gone; the batch goes on.
+TEST(BatchFailureTest, WhatAConversionThrowsRefusesItsPathAndTheBatchGoesOn) {
+  TempDir dir;
+  FakeUi ui;
+  ThrowingConversions conversions;
+  struct Case {
+    const char* Name;
+    std::function<void()> Throw;
+    const char* Message;
+  };
+  const std::vector<Case> cases = {
+      {"memory.bmp", [] { throw std::bad_alloc(); }, "を変換するメモリが足りません"},
+      {"huge.bmp",
+       [] {
+         Bytes bytes;
+         bytes.reserve(bytes.max_size() + 1);
+       },
+       "を変換するメモリが足りません"},
+      {"other.bmp", [] { throw std::system_error(std::make_error_code(std::errc::io_error)); },
+       "を変換できません"},
+  };
+  std::vector<std::string> paths;
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    dir.Write(c.Name, {1});
+    paths.push_back(dir.Path(c.Name));
+    expected.push_back(dir.Path(c.Name) + "\n" + c.Message);
+    conversions.failures[dir.Path(c.Name)] = c.Throw;
+  }
+  dir.Write("fine.bmp", {1});
+  paths.push_back(dir.Path("fine.bmp"));
+
+  const BatchResult result = RunBatch(paths, ui, conversions);
+  EXPECT_EQ(ui.messages, expected);
+  EXPECT_EQ(result.Refused, 3);
+  EXPECT_EQ(result.Converted, 1);
+  EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
+  EXPECT_EQ(dir.List(),
+            (std::vector<std::string>{"fine.bmp", "huge.bmp", "memory.bmp", "other.bmp"}));
+}
+
+// Memory that runs out while a TIL file's frames are being written, in a
+// real conversion: the file is refused, and a new folder does not appear,
+// nor its temporary one, while an existing one keeps its files.
+TEST(BatchFailureTest, MemoryThatRunsOutAmidTheFramesLeavesTheFolderAsItWas) {
+  const Bytes frame(4 * 5, 3);
+  const ByteView frames[] = {frame, frame, frame};
+  Bytes til;
+  ASSERT_EQ(WriteTil(frames, 4, 5, bmp::Palette{}, true, false, til), TilStatus::Ok);
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "existing folder" : "new folder");
+    TempDir dir;
+    dir.Write("walk.til", til);
+    if (existing) {
+      dir.MakeFolder("walk");
+      dir.Write("walk/00.bmp", {'o', 'l', 'd'});
+    }
+    const auto before = testing::Snapshot(dir);
+    FakeUi ui;
+    // The batch's own pump comes first, then one after each frame written.
+    ui.onProcessMessages = [&ui] {
+      if (ui.pumps == 3) throw std::bad_alloc();
+    };
+    const BatchResult result = RunBatch({dir.Path("walk.til")}, ui);
+    EXPECT_EQ(ui.messages,
+              std::vector<std::string>{dir.Path("walk.til") + "\nを変換するメモリが足りません"});
+    EXPECT_EQ(result.Refused, 1);
+    EXPECT_EQ(ui.completions, std::vector<std::string>{"終了しました"});
+    EXPECT_EQ(testing::Snapshot(dir), before);
+  }
 }
 
 }  // namespace

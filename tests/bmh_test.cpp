@@ -165,11 +165,44 @@ TEST(BmhConversionTest, LargeImageWhoseHeadersChangedIsRefused) {
   ASSERT_EQ(ParseBmpHeader(judged, judged.size(), header), BmpStatus::Ok);
   TempDir dir;
   dir.Write("big.bmp", onDisk);
+  FileReader file;
+  ASSERT_EQ(file.Open(dir.Path("big.bmp")), FileStatus::Ok);
   FakeUi ui;
-  EXPECT_EQ(PackBmpInPieces(dir.Path("big.bmp"), onDisk.size(), header, dir.Path("big.bmh"), ui),
+  EXPECT_EQ(PackBmpInPieces(dir.Path("big.bmp"), file, header, dir.Path("big.bmh"), ui),
             Outcome::Refused);
   EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("big.bmp") + "\nを読み込めません"});
   EXPECT_EQ(dir.List(), std::vector<std::string>{"big.bmp"});
+}
+
+// A large file replaced under its name after its head was judged: every
+// piece still comes from the file that was judged, never some from the
+// other. (Where the open file keeps its name, the replacing fails and the
+// same holds.)
+TEST(BmhConversionTest, LargeImageReplacedAfterItsHeadWasJudgedIsPackedAsJudged) {
+  std::vector<std::uint8_t> pixels(std::size_t{3000} * 3000);
+  std::mt19937 random(3);
+  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 28);
+  const Bytes original = testing::MakeBmp8(3000, 3000, pixels);
+  for (std::uint8_t& pixel : pixels) pixel ^= 0x0F;
+  const Bytes replacement = testing::MakeBmp8(3000, 3000, pixels);
+  TempDir dir;
+  dir.Write("big.bmp", original);
+  dir.Write("other.bmp", replacement);
+
+  FileReader file;
+  ASSERT_EQ(file.Open(dir.Path("big.bmp")), FileStatus::Ok);
+  Bytes head;
+  ASSERT_EQ(file.ReadHead(BmpHeaderBytes, head), FileStatus::Ok);
+  BmpHeader header;
+  ASSERT_EQ(ParseBmpHeader(head, file.Size(), header), BmpStatus::Ok);
+  std::error_code replacing;
+  fs::rename(dir.Root() / "other.bmp", dir.Root() / "big.bmp", replacing);
+
+  FakeUi ui;
+  ASSERT_EQ(PackBmpInPieces(dir.Path("big.bmp"), file, header, dir.Path("big.bmh"), ui),
+            Outcome::Converted);
+  EXPECT_BYTES_EQ(Pack(original), dir.Read("big.bmh"));
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(BmhConversionTest, SameSourceGivesIdenticalFiles) {

@@ -164,6 +164,28 @@ TEST(BmpReadTest, Rle8DropsWhatFallsOutsideTheImage) {
                   image.Pixels);
 }
 
+// Judging a file tells what reading it would, on every cut of every layout.
+TEST(BmpJudgeTest, AgreesWithReadingOnEveryCut) {
+  for (const BmpFixture& fixture : testing::AllBmpLayouts()) {
+    const Bytes file = fixture.File();
+    for (std::size_t length = 0; length <= file.size(); ++length) {
+      const ByteView cut(file.data(), length);
+      BmpImage image;
+      ASSERT_EQ(JudgeBmp(cut), ReadBmp(cut, image)) << fixture.Layout.Name << " cut to " << length;
+    }
+  }
+}
+
+// A few bytes that claim 1.8 GB of pixels are judged without decoding them:
+// the debug suite's allocation ceiling would stop a judge that decodes.
+TEST(BmpJudgeTest, TakesNoMemoryForTheClaimedPixels) {
+  EXPECT_EQ(JudgeBmp(testing::Rle8Claiming(65543, -28160)), BmpStatus::Ok);
+  Bytes cut = testing::Rle8Claiming(65543, -28160);
+  cut.resize(LoadU32(&cut[bmp::PixelOffsetField]));
+  cut.insert(cut.end(), {0, 5, 1, 2});  // an absolute run of five, cut short
+  EXPECT_EQ(JudgeBmp(cut), BmpStatus::PixelsMissing);
+}
+
 struct Refusal {
   const char* Name;
   std::function<void(Bytes&)> Damage;
@@ -183,6 +205,7 @@ TEST_P(BmpRefusalTest, IsRefusedWithItsReason) {
   BmpImage image;
   EXPECT_EQ(ReadBmp(file, image), GetParam().Expected);
   EXPECT_TRUE(image.Pixels.empty());
+  EXPECT_EQ(JudgeBmp(file), GetParam().Expected);
 }
 
 const std::size_t PixelsAt = 14 + 40 + 16 * 4;

@@ -192,6 +192,34 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
                                  "duplicate, 0 without 00.bmp)"));
 }
 
+// A frame file of a few bytes whose headers claim 65543 x 28160 pixels is
+// refused from its headers, as "00.bmp" or behind a small one, before any
+// memory is taken for its pixels.
+TEST_F(CliRunTest, AFrameClaimingBillionsOfPixelsIsRefusedFromItsHeaders) {
+  const Bytes huge = testing::Rle8Claiming(65543, -28160);
+  dir.MakeFolder("first");
+  dir.Write("first/00.bmp", huge);
+  dir.MakeFolder("later");
+  dir.Write("later/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("later/01.bmp", huge);
+  struct Case {
+    const char* Folder;
+    const char* Refused;
+    const char* Message;
+  };
+  for (const Case c :
+       {Case{"first", "first/00.bmp", "は幅と高さが1から255のビットマップではありません"},
+        Case{"later", "later/01.bmp", "は00.bmpと幅か高さが違います"}}) {
+    SCOPED_TRACE(c.Folder);
+    const Run run = Cli("--til -y " + Q(c.Folder));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, dir.Path(c.Refused) + "\n" + c.Message + "\n" +
+                           Summary("0 converted, 0 declined, 1 refused, 0 skipped (0 missing, 0 "
+                                   "duplicate, 0 without 00.bmp)"));
+    EXPECT_FALSE(dir.Exists(std::string(c.Folder) + ".til"));
+  }
+}
+
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
   MakeFrames();
   Run run = Cli("--til 01.bmp", dir.Path("walk"));

@@ -131,16 +131,6 @@ Bytes DamagedBmh() {
   return bmh;
 }
 
-// RLE8 data of a few bytes under headers that claim 20000 x 20000 pixels.
-Bytes HugeRle8() {
-  BmpLayout layout;
-  layout.Rle8 = true;
-  Bytes file = MakeBmp8(2, 2, {1, 2, 3, 4}, layout);
-  StoreU32(file.data() + bmp::WidthField, 20000);
-  StoreU32(file.data() + bmp::HeightField, 20000);
-  return file;
-}
-
 class PictureRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 // A damaged file is refused in the words its conversion uses, naming the file.
@@ -158,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
                                   text::Not256Colour},
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
-                      RefusalCase{"rle8 claiming 400 million pixels", "x.bmp", HugeRle8(),
-                                  text::TooLargeToShow}),
+                      RefusalCase{"rle8 claiming 400 million pixels", "x.bmp",
+                                  testing::Rle8Claiming(20000, 20000), text::TooLargeToShow}),
     [](const auto& param) {
       std::string name = param.param.Name;
       for (char& c : name) {

@@ -340,6 +340,10 @@ TEST_P(TilEncodeRefusalTest, WritesNothing) {
   EXPECT_EQ(dir.List(), before);
 }
 
+// A few bytes whose headers claim 1.8 GB of pixels: refused from its
+// headers, it costs nothing.
+Bytes ClaimsBillionsOfPixels() { return testing::Rle8Claiming(65543, -28160); }
+
 Bytes TopDown(std::int32_t width, std::int32_t height) {
   Bytes bmp = Frame(width, height < 0 ? -height : height, {1, 2, 3});
   StoreI32(&bmp[22], height);
@@ -376,6 +380,22 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       false, "00.bmp",
                       "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{"FirstFrameClaimingBillionsOfPixels",
+                      [](const TempDir& d) { d.Write("walk/00.bmp", ClaimsBillionsOfPixels()); },
+                      false, "00.bmp",
+                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
+        EncodeRefusal{"FixedFirstFrameClaimingBillionsOfPixels",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", ClaimsBillionsOfPixels());
+                        d.Write("walk/01.bmp", Frame(48, 96, {1}));
+                      },
+                      true, "01.bmp", FixedSizeText},
+        EncodeRefusal{"LaterFrameClaimingBillionsOfPixels",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1}));
+                        d.Write("walk/01.bmp", ClaimsBillionsOfPixels());
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp\nは00.bmpと幅か高さが違います"},
         EncodeRefusal{"FramesHigherThan255",
                       [](const TempDir& d) { d.Write("walk/00.bmp", Frame(2, 256, {1})); }, false,
                       "00.bmp",

@@ -1,5 +1,8 @@
 #include "batch.h"
 
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <unordered_set>
 #include <utility>
 
@@ -8,6 +11,7 @@
 #include "files.h"
 #include "messages.h"
 #include "paths.h"
+#include "refusal.h"
 #include "til_convert.h"
 #include "til_format.h"
 #include "utf8.h"
@@ -70,6 +74,22 @@ Normalised Normalise(const std::string& path, const PathLook& look, Ui& ui) {
     return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
   }
   return {path, false};
+}
+
+// What a conversion throws (memory it cannot get, above all) refuses that
+// path only: the batch goes on, and whatever the conversion had written is
+// gone with the objects that wrote it. Every front end gets this here.
+Outcome ConvertOrRefuse(const std::string& path, Ui& ui, Conversions& conversions) {
+  try {
+    return ConvertFile(path, ui.Options(), ui, conversions);
+  } catch (const std::bad_alloc&) {
+    return Refuse(ui, path, text::OutOfMemory);
+  } catch (const std::length_error&) {
+    // A size beyond what a buffer can ever hold.
+    return Refuse(ui, path, text::OutOfMemory);
+  } catch (const std::exception&) {
+    return Refuse(ui, path, text::CannotConvert);
+  }
 }
 
 }  // namespace
@@ -151,7 +171,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     if (stopped()) return result;
     progress.Current = entry.Path;
     ui.ProgressChanged(progress);
-    Count(ConvertFile(entry.Path, ui.Options(), ui, conversions), result);
+    Count(ConvertOrRefuse(entry.Path, ui, conversions), result);
     progress.BytesDone += *size;
   }
   progress.PathsDone = paths.size();

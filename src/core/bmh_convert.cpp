@@ -56,7 +56,7 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
   if (reader.Size() > MaxBmpSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
   // Read back whole, an output is checked against its source whole too.
   if (verify == nullptr && reader.Size() >= InPiecesFrom) {
-    return PackBmpInPieces(path, reader.Size(), source.Header, output, ui);
+    return PackBmpInPieces(path, reader, source.Header, output, ui);
   }
   if (const std::string_view refusal = ReadBmpRest(reader, MaxBmpSize, text::Not256Colour, source);
       !refusal.empty()) {

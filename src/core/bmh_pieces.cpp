@@ -38,26 +38,23 @@ struct PixelPieces {
   }
 };
 
-// One thread's reading: a handle and a buffer of its own.
+// One thread's reading: a buffer of its own on the one handle both share, so
+// that every piece comes from the file whose head was judged.
 class PieceReader {
  public:
-  PieceReader(const std::string& path, const PixelPieces& pieces) : pieces_(pieces) {
-    ok_ = reader_.Open(path) == FileStatus::Ok;
-  }
+  PieceReader(FileReader& file, const PixelPieces& pieces) : file_(file), pieces_(pieces) {}
 
   // Piece k of the pixels, or nothing when it cannot be read.
   std::optional<ByteView> Read(std::size_t k) {
     buffer_.resize(pieces_.SizeOf(k));
-    ok_ = ok_ && reader_.ReadAt(pieces_.At(k), buffer_) == FileStatus::Ok;
-    if (!ok_) return std::nullopt;
+    if (file_.ReadAt(pieces_.At(k), buffer_) != FileStatus::Ok) return std::nullopt;
     return ByteView(buffer_);
   }
 
  private:
+  FileReader& file_;
   const PixelPieces& pieces_;
-  FileReader reader_;
   Bytes buffer_;
-  bool ok_ = false;
 };
 
 using Readers = std::array<PieceReader, 2>;
@@ -99,16 +96,13 @@ bool CodePixels(const PixelPieces& pieces, Readers& readers, const hf::BlockWrit
 
 }  // namespace
 
-Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHeader& header,
+Outcome PackBmpInPieces(const std::string& path, FileReader& file, const BmpHeader& header,
                         const std::string& output, Ui& ui) {
+  const std::uint64_t size = file.Size();
   Bytes head(HeadersAndPaletteBytes(header));
-  FileReader reader;
-  if (reader.Open(path) != FileStatus::Ok || reader.Size() != size ||
-      reader.ReadAt(0, head) != FileStatus::Ok) {
-    return Refuse(ui, path, text::CannotRead);
-  }
-  // The file may have changed since its headers were judged, to headers
-  // that are not those its head was read for.
+  if (file.ReadAt(0, head) != FileStatus::Ok) return Refuse(ui, path, text::CannotRead);
+  // The file may have been written over since its headers were judged, to
+  // headers that are not those its head was read for.
   BmpHeader reread;
   if (const BmpStatus status = ParseBmpHeader(head, size, reread); status != BmpStatus::Ok) {
     return Refuse(ui, path, MessageFor(status, text::Not256Colour));
@@ -116,7 +110,7 @@ Outcome PackBmpInPieces(const std::string& path, std::uint64_t size, const BmpHe
   if (HeadersAndPaletteBytes(reread) != head.size()) return Refuse(ui, path, text::CannotRead);
   const BmhHead canonical = CanonicalHead(head, reread);
   const PixelPieces pieces{reread.PixelOffset, size - reread.PixelOffset};
-  Readers readers = {PieceReader(path, pieces), PieceReader(path, pieces)};
+  Readers readers = {PieceReader(file, pieces), PieceReader(file, pieces)};
 
   hf::BlockWriter writer(1 + pieces.Count());
   writer.Count(0, canonical);

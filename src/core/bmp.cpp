@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 namespace tavrel::bmp {
 
@@ -70,52 +69,43 @@ std::size_t BottomUpRow(const BmpHeader& header, std::size_t stored) {
   return header.TopDown ? static_cast<std::size_t>(header.Height) - 1 - stored : stored;
 }
 
-// The stride of the uncompressed rows in `data`, or nothing when they are not
-// all there.
-std::optional<std::size_t> PresentStride(ByteView data, const BmpHeader& header) {
+// The last row needs only its pixels, not its padding.
+bool UncompressedPixelsPresent(ByteView data, const BmpHeader& header) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
-  const std::size_t stride = UncompressedStride(header, data.size());
-  // The last row needs only its pixels, not its padding.
-  if (data.size() < stride * (rows - 1) + width) return std::nullopt;
-  return stride;
+  return data.size() >= UncompressedStride(header, data.size()) * (rows - 1) + width;
 }
 
 BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
-  const std::optional<std::size_t> stride = PresentStride(data, header);
-  if (!stride) return BmpStatus::PixelsMissing;
+  if (!UncompressedPixelsPresent(data, header)) return BmpStatus::PixelsMissing;
   const auto width = static_cast<std::size_t>(header.Width);
-  for (std::size_t row = 0; row < static_cast<std::size_t>(header.Height); ++row) {
-    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * *stride,
+  const auto rows = static_cast<std::size_t>(header.Height);
+  const std::size_t stride = UncompressedStride(header, data.size());
+  for (std::size_t row = 0; row < rows; ++row) {
+    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride,
                 width);
   }
   return BmpStatus::Ok;
 }
 
+// Walks RLE8 data, handing every run to `draw(row, x, count, fill)`, where
+// fill(target, n) sets n pixels. Judging and decoding share this walk, so
+// that a file is never judged sound and then refused when decoded.
 // Data that simply ends counts as an end of the bitmap: what was not drawn
-// stays 0, like skipped pixels. Writers pad rows to whole words, so a run may
-// reach past the right edge; what falls outside the image is dropped, as
-// other readers do. Without `pixels` the codes are only followed, to judge
-// them: a few kilobytes of codes can claim more pixels than memory holds.
-BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes* pixels) {
-  const auto width = static_cast<std::size_t>(header.Width);
-  const auto rows = static_cast<std::size_t>(header.Height);
+// stays 0, like skipped pixels.
+template <typename Draw>
+BmpStatus WalkRle8(ByteView data, Draw&& draw) {
   std::size_t x = 0;
   std::size_t row = 0;
   std::size_t p = 0;
-  // The part of `count` pixels from x on that lies inside the image.
-  const auto draw = [&](std::size_t count, auto&& fill) {
-    if (pixels != nullptr && row < rows && x < width) {
-      fill(pixels->data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
-    }
-    x += count;
-  };
   while (data.size() - p >= 2) {
     const std::uint8_t count = data[p];
     const std::uint8_t value = data[p + 1];
     p += 2;
     if (count > 0) {
-      draw(count, [&](std::uint8_t* target, std::size_t n) { std::memset(target, value, n); });
+      draw(row, x, count,
+           [value](std::uint8_t* target, std::size_t n) { std::memset(target, value, n); });
+      x += count;
     } else if (value == EndOfLine) {
       x = 0;
       ++row;
@@ -129,12 +119,33 @@ BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes* pixels) {
     } else {
       if (data.size() - p < value) return BmpStatus::PixelsMissing;
       const std::uint8_t* const from = data.data() + p;
-      draw(value, [&](std::uint8_t* target, std::size_t n) { std::memcpy(target, from, n); });
+      draw(row, x, value,
+           [from](std::uint8_t* target, std::size_t n) { std::memcpy(target, from, n); });
+      x += value;
       p += (value + 1u) & ~1u;  // absolute runs keep 16-bit alignment
       p = std::min(p, data.size());
     }
   }
   return BmpStatus::Ok;
+}
+
+// Writers pad rows to whole words, so a run may reach past the right edge;
+// what falls outside the image is dropped, as other readers do.
+BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
+  const auto width = static_cast<std::size_t>(header.Width);
+  const auto rows = static_cast<std::size_t>(header.Height);
+  return WalkRle8(data, [&](std::size_t row, std::size_t x, std::size_t count, auto&& fill) {
+    if (row < rows && x < width) {
+      fill(pixels.data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
+    }
+  });
+}
+
+BmpStatus JudgePixels(ByteView data, const BmpHeader& header) {
+  if (header.Compression == bmp::Rle8) {
+    return WalkRle8(data, [](std::size_t, std::size_t, std::size_t, auto&&) {});
+  }
+  return UncompressedPixelsPresent(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
 }
 
 }  // namespace
@@ -180,12 +191,6 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   return BmpStatus::Ok;
 }
 
-BmpStatus CheckBmpPixels(ByteView file, const BmpHeader& header) {
-  const ByteView data = file.subspan(std::min<std::size_t>(header.PixelOffset, file.size()));
-  if (header.Compression == bmp::Rle8) return DecodeRle8(data, header, nullptr);
-  return PresentStride(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
-}
-
 BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image = BmpImage{};
   if (const BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
@@ -198,10 +203,18 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image.Pixels.assign(PixelCount(header), 0);
   const ByteView data = file.subspan(header.PixelOffset);
   const BmpStatus status = header.Compression == bmp::Rle8
-                               ? DecodeRle8(data, header, &image.Pixels)
+                               ? DecodeRle8(data, header, image.Pixels)
                                : DecodeUncompressed(data, header, image.Pixels);
   if (status != BmpStatus::Ok) image.Pixels.clear();
   return status;
+}
+
+BmpStatus JudgeBmp(ByteView file) {
+  BmpHeader header;
+  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header); status != BmpStatus::Ok) {
+    return status;
+  }
+  return JudgePixels(file.subspan(header.PixelOffset), header);
 }
 
 }  // namespace tavrel

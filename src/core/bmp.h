@@ -106,12 +106,13 @@ struct BmpImage {
   Bytes Pixels;            // Width x Height bytes, rows of exactly Width bytes, bottom row first
 };
 
-// Whether ReadBmp would find every pixel of the file whose headers
-// ParseBmpHeader accepted as `header`, told without holding the pixels.
-BmpStatus CheckBmpPixels(ByteView file, const BmpHeader& header);
-
 // Reads a whole 8-bit BMP file: its palette, and its pixels decoded and put in
 // bottom-up order. Skipped RLE8 pixels become 0.
 BmpStatus ReadBmp(ByteView file, BmpImage& image);
+
+// What ReadBmp says of `file`, found without decoding it: nothing is
+// allocated, so a file of a few bytes whose headers claim billions of pixels
+// costs nothing to judge.
+BmpStatus JudgeBmp(ByteView file);
 
 }  // namespace tavrel

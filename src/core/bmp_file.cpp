@@ -24,14 +24,4 @@ std::string_view ReadBmpRest(FileReader& reader, std::size_t limit, std::string_
   return MessageFor(ParseBmpHeader(out.Data, out.Data.size(), out.Header), whenNotBmp);
 }
 
-std::string_view LoadBmpFile(const std::string& path, std::size_t limit,
-                             std::string_view whenNotBmp, BmpFile& out) {
-  FileReader reader;
-  if (const std::string_view refusal = OpenBmpFile(path, whenNotBmp, reader, out);
-      !refusal.empty()) {
-    return refusal;
-  }
-  return ReadBmpRest(reader, limit, whenNotBmp, out);
-}
-
 }  // namespace tavrel

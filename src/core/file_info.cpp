@@ -78,17 +78,17 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
 
   // The pixels are judged, never held: a few kilobytes of RLE8 codes may
   // claim gigabytes of them.
-  const BmpStatus imageStatus =
-      headerStatus == BmpStatus::Ok ? CheckBmpPixels(bytes, header) : headerStatus;
-  if (imageStatus != BmpStatus::Ok) {
-    facts.TilRefusal = facts.FixedTilRefusal =
-        Refusal(name, MessageFor(imageStatus, text::NotBitmap));
-  } else {
-    facts.TilRefusal =
-        TilRefusal(name, TilAssembler::CheckSize(header.Width, header.Height, false));
-    facts.FixedTilRefusal =
-        TilRefusal(name, TilAssembler::CheckSize(header.Width, header.Height, true));
-  }
+  const BmpStatus imageStatus = headerStatus == BmpStatus::Ok ? JudgeBmp(bytes) : headerStatus;
+  // The TIL writer judges a frame's size from its headers before its pixels.
+  const auto tilRefusal = [&](bool fixed) {
+    if (headerStatus == BmpStatus::Ok) {
+      const TilStatus size = TilAssembler::CheckSize(header.Width, header.Height, fixed);
+      if (size != TilStatus::Ok) return TilRefusal(name, size);
+    }
+    return Refusal(name, MessageFor(imageStatus, text::NotBitmap));
+  };
+  facts.TilRefusal = tilRefusal(false);
+  facts.FixedTilRefusal = tilRefusal(true);
   // Another depth or compression is a kind of BMP tavrel does not take, not
   // a damaged file.
   switch (imageStatus) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "large_buffer.h"
 #include "paths.h"
@@ -180,7 +181,7 @@ bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool 
     if (!aside) return false;
     fs::rename(target, *aside, ec);
     if (ec) return false;
-    backup = *aside;
+    backup = std::move(*aside);
   }
   fs::rename(temporary, target, ec);
   if (ec) {
@@ -323,11 +324,14 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     return FileStatus::CannotWrite;
   }
-  const fs::path target = ToFsPath(path);
+  fs::path target = ToFsPath(path);
   std::error_code ec;
   const fs::file_status existing = fs::status(target, ec);
+  // Room for the entry before its temporary file exists: nothing that can
+  // throw comes between its creation and its entry but the source.
+  entries_.reserve(entries_.size() + 1);
   WriteHandle handle;
-  const std::optional<fs::path> temporary =
+  std::optional<fs::path> temporary =
       Replaceable(existing) ? CreateTemporary(target, handle) : std::nullopt;
   Written written = Written::CannotWrite;
   try {
@@ -348,7 +352,7 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     return written == Written::SourceFailed ? FileStatus::CannotRead : FileStatus::CannotWrite;
   }
-  entries_.push_back({target, *temporary, {}});
+  entries_.push_back({std::move(target), std::move(*temporary), {}});
   return FileStatus::Ok;
 }
 
@@ -359,7 +363,15 @@ FileStatus FileGroupWriter::Commit() {
   }
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
-    if (!MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size())) {
+    bool moved = false;
+    try {
+      moved = MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
+    } catch (...) {
+      // Memory that runs out between two moves puts back those made.
+      RollBack(i);
+      throw;
+    }
+    if (!moved) {
       RollBack(i);
       return FileStatus::CannotWrite;
     }

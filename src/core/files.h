@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -82,13 +83,17 @@ class FileReader {
   // nothing yet. Files larger than `limit` are refused before the rest is read.
   FileStatus ReadRest(Bytes& bytes, std::size_t limit);
   // Reads `out.size()` bytes from `offset` on, for a file read piece by piece
-  // in any order; not to be mixed with the sequential reads above.
+  // in any order; not to be mixed with the sequential reads above. Several
+  // threads may call it at once: all of them then read the one file this
+  // reader opened, whatever has since been put under its name.
   FileStatus ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
  private:
   ReadHandle handle_;
   std::uint64_t size_ = 0;
-  std::size_t read_ = 0;  // bytes read so far, from the start
+  // Bytes read so far, from the start; ReadAt, which may run on several
+  // threads, marks it as no longer counting.
+  std::atomic<std::size_t> read_ = 0;
 };
 
 // Temporary files are named ".tavrel-" + 8 hex digits + ".tmp" in the folder

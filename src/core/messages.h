@@ -35,6 +35,8 @@ inline constexpr std::string_view FrameSizeDiffers = "は00.bmpと幅か高さ�
 inline constexpr std::string_view FramePaletteDiffers = "は00.bmpとパレットの色が違います";
 inline constexpr std::string_view DiffersOnReading = "は読み返すと元と一致しません";
 inline constexpr std::string_view TooLargeToShow = "は大きすぎて表示できません";
+inline constexpr std::string_view OutOfMemory = "を変換するメモリが足りません";
+inline constexpr std::string_view CannotConvert = "を変換できません";
 inline constexpr std::string_view NameNotHeld = "は名前に扱えない文字が含まれています";
 
 // The first frame file behind a gap in the numbers, which the TIL file does

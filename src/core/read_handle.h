@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#ifdef _WIN32
+#include <mutex>
+#endif
 
 namespace tavrel {
 
@@ -25,13 +28,18 @@ class ReadHandle {
   bool Read(std::span<std::uint8_t> out);
 
   // Fills `out` from byte `offset` on, wherever the last read ended; false
-  // when the file ends first or a read fails.
+  // when the file ends first or a read fails. Several threads may call it at
+  // once, so that they share one handle, and with it one file.
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
 
   void Close();
 
  private:
   int descriptor_ = -1;
+#ifdef _WIN32
+  // The C runtime reads at an offset by moving the one file position.
+  std::mutex positioning_;
+#endif
 };
 
 }  // namespace tavrel

@@ -49,6 +49,7 @@ bool ReadHandle::Read(std::span<std::uint8_t> out) {
 }
 
 bool ReadHandle::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  const std::lock_guard lock(positioning_);
   return _lseeki64(descriptor_, static_cast<__int64>(offset), SEEK_SET) >= 0 && Read(out);
 }
 

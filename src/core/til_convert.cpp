@@ -34,26 +34,39 @@ Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
   return Refuse(ui, path, MessageFor(status));
 }
 
-// Reads and decodes frame files one after another. Its buffers, and those
-// of an image read into again, are kept from frame to frame: a series of
-// fresh ones costs more than decoding the frames.
+// Reads and decodes frame files one after another. A frame's headers are
+// judged first, its size among them, and its pixels decoded only then: a
+// file of a few bytes can claim billions of pixels. Its buffers, and those of
+// an image read into again, are kept from frame to frame: a series of fresh
+// ones costs more than decoding the frames.
 class FrameReader {
  public:
-  // Returns why the frame cannot be read, or nothing.
-  std::string_view Load(const std::string& path, BmpImage& image) {
-    const std::string_view refusal = LoadBmpFile(path, MaxFrameFileSize, text::NotBitmap, file_);
+  // Opens the frame file at `path` and judges its headers, which Header()
+  // then holds; returns why it cannot be read, or nothing.
+  std::string_view Open(const std::string& path) {
+    return OpenBmpFile(path, text::NotBitmap, reader_, file_);
+  }
+  const BmpHeader& Header() const { return file_.Header; }
+
+  // Reads and decodes the rest of the frame file opened last, which is read
+  // through the handle its headers came from.
+  std::string_view Decode(BmpImage& image) {
+    const std::string_view refusal = ReadBmpRest(reader_, MaxFrameFileSize, text::NotBitmap, file_);
     return refusal.empty() ? MessageFor(ReadBmp(file_.Data, image), text::NotBitmap) : refusal;
   }
 
-  // Load, telling the person why it cannot.
-  bool Read(const std::string& path, BmpImage& image, Ui& ui) {
-    const std::string_view refusal = Load(path, image);
-    if (refusal.empty()) return true;
-    Refuse(ui, path, refusal);
-    return false;
+  // Open, then Decode when the headers give a `width` x `height` frame;
+  // false for anything else.
+  bool Load(const std::string& path, std::int32_t width, std::int32_t height, BmpImage& image) {
+    return Open(path).empty() && HasSize(width, height) && Decode(image).empty();
+  }
+
+  bool HasSize(std::int32_t width, std::int32_t height) const {
+    return Header().Width == width && Header().Height == height;
   }
 
  private:
+  FileReader reader_;
   BmpFile file_;
 };
 
@@ -74,6 +87,16 @@ bool SameColours(const BmpImage& frame, const bmp::Palette& palette) {
   return true;
 }
 
+// Why the frame file at `path` cannot follow `first` in one TIL file, or
+// nothing when `frame` then holds it.
+std::string_view ReadLaterFrame(FrameReader& reader, const std::string& path, const BmpImage& first,
+                                BmpImage& frame) {
+  if (const std::string_view refusal = reader.Open(path); !refusal.empty()) return refusal;
+  if (!reader.HasSize(first.Header.Width, first.Header.Height)) return text::FrameSizeDiffers;
+  if (const std::string_view refusal = reader.Decode(frame); !refusal.empty()) return refusal;
+  return SameColours(frame, first.Palette) ? std::string_view() : text::FramePaletteDiffers;
+}
+
 // A TIL file read back holds the frames of `folder`, and the palette of its
 // first frame where the variant stores one. The frame files are read again
 // rather than kept, so that a long series is never held in memory.
@@ -87,7 +110,10 @@ SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette)
     FrameReader reader;
     BmpImage frame;
     for (std::uint32_t i = 0; i < contents.FrameCount; ++i) {
-      if (!reader.Load(JoinPath(folder, FrameFileName(i)), frame).empty()) return false;
+      if (!reader.Load(JoinPath(folder, FrameFileName(i)), contents.Width, contents.Height,
+                       frame)) {
+        return false;
+      }
       if (!DrawTilFrame(contents, i, static_cast<std::size_t>(contents.Width), pixels) ||
           frame.Pixels != pixels) {
         return false;
@@ -120,14 +146,19 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
     return Outcome::Refused;
   }
   FrameReader reader;
-  BmpImage firstFrame;
-  if (!reader.Read(first, firstFrame, ui)) return Outcome::Refused;
-  const std::int32_t width = firstFrame.Header.Width;
-  const std::int32_t height = firstFrame.Header.Height;
+  if (const std::string_view refusal = reader.Open(first); !refusal.empty()) {
+    return Refuse(ui, first, refusal);
+  }
+  const std::int32_t width = reader.Header().Width;
+  const std::int32_t height = reader.Header().Height;
   // The frames take their size from "00.bmp", whichever file was given.
   if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
       status != TilStatus::Ok) {
     return RefuseTil(ui, first, status);
+  }
+  BmpImage firstFrame;
+  if (const std::string_view refusal = reader.Decode(firstFrame); !refusal.empty()) {
+    return Refuse(ui, first, refusal);
   }
 
   std::uint32_t frameCount = 1;
@@ -142,12 +173,9 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   for (std::uint32_t i = 0; i < frameCount; ++i) {
     const std::string path = JoinPath(folder, FrameFileName(i));
     if (i > 0) {
-      if (!reader.Read(path, frame, ui)) return Outcome::Refused;
-      if (frame.Header.Width != width || frame.Header.Height != height) {
-        return Refuse(ui, path, text::FrameSizeDiffers);
-      }
-      if (!SameColours(frame, firstFrame.Palette)) {
-        return Refuse(ui, path, text::FramePaletteDiffers);
+      if (const std::string_view refusal = ReadLaterFrame(reader, path, firstFrame, frame);
+          !refusal.empty()) {
+        return Refuse(ui, path, refusal);
       }
     }
     const BmpImage& image = i == 0 ? firstFrame : frame;
@@ -238,6 +266,28 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
   return FramesWritten::Ok;
 }
 
+// A new folder is filled under a temporary name and then named: until then,
+// and after any failure or a kill, there is no folder of its name. The
+// temporary one goes too when the writing throws, out of memory above all.
+FramesWritten WriteNewFolder(const TilContents& contents, const std::string& folder,
+                             const OutputReader* verify, Ui& ui) {
+  const std::optional<std::string> building = CreateTemporaryFolder(folder);
+  if (!building) return FramesWritten::CannotWrite;
+  FramesWritten written = FramesWritten::CannotWrite;
+  std::string failed;
+  try {
+    written = WriteFrames(contents, *building, verify, ui, failed);
+  } catch (...) {
+    RemoveFolderTree(*building);
+    throw;
+  }
+  if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
+    written = FramesWritten::CannotWrite;
+  }
+  if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+  return written;
+}
+
 }  // namespace
 
 Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
@@ -290,15 +340,7 @@ Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify)
   if (folderExisted) {
     written = WriteFrames(contents, folder, verify, ui, failed);
   } else {
-    // A new folder is filled under a temporary name and then named: until
-    // then, and after any failure or a kill, there is no folder of its name.
-    const std::optional<std::string> building = CreateTemporaryFolder(folder);
-    if (!building) return Refuse(ui, folder, text::CannotWrite);
-    written = WriteFrames(contents, *building, verify, ui, failed);
-    if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
-      written = FramesWritten::CannotWrite;
-    }
-    if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+    written = WriteNewFolder(contents, folder, verify, ui);
     failed = folder;
   }
   switch (written) {

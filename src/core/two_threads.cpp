@@ -1,10 +1,30 @@
 #include "two_threads.h"
 
-namespace tavrel {
+#include <new>
+#include <system_error>
+#include <utility>
 
-TwoThreads::TwoThreads() : other_([this] { Serve(); }) {}
+namespace tavrel {
+namespace {
+
+std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+}  // namespace
+
+TwoThreads::TwoThreads() : TwoThreads(StartThread) {}
+
+// A system short of threads or memory still gets the work done, on one
+// thread: slower, but no reason to refuse a conversion.
+TwoThreads::TwoThreads(const Starter& start) {
+  try {
+    other_ = start([this] { Serve(); });
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 TwoThreads::~TwoThreads() {
+  if (!other_.joinable()) return;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -14,6 +34,10 @@ TwoThreads::~TwoThreads() {
 }
 
 void TwoThreads::Run(const std::function<void(unsigned)>& work) {
+  if (!other_.joinable()) {
+    RunHere(work);
+    return;
+  }
   {
     const std::lock_guard lock(mutex_);
     work_ = &work;
@@ -29,6 +53,19 @@ void TwoThreads::Run(const std::function<void(unsigned)>& work) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return work_ == nullptr; });
   if (!failure) failure = otherFailure_;
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Both halves run whatever the first throws, as they would side by side.
+void TwoThreads::RunHere(const std::function<void(unsigned)>& work) {
+  std::exception_ptr failure;
+  for (unsigned half = 0; half < 2; ++half) {
+    try {
+      work(half);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -12,17 +12,24 @@ namespace tavrel {
 // for every round costs more than a small round's work.
 class TwoThreads {
  public:
+  // Starts the other thread; tests start it another way, or fail to.
+  using Starter = std::function<std::thread(std::function<void()>)>;
+
   TwoThreads();
+  explicit TwoThreads(const Starter& start);
   ~TwoThreads();
   TwoThreads(const TwoThreads&) = delete;
   TwoThreads& operator=(const TwoThreads&) = delete;
 
   // Runs work(0) on this thread and work(1) on the other at the same time,
-  // and returns when both are done; what either throws is thrown here.
+  // and returns when both are done; what either throws is thrown here. When
+  // the other thread could not be started, both run on this thread, one
+  // after the other.
   void Run(const std::function<void(unsigned)>& work);
 
  private:
   void Serve();
+  void RunHere(const std::function<void(unsigned)>& work);
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -203,8 +203,9 @@ TEST(WindowSessionTest, ClosingWhenIdleClosesAtOnce) {
   EXPECT_EQ(port.closes, 0);
 }
 
-// The core's batch catches nothing: what escapes it ends that batch only, is
-// shown in an error box, and the next batch runs as usual.
+// The core's batch refuses a path whose conversion throws; whatever still
+// escapes it ends that batch only, is shown in an error box, and the next
+// batch runs as usual.
 TEST(WindowSessionTest, AFailureEndsOnlyItsBatch) {
   FakePort port;
   RecordingRunner runner;

@@ -152,6 +152,15 @@ Bytes MakeBmp8(std::int32_t width, std::int32_t height,
   return MakeBmp8(width, height, topDownPixels, layout);
 }
 
+Bytes Rle8Claiming(std::int32_t width, std::int32_t height) {
+  BmpLayout rle8;
+  rle8.Rle8 = true;
+  Bytes file = MakeBmp8(2, 2, {1, 2, 3, 4}, rle8);
+  StoreI32(file.data() + bmp::WidthField, width);
+  StoreI32(file.data() + bmp::HeightField, height);
+  return file;
+}
+
 Bytes MakeBmpOfDepth(std::uint16_t bitsPerPixel, std::int32_t width, std::int32_t height) {
   const std::size_t stride = (static_cast<std::size_t>(width) * bitsPerPixel + 31) / 32 * 4;
   Bytes bmp(bmp::HeadersSize + stride * static_cast<std::size_t>(height), 0x5A);

@@ -43,6 +43,10 @@ Bytes MakeBmp8(std::int32_t width, std::int32_t height,
 Bytes EncodeRle8(std::int32_t width, std::int32_t height,
                  const std::vector<std::uint8_t>& bottomUp);
 
+// RLE8 data of a few bytes under headers that claim `width` x `height`
+// pixels (a negative height: rows top-down), as damaged or hostile files do.
+Bytes Rle8Claiming(std::int32_t width, std::int32_t height);
+
 // The same headers with another bit depth (no palette, rows of 3 bytes per
 // pixel for 24 bits); enough to be refused.
 Bytes MakeBmpOfDepth(std::uint16_t bitsPerPixel, std::int32_t width, std::int32_t height);
