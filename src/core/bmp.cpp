@@ -49,17 +49,23 @@ std::size_t PixelCount(const BmpHeader& header) {
   return static_cast<std::size_t>(header.Width) * static_cast<std::size_t>(header.Height);
 }
 
-// Uncompressed rows are padded to 4 bytes. This system's own frame files used
-// to hold rows of exactly the width, and said so in their image size; such a
-// file is read at that stride, whatever bytes may follow its pixels.
+// This system's frame files once held rows of exactly the width, and said so
+// in both size fields; whatever follows their pixels is not a row's padding.
+bool IsOlderFrameFile(const BmpHeader& header) {
+  const std::uint64_t pixels = PixelCount(header);
+  return header.ImageSize == pixels && header.FileSize == bmp::DataOffset + pixels;
+}
+
+// Uncompressed rows are padded to 4 bytes, as every standard reader takes
+// them; the last row needs only its pixels. Older frame files, and files too
+// short for padded rows that hold unpadded ones, are read at the width.
 std::size_t UncompressedStride(const BmpHeader& header, std::size_t available) {
   const auto width = static_cast<std::size_t>(header.Width);
   const std::size_t padded = bmp::RowStride(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
-  if (padded == width) return padded;
-  if (header.ImageSize == width * rows) return width;
-  if (header.ImageSize == padded * rows) return padded;
-  if (available < padded * rows && available >= width * rows) return width;
+  if (IsOlderFrameFile(header)) return width;
+  const bool paddedFits = padded * (rows - 1) + width <= available;
+  if (!paddedFits && width * rows <= available) return width;
   return padded;
 }
 
@@ -73,7 +79,6 @@ BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixe
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   const std::size_t stride = UncompressedStride(header, data.size());
-  // The last row needs only its pixels, not its padding.
   if (data.size() < stride * (rows - 1) + width) return BmpStatus::PixelsMissing;
   for (std::size_t row = 0; row < rows; ++row) {
     std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride,
