@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "bmh_convert.h"
@@ -100,6 +101,51 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
   ExpectRestored(source, dir.Read("back/PIC.bmp"));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_TRUE(ui.questions.empty());
+}
+
+// The data a BMH file holds for a source in the canonical layout: the source
+// from offset 14 on, with the fields the writer sets.
+Bytes CanonicalBmhData(const Bytes& source) {
+  Bytes data(source.begin() + bmp::FileHeaderSize, source.end());
+  StoreU32(&data[0], 40);
+  StoreU16(&data[12], 1);
+  StoreU16(&data[14], 8);
+  StoreU32(&data[24], 0);
+  StoreU32(&data[28], 0);
+  StoreU32(&data[32], 256);
+  StoreU32(&data[36], 256);
+  return data;
+}
+
+// Width and height are the pixels' business, not the BMH conversion's: a
+// canonical file of any size fields is packed as any other, and comes back.
+TEST(BmhConversionTest, SizeFieldsOfNoDrawableImageArePackedAsTheyStand) {
+  struct Case {
+    const char* Name;
+    std::int32_t Width;
+    std::int32_t Height;
+  };
+  for (const Case c :
+       {Case{"zero width", 0, 3}, Case{"zero height", 4, 0}, Case{"negative width", -4, 3},
+        Case{"lowest height", 4, std::numeric_limits<std::int32_t>::min()}}) {
+    SCOPED_TRACE(c.Name);
+    Bytes source = SpriteLikeBmp(4, 3);
+    StoreI32(&source[bmp::WidthField], c.Width);
+    StoreI32(&source[bmp::HeightField], c.Height);
+    TempDir dir;
+    dir.Write("in.bmp", source);
+    FakeUi ui;
+    ASSERT_EQ(BmpToBmh(dir.Path("in.bmp"), ui), Outcome::Converted);
+    Bytes data;
+    ASSERT_EQ(HuffDecode(dir.Read("in.bmh"), data), HfStatus::Ok);
+    EXPECT_BYTES_EQ(CanonicalBmhData(source), data);
+
+    dir.MakeFolder("back");
+    fs::rename(dir.Root() / "in.bmh", dir.Root() / "back" / "in.bmh");
+    ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui), Outcome::Converted);
+    ExpectRestored(source, dir.Read("back/in.bmp"));
+    EXPECT_TRUE(ui.messages.empty());
+  }
 }
 
 // Images from 8 MiB on are packed piece by piece as they are read, and

@@ -109,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayoutTest, ::testing::ValuesIn(testing::Al
                            return param.param.Layout.Name;
                          });
 
+// Colours counted beyond the palette the pixels leave room for: the entries
+// stored are the palette. Qt refuses such files, so they are not among the
+// layouts its test compares.
+BmpFixture CountedBeyondThePalette(const char* name, std::uint32_t counted) {
+  BmpFixture fixture;
+  fixture.Layout.Name = name;
+  fixture.Layout.PaletteEntries = 16;
+  fixture.Layout.ColoursCounted = counted;
+  return fixture;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PaletteCounts, BmpLayoutTest,
+    ::testing::Values(CountedBeyondThePalette("PaletteShorterThanItsCount", 256),
+                      CountedBeyondThePalette("PaletteCountBeyond256", 305402420)),
+    [](const ::testing::TestParamInfo<BmpFixture>& param) { return param.param.Layout.Name; });
+
 // How a file lays out its uncompressed rows, and what its size fields say
 // about it. Every row is written as named; the reader must find its pixels,
 // not a sheared copy of them.
@@ -253,9 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                   StoreI32(&f[22], 0x10000);
                 },
                 BmpStatus::BadSize},
-        Refusal{"PaletteRunsIntoThePixels", [](Bytes& f) { StoreU32(&f[46], 17); },
+        Refusal{"NoRoomForAPaletteEntry", [](Bytes& f) { StoreU32(&f[10], 14 + 40 + 3); },
                 BmpStatus::BadPalette},
-        Refusal{"AbsurdPaletteSize", [](Bytes& f) { StoreU32(&f[46], 305402420); },
+        Refusal{"PixelsInsideTheHeaders", [](Bytes& f) { StoreU32(&f[10], 20); },
+                BmpStatus::BadPalette},
+        Refusal{"PaletteRunsPastTheEnd", [](Bytes& f) { f.resize(14 + 40 + 15 * 4); },
                 BmpStatus::BadPalette},
         Refusal{"PixelsPastTheEnd",
                 [](Bytes& f) { StoreU32(&f[10], static_cast<std::uint32_t>(f.size() + 1)); },

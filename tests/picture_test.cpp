@@ -48,7 +48,11 @@ TEST(PictureTest, BmpAndBmhShowTheSourcePixelsAndPalette) {
   BmpLayout rle8;
   rle8.Name = "RLE8";
   rle8.Rle8 = true;
-  for (const BmpLayout& layout : {topDown, rle8}) {
+  BmpLayout cutShort;
+  cutShort.Name = "palette of 16 entries counted as 256";
+  cutShort.PaletteEntries = 16;
+  cutShort.ColoursCounted = 256;
+  for (const BmpLayout& layout : {topDown, rle8, cutShort}) {
     SCOPED_TRACE(layout.Name);
     ShowsTheSourcePixelsAndPalette(layout);
   }
@@ -131,6 +135,25 @@ Bytes DamagedBmh() {
   return bmh;
 }
 
+// A BMP whose width field says `width`, and the BMH made from it: the BMH
+// conversion packs it whatever its width, a preview shows neither.
+Bytes OfWidth(std::int32_t width) {
+  Bytes file = MakeBmp8(4, 4, Gradient(4, 4));
+  StoreI32(file.data() + bmp::WidthField, width);
+  return file;
+}
+
+Bytes BmhOfWidth(std::int32_t width) {
+  const Bytes source = OfWidth(width);
+  BmpHeader header;
+  Bytes bmh;
+  if (ParseBmpHeader(source, source.size(), header) != BmpStatus::Ok ||
+      BmpToBmhBytes(source, header, bmh) != BmhStatus::Ok) {
+    return {};
+  }
+  return bmh;
+}
+
 // RLE8 data of a few bytes under headers that claim 20000 x 20000 pixels.
 Bytes HugeRle8() {
   BmpLayout layout;
@@ -152,14 +175,16 @@ TEST_P(PictureRefusalTest, SaysWhatTheConversionSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PictureRefusalTest,
-    ::testing::Values(RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
-                      RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
-                      RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
-                      RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
-                                  text::Not256Colour},
-                      RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
-                      RefusalCase{"rle8 claiming 400 million pixels", "x.bmp", HugeRle8(),
-                                  text::TooLargeToShow}),
+    ::testing::Values(
+        RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
+        RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
+        RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
+        RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
+                    text::Not256Colour},
+        RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
+        RefusalCase{"rle8 claiming 400 million pixels", "x.bmp", HugeRle8(), text::TooLargeToShow},
+        RefusalCase{"bmp 0 pixels wide", "x.bmp", OfWidth(0), text::BadImageSize},
+        RefusalCase{"bmh of a bmp of negative width", "x.bmh", BmhOfWidth(-4), text::BadImageSize}),
     [](const auto& param) {
       std::string name = param.param.Name;
       for (char& c : name) {

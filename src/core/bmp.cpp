@@ -1,6 +1,7 @@
 #include "bmp.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -131,6 +132,20 @@ BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
   return BmpStatus::Ok;
 }
 
+// No 8-bit pixel reaches past entry 255, so a longer palette is read as its
+// first 256 entries; 0 colours used means all 256. A palette that the pixels
+// cut short is read as far as it goes, as standard readers do; 0 when not one
+// entry lies before the pixels.
+std::uint32_t StoredPaletteEntries(ByteView head, const BmpHeader& header) {
+  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
+  const std::uint64_t counted =
+      coloursUsed == 0 || coloursUsed > bmp::PaletteEntries ? bmp::PaletteEntries : coloursUsed;
+  const std::uint64_t start = header.PaletteOffset();
+  const std::uint64_t room =
+      header.PixelOffset > start ? (header.PixelOffset - start) / bmp::PaletteEntrySize : 0;
+  return static_cast<std::uint32_t>(std::min(counted, room));
+}
+
 }  // namespace
 
 BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {
@@ -148,46 +163,41 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   header.Width = LoadI32(head.data() + bmp::WidthField);
   const std::int32_t height = LoadI32(head.data() + bmp::HeightField);
   // A negative height means rows stored top-down; its magnitude is the height.
-  if (header.Width < 1 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
-    return BmpStatus::BadSize;
-  }
   header.TopDown = height < 0;
-  header.Height = header.TopDown ? -height : height;
-  if (PixelCount(header) > Int32Max ||
-      bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
-    return BmpStatus::BadSize;
-  }
+  header.Height = height == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(height);
   header.ImageSize = LoadU32(head.data() + bmp::ImageSizeField);
   header.FileSize = LoadU32(head.data() + bmp::FileSizeField);
   header.PixelOffset = LoadU32(head.data() + bmp::PixelOffsetField);
 
-  // No 8-bit pixel reaches past entry 255, so a longer palette is read as its
-  // first 256 entries; 0 means all 256.
-  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
-  header.PaletteEntries = coloursUsed == 0 || coloursUsed > bmp::PaletteEntries
-                              ? static_cast<std::uint32_t>(bmp::PaletteEntries)
-                              : coloursUsed;
+  header.PaletteEntries = StoredPaletteEntries(head, header);
+  if (header.PaletteEntries == 0) return BmpStatus::BadPalette;
   const std::uint64_t paletteEnd = std::uint64_t{header.PaletteOffset()} +
                                    std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
-  if (paletteEnd > fileSize || paletteEnd > header.PixelOffset) return BmpStatus::BadPalette;
+  if (paletteEnd > fileSize) return BmpStatus::BadPalette;
   if (header.PixelOffset > fileSize) return BmpStatus::PixelsMissing;
+  return BmpStatus::Ok;
+}
+
+BmpStatus JudgeBmpSize(const BmpHeader& header) {
+  if (header.Width < 1 || header.Height < 1 || PixelCount(header) > Int32Max ||
+      bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
+    return BmpStatus::BadSize;
+  }
   return BmpStatus::Ok;
 }
 
 BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image = BmpImage{};
-  if (const BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
-      status != BmpStatus::Ok) {
-    return status;
-  }
+  BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
+  if (status == BmpStatus::Ok) status = JudgeBmpSize(image.Header);
+  if (status != BmpStatus::Ok) return status;
   const BmpHeader& header = image.Header;
   std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
               header.PaletteEntries * bmp::PaletteEntrySize, image.Palette.begin());
   image.Pixels.assign(PixelCount(header), 0);
   const ByteView data = file.subspan(header.PixelOffset);
-  const BmpStatus status = header.Compression == bmp::Rle8
-                               ? DecodeRle8(data, header, image.Pixels)
-                               : DecodeUncompressed(data, header, image.Pixels);
+  status = header.Compression == bmp::Rle8 ? DecodeRle8(data, header, image.Pixels)
+                                           : DecodeUncompressed(data, header, image.Pixels);
   if (status != BmpStatus::Ok) image.Pixels.clear();
   return status;
 }
