@@ -12,6 +12,7 @@
 #include "bmp_fixture.h"
 #include "byte_compare.h"
 #include "fake_ui.h"
+#include "hf_damage.h"
 #include "image_compare.h"
 #include "little_endian.h"
 #include "status_print.h"
@@ -184,14 +185,7 @@ TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
     EXPECT_TRUE(ui.messages.empty());
 
     // The last code runs past the payload's end: found in the last piece.
-    Bytes cut = bmh;
-    const std::int32_t bits = LoadI32(&cut[hf::PayloadBitsOffset]);
-    StoreI32(&cut[hf::PayloadBitsOffset], bits - 1);
-    if (hf::SectionBytes(bits - 1) != hf::SectionBytes(bits)) {
-      cut.pop_back();
-      StoreI32(&cut[hf::BlockSizeOffset], LoadI32(&cut[hf::BlockSizeOffset]) - 1);
-    }
-    back.Write("big.bmh", cut);
+    back.Write("big.bmh", testing::WithoutLastPayloadByte(bmh));
     EXPECT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{back.Path("big.bmh") + "\nerror in decord"});
     EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));

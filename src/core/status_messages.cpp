@@ -108,7 +108,7 @@ std::string_view Explain(HfStatus status) {
     case HfStatus::BadHeader:
       return "negative or inconsistent header fields";
     case HfStatus::BadCodeLengths:
-      return "code lengths that need more nodes than any code tree has";
+      return "code lengths that need more than the 512 nodes of a code tree";
     case HfStatus::MissingBranch:
       return "the payload takes a branch the code tree does not have";
   }
