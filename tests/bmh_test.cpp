@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -149,30 +150,56 @@ TEST(BmhConversionTest, SizeFieldsOfNoDrawableImageArePackedAsTheyStand) {
   }
 }
 
+constexpr std::int32_t LargeWidth = 3001;
+constexpr std::int32_t LargeHeight = 3000;
+
+// Noise: codes of 8 bits, a payload longer than the window it is read through.
+std::vector<std::uint8_t> Noise() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(LargeWidth) * LargeHeight);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
+  return pixels;
+}
+
+// Each value half as frequent as the one before: codes of many lengths, so a
+// piece's payload is known only at the most, and the window moves on with
+// bytes still to decode, the last time too, when it reaches the payload's end.
+std::vector<std::uint8_t> Skewed() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(LargeWidth) * LargeHeight);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) {
+    pixel = static_cast<std::uint8_t>(std::countr_zero(random() | 1u << 24));
+  }
+  return pixels;
+}
+
+struct LargeImage {
+  const char* Name;
+  testing::BmpLayout Layout;
+  std::vector<std::uint8_t> (*Pixels)();
+};
+
 // Images from 8 MiB on are packed piece by piece as they are read, and
 // unpacked piece by piece as they are written: the files are those the whole
 // image in memory gives, whatever the layout, and a damaged one replaces
 // nothing.
 TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
-  // Noise: a payload longer than the window it is read through.
-  constexpr std::int32_t Width = 3001;
-  constexpr std::int32_t Height = 3000;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height);
-  std::mt19937 random(7);
-  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
   testing::BmpLayout odd;
-  odd.Name = "v5_short_palette_gap_trailing";
   odd.InfoSize = 124;
   odd.PaletteEntries = 40;
   odd.Gap = 13;
   odd.Trailing = 5;
-  for (const testing::BmpLayout& layout : {testing::BmpLayout{}, odd}) {
+  for (const LargeImage& c :
+       {LargeImage{"noise", testing::BmpLayout{}, Noise},
+        LargeImage{"noise, v5 header, short palette, gap, trailing bytes", odd, Noise},
+        LargeImage{"skewed values", testing::BmpLayout{}, Skewed}}) {
+    SCOPED_TRACE(c.Name);
     TempDir dir;
-    const Bytes source = testing::MakeBmp8(Width, Height, pixels, layout);
+    const Bytes source = testing::MakeBmp8(LargeWidth, LargeHeight, c.Pixels(), c.Layout);
     ASSERT_GE(source.size(), std::size_t{8} << 20);
     dir.Write("big.bmp", source);
     FakeUi ui;
-    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted) << layout.Name;
+    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted);
     const Bytes bmh = Pack(source);
     EXPECT_BYTES_EQ(bmh, dir.Read("big.bmh"));
 
