@@ -134,7 +134,7 @@ BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
 
 // No 8-bit pixel reaches past entry 255, so a longer palette is read as its
 // first 256 entries; 0 colours used means all 256. A palette that the pixels
-// cut short is read as far as it goes, as standard readers do; 0 when not one
+// cut short is read as far as it goes, as most readers do; 0 when not one
 // entry lies before the pixels.
 std::uint32_t StoredPaletteEntries(ByteView head, const BmpHeader& header) {
   const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
