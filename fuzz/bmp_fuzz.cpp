@@ -36,13 +36,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(image.Pixels.empty(), "a refused file gives no pixels");
     return 0;
   }
-  Require(header.Width >= 1 && header.Height >= 1, "an accepted file has a size");
   Require(header.PaletteEntries >= 1 && header.PaletteEntries <= bmp::PaletteEntries,
           "an accepted palette has 1 to 256 entries");
   Require(
       header.PaletteOffset() + header.PaletteEntries * bmp::PaletteEntrySize <= header.PixelOffset,
       "the palette lies before the pixels");
   Require(header.PixelOffset <= size, "the pixels start inside the file");
+  const BmpStatus sized = tavrel::JudgeBmpSize(header);
+  if (sized != BmpStatus::Ok) {
+    Require(judged == sized, "a file whose size is refused is judged for it");
+    BmpImage image;
+    Require(tavrel::ReadBmp(file, image) == sized,
+            "a file whose size is refused is refused for it");
+    Require(image.Pixels.empty(), "a refused file gives no pixels");
+    return 0;
+  }
+  Require(header.Width >= 1 && header.Height >= 1, "a drawn file has a size");
   if (std::uint64_t(header.Width) * std::uint64_t(header.Height) > MaxPixelsDecoded) return 0;
 
   BmpImage image;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "bmh_convert.h"
@@ -11,6 +13,7 @@
 #include "bmp_fixture.h"
 #include "byte_compare.h"
 #include "fake_ui.h"
+#include "hf_damage.h"
 #include "image_compare.h"
 #include "little_endian.h"
 #include "status_print.h"
@@ -102,30 +105,101 @@ TEST(BmhConversionTest, BmpGoesToBmhAndBackBesideItsSource) {
   EXPECT_TRUE(ui.questions.empty());
 }
 
+// The data a BMH file holds for a source in the canonical layout: the source
+// from offset 14 on, with the fields the writer sets.
+Bytes CanonicalBmhData(const Bytes& source) {
+  Bytes data(source.begin() + bmp::FileHeaderSize, source.end());
+  StoreU32(&data[0], 40);
+  StoreU16(&data[12], 1);
+  StoreU16(&data[14], 8);
+  StoreU32(&data[24], 0);
+  StoreU32(&data[28], 0);
+  StoreU32(&data[32], 256);
+  StoreU32(&data[36], 256);
+  return data;
+}
+
+// Width and height are the pixels' business, not the BMH conversion's: a
+// canonical file of any size fields is packed as any other, and comes back.
+TEST(BmhConversionTest, SizeFieldsOfNoDrawableImageArePackedAsTheyStand) {
+  struct Case {
+    const char* Name;
+    std::int32_t Width;
+    std::int32_t Height;
+  };
+  for (const Case c :
+       {Case{"zero width", 0, 3}, Case{"zero height", 4, 0}, Case{"negative width", -4, 3},
+        Case{"lowest height", 4, std::numeric_limits<std::int32_t>::min()}}) {
+    SCOPED_TRACE(c.Name);
+    Bytes source = SpriteLikeBmp(4, 3);
+    StoreI32(&source[bmp::WidthField], c.Width);
+    StoreI32(&source[bmp::HeightField], c.Height);
+    TempDir dir;
+    dir.Write("in.bmp", source);
+    FakeUi ui;
+    ASSERT_EQ(BmpToBmh(dir.Path("in.bmp"), ui), Outcome::Converted);
+    Bytes data;
+    ASSERT_EQ(HuffDecode(dir.Read("in.bmh"), data), HfStatus::Ok);
+    EXPECT_BYTES_EQ(CanonicalBmhData(source), data);
+
+    dir.MakeFolder("back");
+    fs::rename(dir.Root() / "in.bmh", dir.Root() / "back" / "in.bmh");
+    ASSERT_EQ(BmhToBmp(dir.Path("back/in.bmh"), ui), Outcome::Converted);
+    ExpectRestored(source, dir.Read("back/in.bmp"));
+    EXPECT_TRUE(ui.messages.empty());
+  }
+}
+
+constexpr std::int32_t LargeWidth = 3001;
+constexpr std::int32_t LargeHeight = 3000;
+
+// Noise: codes of 8 bits, a payload longer than the window it is read through.
+std::vector<std::uint8_t> Noise() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(LargeWidth) * LargeHeight);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
+  return pixels;
+}
+
+// Each value half as frequent as the one before: codes of many lengths, so a
+// piece's payload is known only at the most, and the window moves on with
+// bytes still to decode, the last time too, when it reaches the payload's end.
+std::vector<std::uint8_t> Skewed() {
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(LargeWidth) * LargeHeight);
+  std::mt19937 random(7);
+  for (std::uint8_t& pixel : pixels) {
+    pixel = static_cast<std::uint8_t>(std::countr_zero(random() | 1u << 24));
+  }
+  return pixels;
+}
+
+struct LargeImage {
+  const char* Name;
+  testing::BmpLayout Layout;
+  std::vector<std::uint8_t> (*Pixels)();
+};
+
 // Images from 8 MiB on are packed piece by piece as they are read, and
 // unpacked piece by piece as they are written: the files are those the whole
 // image in memory gives, whatever the layout, and a damaged one replaces
 // nothing.
 TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
-  // Noise: a payload longer than the window it is read through.
-  constexpr std::int32_t Width = 3001;
-  constexpr std::int32_t Height = 3000;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(Width) * Height);
-  std::mt19937 random(7);
-  for (std::uint8_t& pixel : pixels) pixel = static_cast<std::uint8_t>(random() >> 24);
   testing::BmpLayout odd;
-  odd.Name = "v5_short_palette_gap_trailing";
   odd.InfoSize = 124;
   odd.PaletteEntries = 40;
   odd.Gap = 13;
   odd.Trailing = 5;
-  for (const testing::BmpLayout& layout : {testing::BmpLayout{}, odd}) {
+  for (const LargeImage& c :
+       {LargeImage{"noise", testing::BmpLayout{}, Noise},
+        LargeImage{"noise, v5 header, short palette, gap, trailing bytes", odd, Noise},
+        LargeImage{"skewed values", testing::BmpLayout{}, Skewed}}) {
+    SCOPED_TRACE(c.Name);
     TempDir dir;
-    const Bytes source = testing::MakeBmp8(Width, Height, pixels, layout);
+    const Bytes source = testing::MakeBmp8(LargeWidth, LargeHeight, c.Pixels(), c.Layout);
     ASSERT_GE(source.size(), std::size_t{8} << 20);
     dir.Write("big.bmp", source);
     FakeUi ui;
-    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted) << layout.Name;
+    ASSERT_EQ(BmpToBmh(dir.Path("big.bmp"), ui), Outcome::Converted);
     const Bytes bmh = Pack(source);
     EXPECT_BYTES_EQ(bmh, dir.Read("big.bmh"));
 
@@ -138,14 +212,7 @@ TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
     EXPECT_TRUE(ui.messages.empty());
 
     // The last code runs past the payload's end: found in the last piece.
-    Bytes cut = bmh;
-    const std::int32_t bits = LoadI32(&cut[hf::PayloadBitsOffset]);
-    StoreI32(&cut[hf::PayloadBitsOffset], bits - 1);
-    if (hf::SectionBytes(bits - 1) != hf::SectionBytes(bits)) {
-      cut.pop_back();
-      StoreI32(&cut[hf::BlockSizeOffset], LoadI32(&cut[hf::BlockSizeOffset]) - 1);
-    }
-    back.Write("big.bmh", cut);
+    back.Write("big.bmh", testing::WithoutLastPayloadByte(bmh));
     EXPECT_EQ(BmhToBmp(back.Path("big.bmh"), ui), Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{back.Path("big.bmh") + "\nerror in decord"});
     EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,22 +109,87 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayoutTest, ::testing::ValuesIn(testing::Al
                            return param.param.Layout.Name;
                          });
 
-// This tool once wrote frame files of unpadded rows, and said so in the image
-// size. Bytes after such pixels must not make them read at the padded stride.
-TEST(BmpReadTest, UnpaddedRowsNamedByTheImageSizeIgnoreTrailingBytes) {
+// Colours counted beyond the palette the pixels leave room for: the entries
+// stored are the palette. Qt refuses such files, so they are not among the
+// layouts its test compares.
+BmpFixture CountedBeyondThePalette(const char* name, std::uint32_t counted) {
   BmpFixture fixture;
-  fixture.Layout.PadRows = false;
-  fixture.Layout.Trailing = 7 * 3;  // exactly what padded rows would need
-  BmpImage image;
-  ASSERT_EQ(ReadBmp(fixture.File(), image), BmpStatus::Ok);
-  EXPECT_BYTES_EQ(BottomUp(fixture), image.Pixels);
+  fixture.Layout.Name = name;
+  fixture.Layout.PaletteEntries = 16;
+  fixture.Layout.ColoursCounted = counted;
+  return fixture;
+}
 
-  // Without an image size, a file too short for padded rows holds unpadded ones.
-  fixture.Layout.Trailing = 0;
-  fixture.Layout.ImageSizeZero = true;
-  ASSERT_EQ(ReadBmp(fixture.File(), image), BmpStatus::Ok);
+INSTANTIATE_TEST_SUITE_P(
+    PaletteCounts, BmpLayoutTest,
+    ::testing::Values(CountedBeyondThePalette("PaletteShorterThanItsCount", 256),
+                      CountedBeyondThePalette("PaletteCountBeyond256", 305402420)),
+    [](const ::testing::TestParamInfo<BmpFixture>& param) { return param.param.Layout.Name; });
+
+// How a file lays out its uncompressed rows, and what its size fields say
+// about it. Every row is written as named; the reader must find its pixels,
+// not a sheared copy of them.
+struct RowLayout {
+  const char* Name;
+  std::int32_t Width;
+  bool PadRows;
+  std::uint32_t Trailing;                 // bytes after the pixels
+  std::function<void(Bytes&)> SetFields;  // the size fields, once the file is made
+};
+
+void PrintTo(const RowLayout& c, std::ostream* os) { *os << c.Name; }
+
+constexpr std::int32_t RowsHigh = 7;
+
+std::uint32_t PixelBytes(std::int32_t width) {
+  return static_cast<std::uint32_t>(width * RowsHigh);
+}
+
+// The size fields of a frame file this tool once wrote: 1078 + W*H, W*H.
+std::function<void(Bytes&)> OlderFrameFields(std::int32_t width) {
+  return [width](Bytes& f) {
+    StoreU32(&f[bmp::FileSizeField], bmp::DataOffset + PixelBytes(width));
+    StoreU32(&f[bmp::ImageSizeField], PixelBytes(width));
+  };
+}
+
+class BmpRowLayoutTest : public ::testing::TestWithParam<RowLayout> {};
+
+TEST_P(BmpRowLayoutTest, ReadsThePixelsAsStored) {
+  const RowLayout& c = GetParam();
+  BmpFixture fixture;
+  fixture.Width = c.Width;
+  fixture.Height = RowsHigh;
+  fixture.Layout.PadRows = c.PadRows;
+  fixture.Layout.Trailing = c.Trailing;
+  Bytes file = fixture.File();
+  c.SetFields(file);
+  BmpImage image;
+  ASSERT_EQ(ReadBmp(file, image), BmpStatus::Ok);
   EXPECT_BYTES_EQ(BottomUp(fixture), image.Pixels);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BmpRowLayoutTest,
+    ::testing::Values(
+        RowLayout{"CanonicalPadded", 13, true, 0, [](Bytes&) {}},
+        // Writers that count the image size without padding still pad rows.
+        RowLayout{"ImageSizeOfUnpaddedRowsOverPaddedRows", 13, true, 0,
+                  [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], PixelBytes(13)); }},
+        RowLayout{"LastRowWithoutItsPaddingNorAnImageSize", 13, true, 0,
+                  [](Bytes& f) {
+                    f.resize(f.size() - 3);
+                    StoreU32(&f[bmp::FileSizeField], static_cast<std::uint32_t>(f.size()));
+                    StoreU32(&f[bmp::ImageSizeField], 0);
+                  }},
+        // Exactly what padded rows would need follows the pixels.
+        RowLayout{"OlderFrameFileWithTrailingBytes", 13, false, 3 * RowsHigh, OlderFrameFields(13)},
+        RowLayout{"TooShortForPaddedRows", 13, false, 0,
+                  [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], 0); }},
+        RowLayout{"TooShortForPaddedRowsWhateverItsImageSizeSays", 13, false, 2,
+                  [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], 16 * RowsHigh); }},
+        RowLayout{"WidthMultipleOf4", 16, true, 5, OlderFrameFields(16)}),
+    [](const ::testing::TestParamInfo<RowLayout>& param) { return std::string(param.param.Name); });
 
 // Data that stops before the end of the bitmap leaves the rest 0, as skipped
 // pixels are; a delta skips pixels within and across rows.
@@ -227,14 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
                   StoreI32(&f[22], 0x10000);
                 },
                 BmpStatus::BadSize},
-        Refusal{"PaletteRunsIntoThePixels", [](Bytes& f) { StoreU32(&f[46], 17); },
+        Refusal{"NoRoomForAPaletteEntry", [](Bytes& f) { StoreU32(&f[10], 14 + 40 + 3); },
                 BmpStatus::BadPalette},
-        Refusal{"AbsurdPaletteSize", [](Bytes& f) { StoreU32(&f[46], 305402420); },
+        Refusal{"PixelsInsideTheHeaders", [](Bytes& f) { StoreU32(&f[10], 20); },
+                BmpStatus::BadPalette},
+        Refusal{"PaletteRunsPastTheEnd", [](Bytes& f) { f.resize(14 + 40 + 15 * 4); },
                 BmpStatus::BadPalette},
         Refusal{"PixelsPastTheEnd",
                 [](Bytes& f) { StoreU32(&f[10], static_cast<std::uint32_t>(f.size() + 1)); },
                 BmpStatus::PixelsMissing},
-        Refusal{"LastRowCut", [](Bytes& f) { f.resize(PixelsAt + 16 * 6 + 12); },
+        // Too short even for rows of exactly the width.
+        Refusal{"LastRowCut", [](Bytes& f) { f.resize(PixelsAt + 13 * 7 - 1); },
                 BmpStatus::PixelsMissing},
         Refusal{"RleAbsoluteRunCut",
                 [](Bytes& f) {

@@ -220,6 +220,25 @@ TEST_F(CliRunTest, AFrameClaimingBillionsOfPixelsIsRefusedFromItsHeaders) {
   }
 }
 
+// Either a refusal or a missing path fails the run, each on its own too.
+TEST_F(CliRunTest, ARefusalOrAMissingPathAloneExitsWithOne) {
+  dir.Write("notes.txt", {1});
+  dir.Write("deep.bmp", testing::MakeBmpOfDepth(24, 2, 2));
+  struct Case {
+    const char* Args;
+    const char* Summary;
+  };
+  for (const Case c : {
+           Case{"notes.txt", "0 converted, 0 declined, 1 refused, 0 skipped (0 missing, "},
+           Case{"deep.bmp", "0 converted, 0 declined, 1 refused, 0 skipped (0 missing, "},
+           Case{"missing.bmp", "0 converted, 0 declined, 0 refused, 1 skipped (1 missing, "},
+       }) {
+    const Run run = Cli(c.Args, dir.Path());
+    EXPECT_EQ(run.Status, 1) << c.Args;
+    EXPECT_NE(run.Err.find(c.Summary), std::string::npos) << c.Args << ": " << run.Err;
+  }
+}
+
 TEST_F(CliRunTest, RelativePathsAreTakenFromTheWorkingFolder) {
   MakeFrames();
   Run run = Cli("--til 01.bmp", dir.Path("walk"));

@@ -83,6 +83,16 @@ TEST(FileInfoTest, DescribesBmpFilesAndWhatEachConversionWouldSay) {
   EXPECT_EQ(deep.Bmp->TilRefusal, text::AboutFile("d.bmp", text::Not256Colour));
   EXPECT_FALSE(deep.Damaged);
 
+  // The size is judged where pixels are drawn, not by the BMH conversion.
+  Bytes narrow = testing::MakeBmp8(7, 2, Picture);
+  StoreI32(&narrow[bmp::WidthField], 0);
+  const FileInfo zeroWide = DescribeFile("z.bmp", narrow);
+  ASSERT_TRUE(zeroWide.Bmp && zeroWide.Damaged);
+  EXPECT_EQ(zeroWide.Bmp->BmhRefusal, "");
+  // As the TIL writer does, the frame size is judged from the headers first.
+  EXPECT_EQ(zeroWide.Bmp->TilRefusal, text::AboutFile("z.bmp", text::FrameSizeUnsupported));
+  EXPECT_EQ(zeroWide.Damaged->Where, "headers");
+
   Bytes cut = testing::MakeBmp8(7, 2, Picture);
   cut.resize(cut.size() - 3);
   const FileInfo shortFile = DescribeFile("c.bmp", cut);

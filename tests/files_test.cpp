@@ -16,7 +16,6 @@
 #include <share.h>
 #include <sys/stat.h>
 #else
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +23,7 @@
 
 #include "folder_snapshot.h"
 #include "paths.h"
+#include "small_tmpfs.h"
 #include "temp_dir.h"
 #include "write_handle.h"
 
@@ -406,24 +406,6 @@ class FileSizeLimit {
   void (*previous_)(int) = SIG_DFL;
 };
 
-// A 1 MiB file system of its own, which only root may mount.
-class SmallTmpfs {
- public:
-  explicit SmallTmpfs(const std::string& folder) : folder_(folder) {
-    mounted_ = mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
-    if (!mounted_) error_ = std::strerror(errno);
-  }
-  ~SmallTmpfs() {
-    if (mounted_) umount(folder_.c_str());
-  }
-  bool Mounted() const { return mounted_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-  std::string error_;
-};
 #endif
 
 // Frames bigger than a write chunk, so the failure comes in the middle of one.
@@ -459,7 +441,7 @@ TEST(FileGroupWriterTest, AFullDiskFailsTheGroupAndChangesNothing) {
   }
   TempDir dir;
   dir.MakeFolder("walk");
-  const SmallTmpfs disk(dir.Path("walk"));
+  const testing::SmallTmpfs disk(dir.Path("walk"));
   if (!disk.Mounted()) {
     GTEST_SKIP() << "cannot mount a 1 MiB tmpfs here (" << disk.Error()
                  << "); the file size limit test forces the same write failure";

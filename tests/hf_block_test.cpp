@@ -36,6 +36,34 @@ Bytes AssembleBlock(std::int32_t dataSize, std::int32_t payloadBits,
   return block;
 }
 
+Bytes WithField(Bytes block, std::size_t offset, std::int32_t value) {
+  StoreI32(&block[offset], value);
+  return block;
+}
+
+// Bits written as text, "0" and "1", packed most significant first.
+Bytes PackBits(const std::string& bits) {
+  Bytes bytes((bits.size() + 7) / 8, 0);
+  for (std::size_t i = 0; i < bits.size(); ++i) {
+    if (bits[i] == '1') bytes[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+  }
+  return bytes;
+}
+
+// Codes of 255 bits down one side of the root and the other, and one that
+// leaves the first at its last bit: node 0 and 511 more.
+const std::string AllZeros = std::string(255, '0');
+const std::string OneThenZeros = "1" + std::string(254, '0');
+const std::string ZerosThenOne = std::string(254, '0') + "1";
+
+Bytes FullNodeTableBlock(const std::vector<std::pair<int, int>>& lengths,
+                         const std::string& codes) {
+  return AssembleBlock(3, 765, lengths, PackBits(codes),
+                       PackBits(AllZeros + OneThenZeros + ZerosThenOne));
+}
+
+const std::vector<std::pair<int, int>> FullNodeTableLengths = {{0, 255}, {1, 255}, {2, 255}};
+
 TEST(HuffEncodeTest, AbracadabraGivesTheDocumentedBlock) {
   Bytes expected = {0x25, 0x01, 0, 0, 0x0B, 0, 0, 0, 0x48, 0x46, 0, 0, 0,    0, 0, 0,
                     0,    0,    0, 0, 0,    0, 0, 0, 0x17, 0,    0, 0, 0x0B, 0, 0, 0};
@@ -186,16 +214,37 @@ TEST(HuffDecodeTest, IgnoresMagicAndBytesBehindTheBlock) {
   EXPECT_EQ(decoded, FromText("abracadabra"));
 }
 
+struct ReadableBlockCase {
+  const char* Name;
+  Bytes Block;
+  Bytes Data;
+};
+
+// Blocks the writer never makes that the payload's bytes hold all the same:
+// every bit of them is read, whatever PayloadBits counts of them.
+TEST(HuffDecodeTest, ReadsWhatThePayloadsBytesHold) {
+  // Codes "0" for a, "1" for b; the byte 01010101 holds eight of them.
+  const Bytes eightCodes = AssembleBlock(8, 1, {{'a', 1}, {'b', 1}}, {0x40}, {0x55});
+  const std::vector<ReadableBlockCase> cases = {
+      {"PayloadBitsShortOfTheCodesWithinTheLastByte",
+       WithField(Encode(FromText("abracadabra")), 24, 17), FromText("abracadabra")},
+      {"DataSizeBeyondPayloadBitsWithinTheBytes", eightCodes, FromText("abababab")},
+      {"CodesThatNeedTheWholeNodeTable",
+       FullNodeTableBlock(FullNodeTableLengths, AllZeros + OneThenZeros + ZerosThenOne),
+       Bytes{0, 1, 2}},
+  };
+  for (const ReadableBlockCase& c : cases) {
+    Bytes decoded;
+    EXPECT_EQ(HuffDecode(c.Block, decoded), HfStatus::Ok) << c.Name;
+    EXPECT_EQ(decoded, c.Data) << c.Name;
+  }
+}
+
 struct BadBlockCase {
   const char* Name;
   Bytes Block;
   HfStatus Expected;
 };
-
-Bytes WithField(Bytes block, std::size_t offset, std::int32_t value) {
-  StoreI32(&block[offset], value);
-  return block;
-}
 
 std::vector<BadBlockCase> BadBlocks() {
   const Bytes good = Encode(FromText("abracadabra"));
@@ -212,17 +261,23 @@ std::vector<BadBlockCase> BadBlocks() {
       {"NegativeBlockSize", WithField(good, 0, -293), HfStatus::BadHeader},
       {"BlockSizeTooSmallForItsSections", WithField(good, 0, 290), HfStatus::BadHeader},
       {"BlockSizeBeyondTheBytes", WithField(good, 0, 294), HfStatus::Truncated},
-      {"DataSizeBeyondThePayloadBits", WithField(good, 4, 24), HfStatus::BadHeader},
+      // abracadabra's 23 bits take 3 bytes, which hold 24 codes at the most.
+      {"DataSizeBeyondThePayloadBytes", WithField(good, 4, 25), HfStatus::BadHeader},
       {"HugeDataSize", WithField(WithField(good, 4, 0x7FFFFFFF), 24, 0x7FFFFFFF),
        HfStatus::BadHeader},
       {"TreeNeedsTooManyNodes", deep, HfStatus::BadCodeLengths},
+      // One code of 254 bits more, branching off the last but one node.
+      {"TreeNeedsOneNodeMoreThanTheTable",
+       FullNodeTableBlock({{0, 255}, {1, 255}, {2, 255}, {3, 254}},
+                          AllZeros + OneThenZeros + ZerosThenOne + std::string(253, '0') + "1"),
+       HfStatus::BadCodeLengths},
       // Lengths of 8 bits for all values but a one-byte code section.
       {"CodeSectionEndsEarly", AssembleBlock(1, 8, {{1, 8}, {2, 8}, {3, 8}}, {0x01}, {0x01}),
        HfStatus::Truncated},
       // One code "0"; the payload's first bit is 1.
       {"MissingBranch", AssembleBlock(1, 1, {{'a', 1}}, {0x00}, {0x80}), HfStatus::MissingBranch},
-      // Two bytes of one-bit codes claimed, but only one payload bit counted.
-      {"PayloadEndsEarly", AssembleBlock(3, 3, {{'a', 1}, {'b', 2}, {'c', 2}}, {0x58}, {0xF0}),
+      // Five codes of two bits claimed, but the payload's one byte holds four.
+      {"PayloadEndsEarly", AssembleBlock(5, 3, {{'a', 1}, {'b', 2}, {'c', 2}}, {0x58}, {0xFF}),
        HfStatus::Truncated},
   };
 }
@@ -249,7 +304,8 @@ TEST(HuffDecodeTest, EveryCutIsRefusedAndNoChangedByteEscapesTheBuffers) {
       damaged[at] = static_cast<std::uint8_t>(damaged[at] ^ flip);
       const HfStatus status = HuffDecode(damaged, decoded);
       if (status == HfStatus::Ok) {
-        EXPECT_LE(decoded.size(), static_cast<std::size_t>(LoadI32(&damaged[24])));
+        // Each byte takes a bit of the payload's bytes at least.
+        EXPECT_LE(decoded.size(), 8 * hf::SectionBytes(LoadI32(&damaged[24])));
       } else {
         EXPECT_TRUE(decoded.empty());
       }

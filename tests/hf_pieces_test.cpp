@@ -9,6 +9,7 @@
 #include "hf/block_reader.h"
 #include "hf/block_writer.h"
 #include "hf_block.h"
+#include "hf_damage.h"
 #include "little_endian.h"
 
 namespace tavrel {
@@ -130,8 +131,7 @@ TEST(BlockReaderTest, PiecesUnpackAsTheWhole) {
   const Bytes data = Data(std::size_t{3} << 20, 0.8);
   Bytes block;
   ASSERT_EQ(HuffEncode(data, block), HfStatus::Ok);
-  Bytes truncated = block;
-  StoreI32(&truncated[hf::PayloadBitsOffset], LoadI32(&block[hf::PayloadBitsOffset]) - 3);
+  Bytes truncated = testing::WithoutLastPayloadByte(block);
   Bytes whole;
   ASSERT_EQ(HuffDecode(truncated, whole), HfStatus::Truncated);  // found in the last piece
   Bytes missingBranch = block;

@@ -48,7 +48,11 @@ TEST(PictureTest, BmpAndBmhShowTheSourcePixelsAndPalette) {
   BmpLayout rle8;
   rle8.Name = "RLE8";
   rle8.Rle8 = true;
-  for (const BmpLayout& layout : {topDown, rle8}) {
+  BmpLayout cutShort;
+  cutShort.Name = "palette of 16 entries counted as 256";
+  cutShort.PaletteEntries = 16;
+  cutShort.ColoursCounted = 256;
+  for (const BmpLayout& layout : {topDown, rle8, cutShort}) {
     SCOPED_TRACE(layout.Name);
     ShowsTheSourcePixelsAndPalette(layout);
   }
@@ -131,6 +135,25 @@ Bytes DamagedBmh() {
   return bmh;
 }
 
+// A BMP whose width field says `width`, and the BMH made from it: the BMH
+// conversion packs it whatever its width, a preview shows neither.
+Bytes OfWidth(std::int32_t width) {
+  Bytes file = MakeBmp8(4, 4, Gradient(4, 4));
+  StoreI32(file.data() + bmp::WidthField, width);
+  return file;
+}
+
+Bytes BmhOfWidth(std::int32_t width) {
+  const Bytes source = OfWidth(width);
+  BmpHeader header;
+  Bytes bmh;
+  if (ParseBmpHeader(source, source.size(), header) != BmpStatus::Ok ||
+      BmpToBmhBytes(source, header, bmh) != BmhStatus::Ok) {
+    return {};
+  }
+  return bmh;
+}
+
 class PictureRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 // A damaged file is refused in the words its conversion uses, naming the file.
@@ -149,7 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   text::Not256Colour},
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
                       RefusalCase{"rle8 claiming 400 million pixels", "x.bmp",
-                                  testing::Rle8Claiming(20000, 20000), text::TooLargeToShow}),
+                                  testing::Rle8Claiming(20000, 20000), text::TooLargeToShow},
+                      RefusalCase{"bmp 0 pixels wide", "x.bmp", OfWidth(0), text::BadImageSize},
+                      RefusalCase{"bmh of a bmp of negative width", "x.bmh", BmhOfWidth(-4),
+                                  text::BadImageSize}),
     [](const auto& param) {
       std::string name = param.param.Name;
       for (char& c : name) {

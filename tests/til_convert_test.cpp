@@ -23,6 +23,7 @@
 #include "folder_snapshot.h"
 #include "hf_block.h"
 #include "little_endian.h"
+#include "small_tmpfs.h"
 #include "status_print.h"
 #include "temp_dir.h"
 #include "til_format.h"
@@ -344,6 +345,13 @@ TEST_P(TilEncodeRefusalTest, WritesNothing) {
 // headers, it costs nothing.
 Bytes ClaimsBillionsOfPixels() { return testing::Rle8Claiming(65543, -28160); }
 
+// A folder whose first frame is not 48x96, for the fixed-frame variant.
+EncodeRefusal FixedFrameOf(const char* name, std::int32_t width, std::int32_t height) {
+  return {name,
+          [width, height](const TempDir& d) { d.Write("walk/00.bmp", Frame(width, height, {1})); },
+          true, "00.bmp", FixedSizeText};
+}
+
 Bytes TopDown(std::int32_t width, std::int32_t height) {
   Bytes bmp = Frame(width, height < 0 ? -height : height, {1, 2, 3});
   StoreI32(&bmp[22], height);
@@ -361,9 +369,11 @@ INSTANTIATE_TEST_SUITE_P(
                         d.Write("walk/00.bmp", {'B', 'M', 0, 0});
                       },
                       false, "00.bmp", "{dir}/walk/00.bmp" + std::string(NotBitmapText)},
-        EncodeRefusal{"FixedFrameOfAnotherSize",
-                      [](const TempDir& d) { d.Write("walk/00.bmp", Frame(32, 32, {1})); }, true,
-                      "00.bmp", FixedSizeText},
+        FixedFrameOf("FixedFrameOfAnotherSize", 32, 32),
+        FixedFrameOf("FixedFrameOneRowShort", 48, 95),
+        FixedFrameOf("FixedFrameOneColumnShort", 47, 96),
+        FixedFrameOf("FixedFrameOfTheWidthAlone", 48, 32),
+        FixedFrameOf("FixedFrameOfTheHeightAlone", 32, 96),
         EncodeRefusal{"FixedFrameGivenRightButFirstFrameNot",
                       [](const TempDir& d) {
                         d.Write("walk/00.bmp", Frame(32, 32, {1}));
@@ -406,7 +416,8 @@ INSTANTIATE_TEST_SUITE_P(
                         StoreI32(&bmp[18], 0);
                         d.Write("walk/00.bmp", bmp);
                       },
-                      false, "00.bmp", "{dir}/walk/00.bmp\nは幅と高さが正しくありません"},
+                      false, "00.bmp",
+                      "{dir}/walk/00.bmp\nは幅と高さが1から255のビットマップではありません"},
         EncodeRefusal{
             "FirstFrameOf24Bits",
             [](const TempDir& d) { d.Write("walk/00.bmp", testing::MakeBmpOfDepth(24, 4, 5)); },
@@ -594,6 +605,24 @@ TEST_F(TilConversionTest, KilledConversionLeavesTheFolderAsItWas) {
 #endif
 }
 
+// An ordinary TIL file of `count` empty frames, its data block packed: a few
+// bytes that describe frame files of any size. The block is made directly:
+// scanning that many frames would take long, and the result is known.
+Bytes EmptyFramesTil(std::int32_t width, std::int32_t height, std::size_t count) {
+  Bytes block(count * 6);
+  for (std::size_t i = 0; i < count; ++i) {
+    StoreU32(&block[4 * i], static_cast<std::uint32_t>(4 * count + 2 * i));
+    block[4 * count + 2 * i] = 0xFF;
+  }
+  Bytes til(til::DataOffset, 0);
+  StoreU32(&til[til::DataOffsetField], til::DataOffset);
+  StoreU32(&til[til::SignatureField], til::Signature);
+  StoreI32(&til[til::FrameWidthField], width);
+  StoreI32(&til[til::FrameHeightField], height);
+  EXPECT_EQ(HuffEncode(block, til), HfStatus::Ok);
+  return til;
+}
+
 // The frames a TIL file describes are known before any is drawn: when they
 // cannot all fit on the disk, nothing is written. A small packed file can
 // legally describe millions of empty frames of 255x255 pixels.
@@ -609,21 +638,8 @@ TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
                  << " frame files; a TIL file describing twice as many would take too long to "
                     "make";
   }
-  // The data block of that many empty frames, made directly: scanning them
-  // would take long, and the result is known.
-  const auto count = static_cast<std::size_t>(frames);
-  Bytes block(count * 6);
-  for (std::size_t i = 0; i < count; ++i) {
-    StoreU32(&block[4 * i], static_cast<std::uint32_t>(4 * count + 2 * i));
-    block[4 * count + 2 * i] = 0xFF;
-  }
-  Bytes til(til::DataOffset, 0);
-  StoreU32(&til[til::DataOffsetField], til::DataOffset);
-  StoreU32(&til[til::SignatureField], til::Signature);
-  StoreI32(&til[til::FrameWidthField], 255);
-  StoreI32(&til[til::FrameHeightField], 255);
-  ASSERT_EQ(HuffEncode(block, til), HfStatus::Ok);
-  ASSERT_LT(til.size(), block.size()) << "a small file";
+  const Bytes til = EmptyFramesTil(255, 255, static_cast<std::size_t>(frames));
+  ASSERT_LT(til.size(), frames * 6) << "a small file";
   dir.Write("walk.til", til);
   for (const bool existing : {false, true}) {
     if (existing) {
@@ -637,6 +653,40 @@ TEST_F(TilConversionTest, FramesTheDiskCannotHoldAreRefusedBeforeAnyIsWritten) {
     EXPECT_EQ(fresh.pumps, 0) << "refused before the first frame";
     EXPECT_EQ(testing::Snapshot(dir), before);
   }
+}
+
+// Frame files are written with rows padded to 4 bytes, and their space is
+// reckoned so: on a disk with room for the frames' unpadded rows but not for
+// their padded ones, nothing is written. A file system of its own keeps the
+// free space still while the test runs.
+TEST_F(TilConversionTest, FramesThatFitOnlyWithoutRowPaddingAreRefused) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a small tmpfs, which only Linux mounts";
+#else
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs";
+  dir.MakeFolder("disk");
+  const testing::SmallTmpfs disk(dir.Path("disk"));
+  if (!disk.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << disk.Error() << ")";
+  // Frames a pixel wide: a row of 1 byte, padded to 4.
+  constexpr std::int32_t Height = 255;
+  constexpr std::uint64_t Unpadded = 1078 + Height;
+  constexpr std::uint64_t Padded = 1078 + 4 * Height;
+  const std::optional<std::uint64_t> empty = FreeSpace(dir.Path("disk"));
+  ASSERT_TRUE(empty.has_value());
+  // Halfway between the two reckonings, leaving room for the TIL file itself.
+  const std::uint64_t frames = 2 * *empty / (Unpadded + Padded);
+  dir.Write("disk/walk.til", EmptyFramesTil(1, Height, static_cast<std::size_t>(frames)));
+  const std::optional<std::uint64_t> free = FreeSpace(dir.Path("disk"));
+  ASSERT_TRUE(free.has_value());
+  ASSERT_LE(frames * Unpadded, *free);
+  ASSERT_GT(frames * Padded, *free);
+
+  const auto before = testing::Snapshot(dir);
+  EXPECT_EQ(TilToFrames(dir.Path("disk/walk.til"), ui), Outcome::Refused);
+  EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("disk/walk") + "\nを書き込めません"});
+  EXPECT_EQ(ui.pumps, 0) << "refused before the first frame";
+  EXPECT_EQ(testing::Snapshot(dir), before);
+#endif
 }
 
 // Real sprite folders through every form and back, each output read back and

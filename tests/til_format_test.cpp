@@ -440,13 +440,28 @@ TEST(TilReadTest, FirstIndexEntryBelowFourIsRefused) {
     StoreI32(block.data(), first);
     TilContents contents;
     EXPECT_EQ(ReadTil(OrdinaryRaw(4, 5, block), contents), TilStatus::NoFrames) << first;
-    // An ordinary file whose first word was damaged reads as the fixed-frame variant.
-    Bytes damaged = OrdinaryRaw(4, 5, {0x04, 0, 0, 0, 0xFF, 0x00});
-    StoreI32(damaged.data(), first);
-    EXPECT_EQ(ReadTil(damaged, contents), TilStatus::NoFrames) << first;
   }
   TilContents contents;
   EXPECT_EQ(ReadTil(Bytes(64, 0), contents), TilStatus::NoFrames);
+}
+
+// The signature tells the ordinary variant; the first word need only pass
+// the TIL test, which a negative one always does.
+TEST(TilReadTest, OrdinaryFileReadsWhateverItsFirstWordWithinItsSize) {
+  const std::vector<Bytes> frames = WorkedExampleFrames();
+  for (const bool compress : {false, true}) {
+    Bytes file = Write(frames, 4, 5, compress, false);
+    const auto size = static_cast<std::int32_t>(file.size());
+    for (const std::int32_t first : {0, -1, 32, size}) {
+      SCOPED_TRACE(::testing::Message() << "compress " << compress << ", first word " << first);
+      StoreI32(&file[til::DataOffsetField], first);
+      TilContents contents;
+      ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
+      EXPECT_FALSE(contents.FixedFrame);
+      EXPECT_EQ(contents.Packed, compress);
+      EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
+    }
+  }
 }
 
 // A packed fixed-frame block whose raw size is 29801 carries the ordinary
@@ -478,6 +493,12 @@ Bytes WithGeometry(std::int32_t width, std::int32_t height) {
   return OrdinaryRaw(width, height, {0x04, 0, 0, 0, 0xFF, 0x00});
 }
 
+Bytes OrdinaryFirstWordBeyondTheEnd() {
+  Bytes file = WithGeometry(4, 5);
+  StoreI32(&file[til::DataOffsetField], static_cast<std::int32_t>(file.size() + 1));
+  return file;
+}
+
 Bytes PackedGarbage() {
   Bytes block(64, 0);
   StoreU32(block.data(), 64);
@@ -496,6 +517,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"ThreeBytes", {0x04, 0, 0}, TilStatus::NotTil},
         RefusalCase{"FirstWordBeyondTheEnd", {0x07, 0, 0, 0, 0xFF, 0x00}, TilStatus::NotTil},
+        RefusalCase{"OrdinaryFirstWordBeyondTheEnd", OrdinaryFirstWordBeyondTheEnd(),
+                    TilStatus::NotTil},
         RefusalCase{"OrdinaryWithoutDataBlock", OrdinaryRaw(4, 5, {}), TilStatus::NotTil},
         RefusalCase{"OrdinaryDataBlockOfThreeBytes", OrdinaryRaw(4, 5, {1, 0, 0}),
                     TilStatus::NotTil},

@@ -1,6 +1,7 @@
 #include "bmp.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -49,17 +50,23 @@ std::size_t PixelCount(const BmpHeader& header) {
   return static_cast<std::size_t>(header.Width) * static_cast<std::size_t>(header.Height);
 }
 
-// Uncompressed rows are padded to 4 bytes. This system's own frame files used
-// to hold rows of exactly the width, and said so in their image size; such a
-// file is read at that stride, whatever bytes may follow its pixels.
+// This system's frame files once held rows of exactly the width, and said so
+// in both size fields; whatever follows their pixels is not a row's padding.
+bool IsOlderFrameFile(const BmpHeader& header) {
+  const std::uint64_t pixels = PixelCount(header);
+  return header.ImageSize == pixels && header.FileSize == bmp::DataOffset + pixels;
+}
+
+// Uncompressed rows are padded to 4 bytes, as every standard reader takes
+// them; the last row needs only its pixels. Older frame files, and files too
+// short for padded rows that hold unpadded ones, are read at the width.
 std::size_t UncompressedStride(const BmpHeader& header, std::size_t available) {
   const auto width = static_cast<std::size_t>(header.Width);
   const std::size_t padded = bmp::RowStride(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
-  if (padded == width) return padded;
-  if (header.ImageSize == width * rows) return width;
-  if (header.ImageSize == padded * rows) return padded;
-  if (available < padded * rows && available >= width * rows) return width;
+  if (IsOlderFrameFile(header)) return width;
+  const bool paddedFits = padded * (rows - 1) + width <= available;
+  if (!paddedFits && width * rows <= available) return width;
   return padded;
 }
 
@@ -148,6 +155,20 @@ BmpStatus JudgePixels(ByteView data, const BmpHeader& header) {
   return UncompressedPixelsPresent(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
 }
 
+// No 8-bit pixel reaches past entry 255, so a longer palette is read as its
+// first 256 entries; 0 colours used means all 256. A palette that the pixels
+// cut short is read as far as it goes, as most readers do; 0 when not one
+// entry lies before the pixels.
+std::uint32_t StoredPaletteEntries(ByteView head, const BmpHeader& header) {
+  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
+  const std::uint64_t counted =
+      coloursUsed == 0 || coloursUsed > bmp::PaletteEntries ? bmp::PaletteEntries : coloursUsed;
+  const std::uint64_t start = header.PaletteOffset();
+  const std::uint64_t room =
+      header.PixelOffset > start ? (header.PixelOffset - start) / bmp::PaletteEntrySize : 0;
+  return static_cast<std::uint32_t>(std::min(counted, room));
+}
+
 }  // namespace
 
 BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {
@@ -165,55 +186,50 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   header.Width = LoadI32(head.data() + bmp::WidthField);
   const std::int32_t height = LoadI32(head.data() + bmp::HeightField);
   // A negative height means rows stored top-down; its magnitude is the height.
-  if (header.Width < 1 || height == 0 || height == std::numeric_limits<std::int32_t>::min()) {
-    return BmpStatus::BadSize;
-  }
   header.TopDown = height < 0;
-  header.Height = header.TopDown ? -height : height;
-  if (PixelCount(header) > Int32Max ||
-      bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
-    return BmpStatus::BadSize;
-  }
+  header.Height = height == std::numeric_limits<std::int32_t>::min() ? 0 : std::abs(height);
   header.ImageSize = LoadU32(head.data() + bmp::ImageSizeField);
   header.FileSize = LoadU32(head.data() + bmp::FileSizeField);
   header.PixelOffset = LoadU32(head.data() + bmp::PixelOffsetField);
 
-  // No 8-bit pixel reaches past entry 255, so a longer palette is read as its
-  // first 256 entries; 0 means all 256.
-  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
-  header.PaletteEntries = coloursUsed == 0 || coloursUsed > bmp::PaletteEntries
-                              ? static_cast<std::uint32_t>(bmp::PaletteEntries)
-                              : coloursUsed;
+  header.PaletteEntries = StoredPaletteEntries(head, header);
+  if (header.PaletteEntries == 0) return BmpStatus::BadPalette;
   const std::uint64_t paletteEnd = std::uint64_t{header.PaletteOffset()} +
                                    std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
-  if (paletteEnd > fileSize || paletteEnd > header.PixelOffset) return BmpStatus::BadPalette;
+  if (paletteEnd > fileSize) return BmpStatus::BadPalette;
   if (header.PixelOffset > fileSize) return BmpStatus::PixelsMissing;
+  return BmpStatus::Ok;
+}
+
+BmpStatus JudgeBmpSize(const BmpHeader& header) {
+  if (header.Width < 1 || header.Height < 1 || PixelCount(header) > Int32Max ||
+      bmp::RowStride(header.Width) * static_cast<std::size_t>(header.Height) > Int32Max) {
+    return BmpStatus::BadSize;
+  }
   return BmpStatus::Ok;
 }
 
 BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image = BmpImage{};
-  if (const BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
-      status != BmpStatus::Ok) {
-    return status;
-  }
+  BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
+  if (status == BmpStatus::Ok) status = JudgeBmpSize(image.Header);
+  if (status != BmpStatus::Ok) return status;
   const BmpHeader& header = image.Header;
   std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
               header.PaletteEntries * bmp::PaletteEntrySize, image.Palette.begin());
   image.Pixels.assign(PixelCount(header), 0);
   const ByteView data = file.subspan(header.PixelOffset);
-  const BmpStatus status = header.Compression == bmp::Rle8
-                               ? DecodeRle8(data, header, image.Pixels)
-                               : DecodeUncompressed(data, header, image.Pixels);
+  status = header.Compression == bmp::Rle8 ? DecodeRle8(data, header, image.Pixels)
+                                           : DecodeUncompressed(data, header, image.Pixels);
   if (status != BmpStatus::Ok) image.Pixels.clear();
   return status;
 }
 
 BmpStatus JudgeBmp(ByteView file) {
   BmpHeader header;
-  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header); status != BmpStatus::Ok) {
-    return status;
-  }
+  BmpStatus status = ParseBmpHeader(file, file.size(), header);
+  if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
+  if (status != BmpStatus::Ok) return status;
   return JudgePixels(file.subspan(header.PixelOffset), header);
 }
 

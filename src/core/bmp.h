@@ -70,23 +70,27 @@ enum class BmpStatus {
   NotBmp,         // no "BM", or too short for the file and information headers
   NotIndexed8,    // not 8 bits per pixel, an information header under 40 bytes
                   // (OS/2 1.x), or a compression other than none and RLE8
-  BadSize,        // a width below 1, a height of 0, or more pixels than 32 bits count
-  BadPalette,     // the palette runs into the pixels or past the end of the file
+  BadSize,        // a width below 1, a height of 0, or more pixels than 32 bits count;
+                  // judged only where pixels are drawn (JudgeBmpSize)
+  BadPalette,     // no room for a palette entry before the pixels, or the palette runs
+                  // past the end of the file
   PixelsMissing,  // the pixels start past the end, end before the last row, or an
                   // RLE8 absolute run is cut short
 };
 
 // What the headers say, checked against each other and the file's size.
 struct BmpHeader {
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;  // always positive; TopDown tells the row order
+  std::int32_t Width = 0;   // as stored
+  std::int32_t Height = 0;  // the rows, never negative (TopDown tells their order); 0 also
+                            // for a height field of -2^31, whose rows no int32 counts
   bool TopDown = false;
   std::uint32_t InfoSize = 0;
   std::uint32_t Compression = bmp::Uncompressed;
   std::uint32_t ImageSize = 0;
   std::uint32_t FileSize = 0;  // the file header's own field
   std::uint32_t PixelOffset = 0;
-  std::uint32_t PaletteEntries = 0;  // as the file stores them, 1 to 256
+  std::uint32_t PaletteEntries = 0;  // as the file stores them, 1 to 256: those the
+                                     // headers count, as far as they lie before the pixels
 
   std::size_t PaletteOffset() const { return bmp::FileHeaderSize + InfoSize; }
 };
@@ -96,8 +100,13 @@ inline constexpr std::size_t BmpHeaderBytes = bmp::HeadersSize;
 
 // Checks the headers at the start of `head` (at least BmpHeaderBytes of the
 // file, or the whole file when shorter) for a file of `fileSize` bytes, so that
-// a file can be refused before it is read whole.
+// a file can be refused before it is read whole. Width and height are not
+// judged: the BMH conversion carries the pixels' bytes, whatever they make.
 BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header);
+
+// Whether the pixels of headers that ParseBmpHeader accepted can be drawn:
+// BadSize or Ok.
+BmpStatus JudgeBmpSize(const BmpHeader& header);
 
 // An 8-bit image as the conversions work on it.
 struct BmpImage {
@@ -106,8 +115,8 @@ struct BmpImage {
   Bytes Pixels;            // Width x Height bytes, rows of exactly Width bytes, bottom row first
 };
 
-// Reads a whole 8-bit BMP file: its palette, and its pixels decoded and put in
-// bottom-up order. Skipped RLE8 pixels become 0.
+// Reads a whole 8-bit BMP file, its size judged too: its palette, and its
+// pixels decoded and put in bottom-up order. Skipped RLE8 pixels become 0.
 BmpStatus ReadBmp(ByteView file, BmpImage& image);
 
 // What ReadBmp says of `file`, found without decoding it: nothing is

@@ -22,7 +22,7 @@ enum class HfStatus {
   TooLarge,        // a size or bit count would not fit the header's signed 32-bit fields
   Truncated,       // the block, its code section or its payload ends early
   BadHeader,       // negative or inconsistent header fields
-  BadCodeLengths,  // the code lengths need more nodes than any code tree has
+  BadCodeLengths,  // the code lengths need more nodes than the reader's table of 512 holds
   MissingBranch,   // the payload takes a branch the code tree does not have
 };
 

@@ -30,9 +30,9 @@ std::string Refusal(const std::string& path, std::string_view message) {
 // Reads a BMP whose size a preview can hold; the message otherwise.
 std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, BmpImage& image) {
   BmpHeader header;
-  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header); status != BmpStatus::Ok) {
-    return MessageFor(status, whenNotBmp);
-  }
+  BmpStatus status = ParseBmpHeader(file, file.size(), header);
+  if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
+  if (status != BmpStatus::Ok) return MessageFor(status, whenNotBmp);
   if (std::uint64_t(header.Width) * std::uint64_t(header.Height) > MaxPicturePixels) {
     return text::TooLargeToShow;
   }

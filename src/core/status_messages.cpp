@@ -87,7 +87,8 @@ std::string_view Explain(BmpStatus status) {
     case BmpStatus::BadSize:
       return "a width below 1, a height of 0, or more pixels than 32 bits count";
     case BmpStatus::BadPalette:
-      return "the palette runs into the pixels or past the end of the file";
+      return "no room for a palette entry before the pixels, or the palette runs past the end "
+             "of the file";
     case BmpStatus::PixelsMissing:
       return "the pixels start past the end, end before the last row, or an RLE8 run is cut short";
   }
@@ -107,7 +108,7 @@ std::string_view Explain(HfStatus status) {
     case HfStatus::BadHeader:
       return "negative or inconsistent header fields";
     case HfStatus::BadCodeLengths:
-      return "code lengths that need more nodes than any code tree has";
+      return "code lengths that need more than the 512 nodes of a code tree";
     case HfStatus::MissingBranch:
       return "the payload takes a branch the code tree does not have";
   }

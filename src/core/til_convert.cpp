@@ -313,9 +313,9 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   }
   if (fixed) {
     BmpHeader header;
-    if (const BmpStatus status = ParseBmpHeader(head, size, header); status != BmpStatus::Ok) {
-      return Refuse(ui, path, MessageFor(status, text::NotBitmap));
-    }
+    BmpStatus status = ParseBmpHeader(head, size, header);
+    if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
+    if (status != BmpStatus::Ok) return Refuse(ui, path, MessageFor(status, text::NotBitmap));
     if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {
       return RefuseTil(ui, path, TilStatus::FixedFrameSize);
     }

@@ -264,22 +264,27 @@ TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::in
   return assembler.Finish(compress, fixed, palette, file);
 }
 
+bool IsFixedFrameTil(ByteView file) {
+  if (file.size() < til::SignatureField + 4) return true;
+  const std::uint32_t second = LoadU32(file.data() + til::SignatureField);
+  if (second != til::Signature) return true;
+  // A packed fixed-frame file whose raw block is 29801 bytes long has the
+  // signature as its HF block's DataSize. The block's own header tells it
+  // apart: its length is the file's, its magic follows, and DataSize comes
+  // again where an ordinary file keeps its Packed flag, 0 or 1.
+  return file.size() >= hf::HeaderSize && LoadU32(file.data()) == file.size() &&
+         LoadU32(file.data() + hf::MagicOffset) == hf::Magic &&
+         LoadU32(file.data() + hf::DataSizeCopyOffset) == second;
+}
+
 TilStatus ReadTil(ByteView file, TilContents& out) {
   out = TilContents{};
   if (file.size() > Int32Max) return TilStatus::TooLarge;
   // A fixed-frame file can be as short as 6 bytes, so only the first word is
   // sure to be there; a missing second word cannot be the signature.
   if (file.size() < 4) return TilStatus::NotTil;
-  const std::int32_t firstWord = LoadI32(file.data());
-  if (static_cast<std::int64_t>(file.size()) < firstWord) return TilStatus::NotTil;
-  // The signature alone would take a packed fixed-frame file whose raw block
-  // is 29801 bytes long for an ordinary one, since that size is the HF block's
-  // second word. Such a block cannot be 1056 bytes long (each byte takes at
-  // least a bit), and in a raw block of 48x96 frames that starts with 1056
-  // the second entry stays below 6000, so the data offset settles it.
-  out.FixedFrame = file.size() < til::SignatureField + 4 ||
-                   LoadU32(file.data() + til::SignatureField) != til::Signature ||
-                   firstWord != static_cast<std::int32_t>(til::DataOffset);
+  if (static_cast<std::int64_t>(file.size()) < LoadI32(file.data())) return TilStatus::NotTil;
+  out.FixedFrame = IsFixedFrameTil(file);
 
   std::size_t dataOffset = 0;
   if (out.FixedFrame) {

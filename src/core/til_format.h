@@ -151,6 +151,10 @@ struct TilContents {
   std::uint32_t SoundFrames = 0;
 };
 
+// Whether a file that passed the TIL test (its size at least its first word)
+// is the fixed-frame variant, which has no signature as its second word.
+bool IsFixedFrameTil(ByteView file);
+
 // Tells the variant and the packing, unpacks the data block and checks every
 // index entry, record and span against the data block and the frame size, so
 // that every frame can then be drawn. On failure `out` holds what was read

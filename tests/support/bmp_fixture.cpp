@@ -130,7 +130,9 @@ Bytes MakeBmp8(std::int32_t width, std::int32_t height,
                static_cast<std::uint32_t>(dataOffset), layout.InfoSize, width,
                layout.TopDown ? -height : height, 8, layout.Rle8 ? bmp::Rle8 : bmp::Uncompressed,
                layout.ImageSizeZero ? 0 : static_cast<std::uint32_t>(pixels.size()));
-  const std::uint32_t coloursUsed = layout.ColoursUsedZero ? 0 : layout.PaletteEntries;
+  const std::uint32_t coloursUsed = layout.ColoursUsedZero  ? 0
+                                    : layout.ColoursCounted ? layout.ColoursCounted
+                                                            : layout.PaletteEntries;
   StoreU32(bmp.data() + bmp::ColoursUsedField, coloursUsed);
   StoreU32(bmp.data() + bmp::ColoursImportantField, coloursUsed);
   for (std::size_t i = 0; i < layout.PaletteEntries; ++i) {

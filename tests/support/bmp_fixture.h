@@ -16,6 +16,8 @@ struct BmpLayout {
   std::uint32_t InfoSize = 40;         // 108 and 124 are the V4 and V5 headers
   std::uint32_t PaletteEntries = 256;  // entries stored
   bool ColoursUsedZero = false;        // colours used 0, meaning 256
+  std::uint32_t ColoursCounted = 0;    // when not 0, colours used says this many whatever is
+                                       // stored, as with a palette the pixels cut short
   std::uint32_t Gap = 0;               // unused bytes between palette and pixels
   bool TopDown = false;
   bool Rle8 = false;

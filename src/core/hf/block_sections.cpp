@@ -32,16 +32,19 @@ HfStatus ReadSizes(ByteView head, Sizes& sizes) {
   if (header->DataSize < 0 || header->PayloadBits < 0 || header->BlockSize < 0) {
     return HfStatus::BadHeader;
   }
-  // Every byte takes at least one bit, so a larger count cannot be in the payload.
-  if (header->DataSize > header->PayloadBits) return HfStatus::BadHeader;
-
+  // The payload is its bytes: every bit of them is read as the codes need,
+  // fill bits of the last one included. A byte of data takes at least a bit,
+  // so a larger count cannot be in them.
   const std::int64_t payloadBytes = SectionBytes(header->PayloadBits);
+  const std::int64_t payloadBits = payloadBytes * 8;
+  if (header->DataSize > payloadBits) return HfStatus::BadHeader;
+
   const std::int64_t codeBytes =
       std::int64_t{header->BlockSize} - payloadBytes - static_cast<std::int64_t>(TablesEnd);
   if (codeBytes < 0) return HfStatus::BadHeader;
   sizes = {header->DataSize, static_cast<std::uint64_t>(header->BlockSize),
            static_cast<std::size_t>(codeBytes), static_cast<std::size_t>(payloadBytes),
-           static_cast<std::uint64_t>(header->PayloadBits)};
+           static_cast<std::uint64_t>(payloadBits)};
   return HfStatus::Ok;
 }
 

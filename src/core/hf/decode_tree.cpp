@@ -48,7 +48,7 @@ class TreeBuilder {
   HfStatus Step(int& node, unsigned bit) {
     std::int16_t& child = tree_.Child[node][bit];
     if (child == DecodeTree::NoChild) {
-      if (tree_.Nodes >= static_cast<int>(MaxNodes)) return HfStatus::BadCodeLengths;
+      if (tree_.Nodes >= static_cast<int>(NodeTableSize)) return HfStatus::BadCodeLengths;
       child = static_cast<std::int16_t>(tree_.Nodes++);
     }
     node = child;

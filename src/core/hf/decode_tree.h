@@ -13,9 +13,9 @@ namespace tavrel::hf {
 // decoding stops at the first leaf on its way, as the block's reader always did.
 struct DecodeTree {
   static constexpr std::int16_t NoChild = 0;  // the root is nobody's child
-  std::array<std::array<std::int16_t, 2>, MaxNodes> Child{};
-  std::array<std::uint8_t, MaxNodes> Symbol{};
-  std::array<bool, MaxNodes> Leaf{};
+  std::array<std::array<std::int16_t, 2>, NodeTableSize> Child{};
+  std::array<std::uint8_t, NodeTableSize> Symbol{};
+  std::array<bool, NodeTableSize> Leaf{};
   int Nodes = 1;  // made so far, numbered in the order they were made
 };
 

@@ -12,7 +12,9 @@ inline constexpr std::uint32_t Magic = 17992;  // "HF\0\0"
 inline constexpr std::size_t HeaderSize = 32;
 inline constexpr std::size_t LengthTableSize = 256;
 inline constexpr std::size_t TablesEnd = HeaderSize + LengthTableSize;  // 288
-inline constexpr std::size_t MaxNodes = 511;                            // 2 * 256 - 1
+// The reader's node table: the root, node 0, and 511 more. The writer's
+// codes take 2 * 256 - 1 at most; other code lengths may take them all.
+inline constexpr std::size_t NodeTableSize = 512;
 
 inline constexpr std::size_t BlockSizeOffset = 0;
 inline constexpr std::size_t DataSizeOffset = 4;
