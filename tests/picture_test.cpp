@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
                       RefusalCase{"rle8 claiming 400 million pixels", "x.bmp",
                                   testing::Rle8Claiming(20000, 20000), text::TooLargeToShow},
+                      RefusalCase{"a kilobyte of rle8 claiming 2 megapixels", "x.bmp",
+                                  testing::Rle8Claiming(2048, 1024), text::TooLargeToShow},
                       RefusalCase{"bmp 0 pixels wide", "x.bmp", OfWidth(0), text::BadImageSize},
                       RefusalCase{"bmh of a bmp of negative width", "x.bmh", BmhOfWidth(-4),
                                   text::BadImageSize}),
@@ -183,6 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A megapixel is shown whatever its file's size; beyond it a small file is
+// not trusted with much memory (see the refusal above).
+TEST(PictureTest, ASparseRle8FileOfAMegapixelIsShown) {
+  Picture picture;
+  ASSERT_EQ(DecodePicture("x.bmp", testing::Rle8Claiming(1024, 1024), picture), "");
+  EXPECT_EQ(picture.Width(), 1024);
+  EXPECT_EQ(picture.Frame(0).size(), std::size_t{1024} * 1024);
+}
 
 TEST(PictureTest, LoadGivesFactsBesideTheRefusalOrPicture) {
   TempDir dir;

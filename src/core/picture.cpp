@@ -21,6 +21,16 @@ constexpr std::size_t MaxPictureFileSize = Int32Max + bmp::FileHeaderSize;
 // as indexes and painted as four bytes a pixel, so beyond this (16384 x 8192)
 // it is not shown.
 constexpr std::uint64_t MaxPicturePixels = std::uint64_t{1} << 27;
+// Nor may a small file cost much memory: beyond a megapixel, a picture is
+// shown only where its file holds a byte for every so many pixels. Runs and
+// skips rarely pack more sparsely than this; an uncompressed file never does.
+constexpr std::uint64_t AlwaysShownPixels = std::uint64_t{1} << 20;
+constexpr std::uint64_t MaxPixelsPerFileByte = 1024;
+
+bool Showable(std::uint64_t pixels, std::size_t fileSize) {
+  return pixels <= MaxPicturePixels &&
+         (pixels <= AlwaysShownPixels || pixels <= MaxPixelsPerFileByte * fileSize);
+}
 
 std::string Refusal(const std::string& path, std::string_view message) {
   return message.empty() ? std::string() : text::AboutFile(path, message);
@@ -33,7 +43,7 @@ std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, Bmp
   BmpStatus status = ParseBmpHeader(file, file.size(), header);
   if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
   if (status != BmpStatus::Ok) return MessageFor(status, whenNotBmp);
-  if (std::uint64_t(header.Width) * std::uint64_t(header.Height) > MaxPicturePixels) {
+  if (!Showable(std::uint64_t(header.Width) * std::uint64_t(header.Height), file.size())) {
     return text::TooLargeToShow;
   }
   return MessageFor(ReadBmp(file, image), whenNotBmp);
