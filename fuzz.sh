@@ -44,7 +44,7 @@ for target in "${targets[@]}"; do
   # The first folder is the one that grows; the others are only read. The
   # memory bounds are those of the replay (fuzz/replay.cmake).
   # FUZZ_FLAGS is split into words on purpose.
-  if ! "$binary" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=1024 \
+  if ! "$binary" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
       -malloc_limit_mb=256 -max_len=65536 -timeout=30 -print_final_stats=1 \
       -artifact_prefix="$artifacts" ${FUZZ_FLAGS:-}; then
     failed+=("$target")

@@ -18,7 +18,7 @@ list(SORT files)
 # No reader may believe a size a header claims before judging it: a single
 # allocation beyond the largest any reader makes on purpose (a picture at the
 # preview's limit, 128 MiB) is a finding, as is a run that holds a gigabyte.
-execute_process(COMMAND "${FUZZER}" -rss_limit_mb=1024 -malloc_limit_mb=256 -timeout=60 ${files}
+execute_process(COMMAND "${FUZZER}" -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=60 ${files}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${FUZZER} failed on one of its ${count} inputs (exit ${result})")

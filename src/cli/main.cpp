@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -7,9 +8,10 @@
 #include "cli_options.h"
 #include "platform.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace tavrel::cli;
-  PrepareStandardStreams();
   std::string error;
   const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
@@ -22,4 +24,19 @@ int main(int argc, char** argv) {
   }
   if (line->Info) return RunInfo(*line->Info, stdout, stderr);
   return RunConversions(*line);
+}
+
+}  // namespace
+
+// A conversion's failures are the batch's to report; what escapes outside
+// one (memory for the paths themselves) ends the run with a line, not an abort.
+int main(int argc, char** argv) {
+  using namespace tavrel::cli;
+  PrepareStandardStreams();
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    WriteText(stderr, std::string("tavrel-cli: ") + failure.what() + "\n");
+    return ExitFailed;
+  }
 }

@@ -139,9 +139,6 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
   for (std::size_t i = 0; i < paths.size(); ++i) {
     if (stopped()) return result;
     progress.PathsDone = i;
-    // One look at a path tells whether it is a folder, and for a file that
-    // stands for itself whether it is there and how much it adds to the
-    // progress: small files spend more on looks than on converting.
     // A Windows name with an unpaired surrogate has no UTF-8 spelling: looked
     // for, it would be missing under a name that is not its own.
     if (NativeStyle == PathStyle::Windows && !IsUtf8(paths[i])) {
@@ -149,7 +146,10 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
       ++result.Refused;
       continue;
     }
-    // "walk/" is the folder walk, whichever front end it came through.
+    // "walk/" is the folder walk, whichever front end it came through. One
+    // look at a path tells whether it is a folder, and for a file that stands
+    // for itself whether it is there and how much it adds to the progress:
+    // small files spend more on looks than on converting.
     const std::string path = WithoutTrailingSeparators(paths[i]);
     const PathLook look = LookAt(path);
     const Normalised entry = Normalise(path, look, ui);
