@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "files.h"
+#include "bytes.h"
 
 namespace tavrel {
 

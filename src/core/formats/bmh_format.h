@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "bmp.h"
-#include "files.h"
+#include "bytes.h"
 #include "hf_block.h"
 
 namespace tavrel {

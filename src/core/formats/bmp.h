@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "files.h"
+#include "bytes.h"
 #include "little_endian.h"
 
 // The 8-bit BMP. This system writes one layout, the canonical one: a 14-byte

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "files.h"
+#include "bytes.h"
 #include "hf/layout.h"
 
 namespace tavrel {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bmp.h"
-#include "files.h"
+#include "bytes.h"
 #include "til_palette.h"
 
 namespace tavrel {

@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "bytes.h"
 #include "read_handle.h"
 
 namespace tavrel {
-
-using Bytes = std::vector<std::uint8_t>;
-using ByteView = std::span<const std::uint8_t>;
 
 enum class FileStatus {
   Ok,

@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "files.h"
+#include "bytes.h"
 #include "hf/block_sections.h"
 #include "hf/decode_tables.h"
 #include "hf/decode_tree.h"

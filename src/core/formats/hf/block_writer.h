@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "files.h"
+#include "bytes.h"
 #include "hf/bit_writer.h"
 #include "hf/code_tree.h"
 #include "hf/histogram.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files.h"
+#include "bytes.h"
 #include "hf/code_tree.h"
 
 namespace tavrel::hf {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "files.h"
+#include "bytes.h"
 #include "hf/bit_writer.h"
 #include "hf/code_tables.h"
 #include "hf/code_tree.h"
