@@ -42,6 +42,10 @@ inline constexpr std::string_view Reload = "読み直す";
 inline constexpr std::string_view PngFilterName = "PNG画像";
 inline constexpr std::string_view PngPatterns = "*.png";
 
+// A folder the batch passes over for want of its first frame file, behind its path and a line
+// break.
+inline constexpr std::string_view NoFirstFrame = "には00.bmpがありません";
+
 // What a failure without a description of its own is shown as.
 inline constexpr std::string_view UnknownFailure = "予期しないエラーが発生しました";
 

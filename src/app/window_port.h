@@ -6,6 +6,7 @@
 
 #include "options.h"
 #include "ui.h"
+#include "window_layout.h"
 
 namespace tavrel::app {
 
@@ -27,10 +28,21 @@ class WindowPort {
   // whatever the main window's batches do.
   virtual void OpenPreview(const std::string& path) = 0;
 
+  // Raises the window above the others and gives it the input, as far as the
+  // platform lets a program do that; else draws the person's eye to it.
+  virtual void BringToFront() = 0;
+
   // Lets pending events run once.
   virtual void PumpEvents() = 0;
   // Has WindowSession::RunPendingBatches called soon from the event loop.
   virtual void PostBatch() = 0;
+
+  // The window's outer size, frame included, and the work areas of all
+  // screens, the primary one first, in the toolkit's screen coordinates.
+  virtual layout::Size OuterSize() = 0;
+  virtual std::vector<layout::Rect> WorkAreas() = 0;
+  // Moves the window's outer top left corner there.
+  virtual void MoveWindow(layout::Point topLeft) = 0;
 
   virtual ConvertOptions ReadControls() = 0;
   virtual void EnableOptionBoxes(bool enabled) = 0;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <string_view>
@@ -27,7 +28,6 @@ namespace tavrel::qt {
 namespace {
 
 namespace caption = app::caption;
-namespace layout = app::layout;
 
 constexpr QRect ToQRect(const layout::Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
@@ -71,12 +71,16 @@ TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
       session_(*this, std::move(runBatch)),
       previews_(dialogs) {
   setObjectName("Form1");
+  // A frame that offers neither resizing nor maximising: the controls stand
+  // where they were drawn, so any other size only shows empty space.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(caption::Window));
   setFont(WindowFont());
   CreateControls();
   CreateMenu();
-  resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-  move(layout::WindowPosition.X, layout::WindowPosition.Y);
+  setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
   FormCreate();
 }
 
@@ -136,11 +140,7 @@ void TForm1::FormCreate() {
   session_.Start();
 }
 
-void TForm1::WmDropFiles(const QList<QUrl>& urls) {
-  raise();
-  activateWindow();
-  session_.FilesDropped(LocalPaths(urls));
-}
+void TForm1::WmDropFiles(const QList<QUrl>& urls) { session_.FilesDropped(LocalPaths(urls)); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (OffersLocalFiles(event->mimeData())) AcceptAsCopy(event);
@@ -183,12 +183,45 @@ std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
 
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }
 
+void TForm1::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
 void TForm1::PostBatch() {
   QMetaObject::invokeMethod(
       this, [this] { session_.RunPendingBatches(); }, Qt::QueuedConnection);
 }
+
+// Until the window manager has framed the window its frame is unknown: the
+// frame the designed outer size allows for stands in for it.
+layout::Size TForm1::OuterSize() {
+  QSize outer = frameGeometry().size();
+  if (outer == size()) {
+    outer += QSize(
+        layout::OuterSize.Width - layout::ClientSize.Width,
+        layout::OuterSize.Height - layout::ClientSize.Height - menuBar()->sizeHint().height());
+  }
+  return {outer.width(), outer.height()};
+}
+
+std::vector<layout::Rect> TForm1::WorkAreas() {
+  std::vector<layout::Rect> areas;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  QList<QScreen*> screens = QGuiApplication::screens();
+  screens.removeAll(primary);
+  if (primary != nullptr) screens.prepend(primary);
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  return areas;
+}
+
+void TForm1::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y); }
 
 ConvertOptions TForm1::ReadControls() {
   ConvertOptions options;

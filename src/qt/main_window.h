@@ -20,6 +20,7 @@ class QUrl;
 namespace tavrel::qt {
 
 using app::BatchRunner;
+namespace layout = app::layout;
 
 // The main window, drawn with Qt: the options of a conversion, a drop target,
 // File > Open, and File > Preview, which opens preview windows of their own.
@@ -51,8 +52,12 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
   void OpenPreview(const std::string& path) override;
+  void BringToFront() override;
   void PumpEvents() override;
   void PostBatch() override;
+  layout::Size OuterSize() override;
+  std::vector<layout::Rect> WorkAreas() override;
+  void MoveWindow(layout::Point topLeft) override;
   ConvertOptions ReadControls() override;
   void EnableOptionBoxes(bool enabled) override;
   void CloseWindow() override;

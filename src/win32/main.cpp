@@ -12,14 +12,12 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "preview_windows.h"
+#include "start.h"
 
 namespace {
 
-constexpr tavrel::win32::BoxButton OkButton[] = {{IDOK, tavrel::app::caption::Ok}};
-
 void ShowStartFailure(const char* text) {
-  tavrel::win32::ShowBox(nullptr, {tavrel::app::caption::ApplicationTitle, text,
-                                   tavrel::win32::BoxIcon::Error, OkButton, IDOK, IDOK});
+  tavrel::win32::ShowBox(nullptr, tavrel::app::ErrorBox, text);
 }
 
 int RunMessageLoop(tavrel::win32::TForm1& form) {
@@ -30,7 +28,6 @@ int RunMessageLoop(tavrel::win32::TForm1& form) {
 
 // "--preview FILE...": the preview windows alone, until the last one closes.
 int RunPreviews(tavrel::win32::PreviewWindows& previews, const std::vector<std::string>& files) {
-  if (files.empty()) return 1;
   for (const std::string& file : files) previews.Open(file);
   previews.EndWithLastWindow();
   MSG message;
@@ -48,10 +45,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   try {
-    tavrel::win32::PreviewWindows previews;
-    if (const auto files = tavrel::win32::PreviewArguments(GetCommandLineW())) {
-      return RunPreviews(previews, *files);
+    const tavrel::app::StartRequest start =
+        tavrel::app::ReadStartArguments(tavrel::win32::ProgramArguments(GetCommandLineW()));
+    if (start.Kind == tavrel::app::StartKind::Usage) {
+      tavrel::win32::TellStarter(std::string(tavrel::app::PreviewUsage));
+      return tavrel::app::UsageStatus;
     }
+    tavrel::win32::PreviewWindows previews;
+    if (start.Kind == tavrel::app::StartKind::Previews) return RunPreviews(previews, start.Files);
     tavrel::win32::TForm1 form(previews);
     if (!form.Create(instance)) return 0;
     ShowWindow(form.Handle(), show);

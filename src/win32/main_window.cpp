@@ -12,6 +12,7 @@
 #include "dpi.h"
 #include "file_lists.h"
 #include "message_box.h"
+#include "monitors.h"
 #include "owner_window_proc.h"
 #include "wide_text.h"
 #include "window_font.h"
@@ -34,9 +35,6 @@ enum ControlId : int {
 
 constexpr UINT RunBatchMessage = WM_APP + 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
-constexpr BoxButton YesNoButtons[] = {{IDYES, caption::Yes}, {IDNO, caption::No}};
 
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id) {
   return CreateWindowExW(0, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -169,6 +167,14 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    // Windows gives an activated window the focus itself, not the control
+    // that had it: the window hands it on.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
     case WM_COPYDATA:
       return OnTestDrop(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case RunBatchMessage:
@@ -215,8 +221,24 @@ void TForm1::OnCommand(int id, int notification) {
 void TForm1::WmDropFiles(HDROP drop) {
   std::vector<std::string> paths = DroppedPaths(drop);
   DragFinish(drop);
-  SetForegroundWindow(window_);
   session_.FilesDropped(std::move(paths));
+}
+
+// A modal box disables the window before it deactivates it, and that takes
+// the focus away: the control is noted before each box and dialog, too.
+void TForm1::RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
+}
+
+// Back to the control that had the focus; at first, or when that control is
+// now disabled, to the checked radio button, as the dialog keys would.
+void TForm1::RestoreFocus() {
+  HWND target = focused_;
+  if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+    target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
+  }
+  SetFocus(target);
 }
 
 bool TForm1::OnTestDrop(const COPYDATASTRUCT& data) {
@@ -234,25 +256,33 @@ bool TForm1::OnTestDrop(const COPYDATASTRUCT& data) {
 }
 
 void TForm1::ShowPlain(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::None, OkButton, IDOK, IDOK});
+  RememberFocus();
+  ShowBox(window_, app::PlainBox, text);
 }
 
 bool TForm1::Ask(const std::string& text, QuestionKind kind) {
-  const bool information = kind == QuestionKind::Information;
-  const BoxSpec box{information ? caption::InformationTitle : caption::ConfirmationTitle,
-                    text,
-                    information ? BoxIcon::Information : BoxIcon::Question,
-                    YesNoButtons,
-                    IDYES,
-                    IDNO};
-  return ShowBox(window_, box) == IDYES;
+  RememberFocus();
+  return ShowBox(window_, app::QuestionBox(kind), text) == IDYES;
 }
 
 void TForm1::ShowError(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::Error, OkButton, IDOK, IDOK});
+  RememberFocus();
+  ShowBox(window_, app::ErrorBox, text);
 }
 
-std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return ChooseFilesToOpen(window_); }
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  RememberFocus();
+  return ChooseFilesToOpen(window_);
+}
+
+// Windows lets a program take the foreground only in some situations (a
+// drop from the shell is one); otherwise its taskbar button flashes.
+void TForm1::BringToFront() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  if (SetForegroundWindow(window_)) return;
+  FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+  FlashWindowEx(&flash);
+}
 
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(path); }
 
@@ -268,6 +298,19 @@ void TForm1::PumpEvents() {
 }
 
 void TForm1::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
+
+app::layout::Size TForm1::OuterSize() {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+std::vector<app::layout::Rect> TForm1::WorkAreas() { return MonitorWorkAreas(); }
+
+void TForm1::MoveWindow(app::layout::Point topLeft) {
+  SetWindowPos(window_, nullptr, topLeft.X, topLeft.Y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 ConvertOptions TForm1::ReadControls() {
   ConvertOptions options;

@@ -42,6 +42,8 @@ class TForm1 final : private app::WindowPort {
   void ApplyLayout(int dpi);
   void WmDropFiles(HDROP drop);
   void OnCommand(int id, int notification);
+  void RememberFocus();
+  void RestoreFocus();
   bool OnTestDrop(const COPYDATASTRUCT& data);
 
   // app::WindowPort
@@ -50,8 +52,12 @@ class TForm1 final : private app::WindowPort {
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
   void OpenPreview(const std::string& path) override;
+  void BringToFront() override;
   void PumpEvents() override;
   void PostBatch() override;
+  app::layout::Size OuterSize() override;
+  std::vector<app::layout::Rect> WorkAreas() override;
+  void MoveWindow(app::layout::Point topLeft) override;
   ConvertOptions ReadControls() override;
   void EnableOptionBoxes(bool enabled) override;
   void CloseWindow() override;
@@ -61,6 +67,9 @@ class TForm1 final : private app::WindowPort {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
+  // The control that had the focus when the window last lost it to a box,
+  // a dialog or another program.
+  HWND focused_ = nullptr;
   bool testHooks_ = false;
 
   HWND GroupBox1 = nullptr;

@@ -57,8 +57,6 @@ constexpr SIZE MinClient{560, 240};
 // A window opens no larger than this share of the screen's work area, in percent.
 constexpr int MaxScreenShare = 90;
 
-constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
-
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id,
                 DWORD exStyle = 0) {
   return CreateWindowExW(exStyle, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
@@ -401,8 +399,6 @@ std::optional<std::vector<std::uint8_t>> PreviewWindow::EncodePng(const app::Bgr
   return EncodePngWithWic(image);
 }
 
-void PreviewWindow::ShowPlain(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::None, OkButton, IDOK, IDOK});
-}
+void PreviewWindow::ShowPlain(const std::string& text) { ShowBox(window_, app::PlainBox, text); }
 
 }  // namespace tavrel::win32

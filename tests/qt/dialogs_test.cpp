@@ -72,6 +72,7 @@ class DialogsTest : public QObject {
   void errorBox();
   void questionBox_data();
   void questionBox();
+  void boxBlocksOnlyItsOwnWindow();
   void openDialog();
   void saveDialog();
   void openDialogSpeaksJapanese();
@@ -142,6 +143,32 @@ void DialogsTest::questionBox() {
   // A key that matches a mnemonic presses its button with a short animation.
   QTRY_VERIFY(!box->isVisible());
   QCOMPARE(AnsweredYes(*box), yes);
+}
+
+// A batch's box keeps the person from the main window, not from a preview.
+void DialogsTest::boxBlocksOnlyItsOwnWindow() {
+  QPushButton owner("owner");
+  QPushButton other("other");
+  int ownerClicks = 0;
+  int otherClicks = 0;
+  connect(&owner, &QPushButton::clicked, [&] { ++ownerClicks; });
+  connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+  owner.show();
+  other.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+  const auto box = BuildPlainBox(&owner, MessageText);
+  box->show();  // open() would make any box window-modal; show() keeps what it was built with
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  // Clicks as the window system delivers them, through the modal checks.
+  for (QWidget* window : {static_cast<QWidget*>(&owner), static_cast<QWidget*>(&other)}) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
+  }
+  QCOMPARE(ownerClicks, 0);
+  QCOMPARE(otherClicks, 1);
+  for (const auto& dialog : {BuildOpenDialog(&owner), BuildSaveDialog(&owner, "a.png")}) {
+    QCOMPARE(dialog->windowModality(), box->windowModality());
+  }
 }
 
 void DialogsTest::openDialog() {

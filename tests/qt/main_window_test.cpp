@@ -91,10 +91,12 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase();
   void startState();
+  void sizeIsFixed();
   void captionsAreDrawnWithTheWindowFont();
   void optionClicks();
   void dropOfFilesAndFolderRunsOneBatch();
   void dropOfAFolderWithATrailingSlashMakesItsTilBesideIt();
+  void dropOfAFolderWithoutItsFirstFrameNamesIt();
   void dropKeepsOrderAndFullLengthPaths();
   void dropIgnoresWhatIsNoLocalFile();
   void dropBringsWindowToFront();
@@ -127,7 +129,11 @@ void MainWindowTest::startState() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
   QCOMPARE(form.windowTitle(), QString("tavrel Ver.0.01d"));
-  QCOMPARE(form.pos(), QPoint(795, 125));
+  // The offscreen screen is 800x600: at 795,125 the window would stand
+  // partly off it, so it moves left until it is wholly on it.
+  QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
+  QCOMPARE(form.pos().y(), 125);
+  QVERIFY(form.pos().x() < 795);
   QCOMPARE(form.centralWidget()->size(), QSize(181, 193));
   QVERIFY(form.acceptDrops());
 
@@ -179,6 +185,23 @@ void MainWindowTest::startState() {
   QCOMPARE(items.front()->shortcut(), QKeySequence("Ctrl+O"));
 
   QCOMPARE(Describe(form.Session().Options()), QString("BMH compress free"));
+}
+
+// The controls stand where they were drawn: the window neither resizes nor
+// offers to maximise. (The offscreen platform maximises whatever it is told
+// to, as no window manager would a window of fixed size: that is not tried.)
+void MainWindowTest::sizeIsFixed() {
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QSize drawn = form.size();
+  QCOMPARE(form.minimumSize(), drawn);
+  QCOMPARE(form.maximumSize(), drawn);
+  QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  form.resize(drawn * 2);
+  QCOMPARE(form.size(), drawn);
 }
 
 void MainWindowTest::captionsAreDrawnWithTheWindowFont() {
@@ -276,6 +299,19 @@ void MainWindowTest::dropOfAFolderWithATrailingSlashMakesItsTilBesideIt() {
   QCOMPARE(fake.log, QStringList{Plain(Finished)});
   QVERIFY(QFile::exists(Path("slash/walk.til")));
   QVERIFY(!QFile::exists(Path("slash/walk/.til")));
+}
+
+void MainWindowTest::dropOfAFolderWithoutItsFirstFrameNamesIt() {
+  QVERIFY(WriteFile(Path("nofirst/walk/01.bmp"), SmallBmp()));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+
+  QCOMPARE(DropOn(form, {Path("nofirst/walk") + "/"}), Qt::CopyAction);
+  RunQueued();
+  QCOMPARE(fake.log, (QStringList{Plain(Path("nofirst/walk") + "\nには00.bmpがありません"),
+                                  Plain(Finished)}));
+  QVERIFY(!QFile::exists(Path("nofirst/walk/01.bmh")));
 }
 
 void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {

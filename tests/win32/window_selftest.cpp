@@ -17,6 +17,7 @@
 #include "main_window.h"
 #include "messages.h"
 #include "preview_window.h"
+#include "run_process.h"
 #include "temp_dir.h"
 #include "til_convert.h"
 #include "wide_text.h"
@@ -149,6 +150,26 @@ class WindowSelfTest : public ::testing::Test {
     Give(box, answer);
   }
 
+  // The control of tavrel.exe's window thread that has the keyboard focus.
+  HWND FocusedControl() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+  }
+
+  // A key pressed and released on the control with the focus, as the
+  // keyboard delivers it, through the window's message loop.
+  void PressKey(WPARAM key) const {
+    HWND target = FocusedControl();
+    ASSERT_NE(target, nullptr) << "no control has the focus";
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+  }
+
+  bool Checked(const char* caption) const {
+    return SendMessageW(Control(caption), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+
   HWND Control(const char* caption) const {
     for (HWND child : Children(form_)) {
       if (WindowText(child) == caption) return child;
@@ -175,10 +196,6 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
   GetClientRect(form_, &client);
   EXPECT_EQ(client.right, 181);
   EXPECT_EQ(client.bottom, 193);
-  RECT outer{};
-  GetWindowRect(form_, &outer);
-  EXPECT_EQ(outer.left, 795);
-  EXPECT_EQ(outer.top, 125);
 
   struct Expected {
     const char* Caption;
@@ -219,6 +236,29 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
   SendMessageW(Control("BMH"), BM_CLICK, 0, 0);
   EXPECT_FALSE(IsWindowEnabled(Control("圧縮する")) || IsWindowEnabled(Control("ヌビラカ")));
   EXPECT_EQ(SendMessageW(Control("圧縮する"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// Run on screens of more than one size: the window keeps its designed place
+// where it fits the work area whole there, and otherwise lies wholly on it.
+TEST_F(WindowSelfTest, StartsWhollyOnItsScreen) {
+  RECT outer{};
+  GetWindowRect(form_, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const LONG width = outer.right - outer.left;
+  const LONG height = outer.bottom - outer.top;
+  if (795 + width <= work.right && 125 + height <= work.bottom) {
+    EXPECT_EQ(outer.left, 795);
+    EXPECT_EQ(outer.top, 125);
+  } else {
+    RECT inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &outer, &work) && EqualRect(&inside, &outer))
+        << outer.left << "," << outer.top << " " << width << "x" << height << " on a work area of "
+        << work.right - work.left << "x" << work.bottom - work.top;
+    EXPECT_EQ(outer.top, 125) << "only as far as it must";
+  }
 }
 
 // One drop of Japanese names; the question is answered in every way there is.
@@ -279,6 +319,52 @@ TEST_F(WindowSelfTest, TilModeTurnsADroppedFolderIntoATilFile) {
   ExpectPlain(std::string(text::Finished), Answer::Enter);
 }
 
+// A folder given with a trailing separator is the folder; one without its
+// first frame is named in a box before the batch ends.
+TEST_F(WindowSelfTest, AFolderWithATrailingSeparatorIsTheFolderAndOneWithoutFramesIsNamed) {
+  dir.MakeFolder("歩く");
+  dir.MakeFolder("空");
+  dir.Write("歩く/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("空/01.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  SendMessageW(Control("TIL"), BM_CLICK, 0, 0);
+  Drop({dir.Path("歩く") + "\\", dir.Path("空") + "\\"});
+  ExpectPlain(dir.Path("空") + "\nには00.bmpがありません", Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+  EXPECT_TRUE(dir.Exists("歩く.til"));
+  EXPECT_FALSE(dir.Exists("歩く/.til"));
+  EXPECT_FALSE(dir.Exists("空.til"));
+}
+
+// The keyboard works from the start and goes on working after every box: the
+// control that had the focus gets it back, also when the window is activated again.
+TEST_F(WindowSelfTest, TheFocusStaysWithTheControlThatHadIt) {
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("BMH"); }))
+      << "the checked radio button has no focus at start";
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("TIL") && Checked("TIL"); }));
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }));
+
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("メモ.txt")});
+  ExpectPlain(text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }))
+      << "the focus did not come back after 終了しました";
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return !Checked("圧縮する"); })) << "Space did nothing";
+
+  // Another window in front, then this one again.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                               100, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }));
+  SetForegroundWindow(form_);
+  EXPECT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }))
+      << "the focus did not come back when the window was activated again";
+  DestroyWindow(other);
+}
+
 // Closing the window while a question is up: the question still takes its
 // answer, the batch then ends without another box, and the program exits.
 TEST_F(WindowSelfTest, ClosingDuringABatchStopsItAndThenCloses) {
@@ -317,6 +403,16 @@ TEST_F(WindowSelfTest, FilePreviewOpensOneWindowPerChosenFile) {
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(WindowText(previews.front()), "絵.bmh - プレビュー");
   }
+  // A batch's box blocks the main window and leaves the preview usable.
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("メモ.txt")});
+  const Box box = NextBox();
+  ASSERT_NE(box.Window, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(form_));
+  EXPECT_TRUE(IsWindowEnabled(previews.front()));
+  Give(box, Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+
   // Closing the preview leaves the main window as it was.
   PostMessageW(previews.front(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(previews.front()); }));
@@ -363,6 +459,16 @@ TEST(CommandLinePreview, OpensOneWindowPerFileAndEndsWithTheLast) {
     TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+}
+
+// "--preview" without a file is a usage error: one line, status 2, no window.
+TEST(CommandLinePreview, WithoutFilesIsAUsageError) {
+  TempDir dir;
+  const testing::ProcessRun run = testing::RunProcess(Narrow(ExecutableBeside(L"tavrel.exe")),
+                                                      {"--preview"}, dir.Path(), dir.Path());
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "usage: tavrel --preview FILE...\r\n");
+  EXPECT_EQ(run.Out, "");
 }
 
 }  // namespace
