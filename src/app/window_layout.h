@@ -38,6 +38,10 @@ inline constexpr Rect RadioButton1{24, 32, 77, 21};
 inline constexpr Rect RadioButton2{24, 56, 69, 17};
 inline constexpr Rect CheckBox1{40, 72, 75, 27};
 inline constexpr Rect CheckBox2{40, 96, 97, 17};
+// The empty band at the foot of the group box shows a batch's work: the
+// current file above a thin bar. Both are hidden while no batch runs.
+inline constexpr Rect ProgressText{12, 124, 141, 16};
+inline constexpr Rect ProgressBar{12, 144, 141, 10};
 
 inline constexpr std::string_view FontFamily = "ＭＳ ゴシック";
 inline constexpr int FontPixelSize = 12;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "options.h"
+#include "progress.h"
 #include "ui.h"
 #include "window_layout.h"
 
@@ -23,6 +24,11 @@ class WindowPort {
   virtual void ShowError(const std::string& text) = 0;
   // The chosen files in the dialog's order, or nothing when it was cancelled.
   virtual std::optional<std::vector<std::string>> ChooseFiles() = 0;
+
+  // Shows the band with a batch's work, and a busy cursor over the window
+  // (and the taskbar button's progress where there is one), or hides it all.
+  virtual void ShowProgress(const ProgressView& view) = 0;
+  virtual void HideProgress() = 0;
 
   // Opens a preview window of its own for the file; it lives on its own,
   // whatever the main window's batches do.

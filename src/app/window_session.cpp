@@ -10,8 +10,8 @@
 
 namespace tavrel::app {
 
-WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch)
-    : port_(port), runBatch_(std::move(runBatch)) {
+WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch, Clock clock)
+    : port_(port), runBatch_(std::move(runBatch)), pace_(std::move(clock)) {
   if (!runBatch_) {
     runBatch_ = [](std::vector<std::string> paths, Ui& ui) {
       return RunBatch(std::move(paths), ui);
@@ -76,6 +76,7 @@ void WindowSession::RunPendingBatches() {
 // A failure that escapes the batch ends that batch only; the window stays usable.
 void WindowSession::RunOneBatch(Batch batch) {
   frontBeforeBox_ = batch.FromDrop;
+  pace_.BatchStarted();
   try {
     runBatch_(std::move(batch.Paths), *this);
   } catch (const std::exception& failure) {
@@ -90,6 +91,7 @@ void WindowSession::RunOneBatch(Batch batch) {
     }
   }
   frontBeforeBox_ = false;
+  port_.HideProgress();
 }
 
 void WindowSession::BeforeBox() {
@@ -122,6 +124,17 @@ bool WindowSession::AskOverwrite(const std::string& text, QuestionKind kind) {
 void WindowSession::PathSkipped(const std::string& path, SkipReason reason) {
   if (reason != SkipReason::NoFirstFrame) return;
   ShowMessage(text::AboutFile(DirectoryPart(path), caption::NoFirstFrame));
+}
+
+// The end of the batch is shown whatever the pace: the bar stands full while
+// "終了しました" is up.
+void WindowSession::ProgressChanged(const BatchProgress& progress) {
+  progress_ = progress;
+  if (pace_.Due(progress.Current.empty())) port_.ShowProgress(ViewOf(progress_));
+}
+
+void WindowSession::FramesProgressed(std::uint32_t done, std::uint32_t total) {
+  if (pace_.Due(false)) port_.ShowProgress(ViewOf(progress_, done, total));
 }
 
 void WindowSession::ProcessMessages() { port_.PumpEvents(); }

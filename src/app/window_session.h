@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "progress.h"
 #include "ui.h"
 #include "window_port.h"
 
@@ -21,8 +22,9 @@ using BatchRunner = std::function<BatchResult(std::vector<std::string>, Ui&)>;
 // batch, which may run long after the drop when it waited for another.
 class WindowSession final : public Ui {
  public:
-  // Without a runner the session runs the core's batch.
-  explicit WindowSession(WindowPort& port, BatchRunner runBatch = {});
+  // Without a runner the session runs the core's batch; without a clock its
+  // progress is paced by the steady clock.
+  explicit WindowSession(WindowPort& port, BatchRunner runBatch = {}, Clock clock = {});
 
   // The options every start begins with.
   static ConvertOptions StartOptions() { return {}; }
@@ -49,6 +51,8 @@ class WindowSession final : public Ui {
   ConvertOptions Options() override;
   bool StopRequested() override { return stopRequested_; }
   void PathSkipped(const std::string& path, SkipReason reason) override;
+  void ProgressChanged(const BatchProgress& progress) override;
+  void FramesProgressed(std::uint32_t done, std::uint32_t total) override;
 
  private:
   struct Batch {
@@ -67,6 +71,8 @@ class WindowSession final : public Ui {
   bool batchRunning_ = false;
   bool stopRequested_ = false;
   bool frontBeforeBox_ = false;
+  ProgressPace pace_;
+  BatchProgress progress_;
 };
 
 }  // namespace tavrel::app

@@ -7,10 +7,13 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRect>
 #include <QScreen>
@@ -103,6 +106,16 @@ void TForm1::CreateControls() {
   CheckBox1->setChecked(start.Compress);
   CheckBox2->setChecked(start.FixedFrame);
 
+  progressText_ = AddControl<QLabel>(GroupBox1, "ProgressText", "", layout::ProgressText);
+  progressText_->setTextFormat(Qt::PlainText);
+  progressBar_ = new QProgressBar(GroupBox1);
+  progressBar_->setObjectName("ProgressBar");
+  progressBar_->setGeometry(ToQRect(layout::ProgressBar));
+  progressBar_->setRange(0, app::ProgressView::Whole);
+  progressBar_->setTextVisible(false);
+  progressText_->hide();
+  progressBar_->hide();
+
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, CheckBox1);
   setTabOrder(CheckBox1, CheckBox2);
@@ -179,6 +192,25 @@ std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
   paths.reserve(static_cast<std::size_t>(chosen->size()));
   for (const QString& path : *chosen) paths.push_back(ToUtf8(path));
   return paths;
+}
+
+// Painted at once: a long conversion lets no events run until it ends.
+void TForm1::ShowProgress(const app::ProgressView& view) {
+  const QFontMetrics metrics(progressText_->font());
+  progressText_->setText(
+      metrics.elidedText(ToQString(view.Text), Qt::ElideMiddle, progressText_->width()));
+  progressBar_->setValue(view.Done);
+  progressText_->show();
+  progressBar_->show();
+  setCursor(Qt::BusyCursor);
+  progressText_->repaint();
+  progressBar_->repaint();
+}
+
+void TForm1::HideProgress() {
+  progressText_->hide();
+  progressBar_->hide();
+  unsetCursor();
 }
 
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }

@@ -13,7 +13,9 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QMenu;
+class QProgressBar;
 class QRadioButton;
 class QUrl;
 
@@ -51,6 +53,8 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void ShowProgress(const app::ProgressView& view) override;
+  void HideProgress() override;
   void OpenPreview(const std::string& path) override;
   void BringToFront() override;
   void PumpEvents() override;
@@ -71,6 +75,8 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   QRadioButton* RadioButton2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
+  QLabel* progressText_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
   QAction* Preview1 = nullptr;

@@ -2,6 +2,7 @@
 
 // clang-format off
 #include <shellapi.h>
+#include <commctrl.h>
 // clang-format on
 
 #include <cstdlib>
@@ -31,6 +32,8 @@ enum ControlId : int {
   IdCheckBox2,
   IdOpen1,
   IdPreview1 = PreviewCommand,
+  IdProgressText,
+  IdProgressBar,
 };
 
 constexpr UINT RunBatchMessage = WM_APP + 1;
@@ -45,6 +48,13 @@ HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, i
 void Place(HWND control, const layout::Rect& rect, int originX, int originY, int dpi) {
   SetWindowPos(control, nullptr, Scale(originX + rect.Left, dpi), Scale(originY + rect.Top, dpi),
                Scale(rect.Width, dpi), Scale(rect.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::wstring WindowText(HWND control) {
+  const int length = GetWindowTextLengthW(control);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  return text;
 }
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -66,6 +76,8 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::Create(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
   if (!RegisterWindowClassOnce(WindowClassName, OwnerWindowProc<TForm1>, IDC_ARROW, true)) {
     return false;
   }
@@ -83,6 +95,7 @@ bool TForm1::Create(HINSTANCE instance) {
 }
 
 void TForm1::FormCreate() {
+  taskbar_ = std::make_unique<TaskbarProgress>(window_);
   CreateMenuBar();
   CreateControls();
   ApplyLayout(WindowDpi(window_));
@@ -113,6 +126,14 @@ void TForm1::CreateControls() {
   CheckBox2 = AddControl(window_, L"BUTTON", caption::FixedFrame, BS_AUTOCHECKBOX | WS_TABSTOP,
                          IdCheckBox2);
 
+  // The band that shows a batch's work, hidden until one runs.
+  progressText_ =
+      AddControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdProgressText);
+  progressBar_ = AddControl(window_, PROGRESS_CLASSW, "", PBS_SMOOTH, IdProgressBar);
+  SendMessageW(progressBar_, PBM_SETRANGE32, 0, app::ProgressView::Whole);
+  ShowWindow(progressText_, SW_HIDE);
+  ShowWindow(progressBar_, SW_HIDE);
+
   const ConvertOptions start = app::WindowSession::StartOptions();
   SetChecked(start.ToBmh ? RadioButton1 : RadioButton2, true);
   SetChecked(CheckBox1, start.Compress);
@@ -124,7 +145,8 @@ void TForm1::CreateControls() {
 void TForm1::ApplyLayout(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = MakeWindowFont(dpi);
-  for (HWND control : {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2}) {
+  for (HWND control :
+       {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2, progressText_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   Place(GroupBox1, layout::GroupBox1, 0, 0, dpi);
@@ -134,6 +156,8 @@ void TForm1::ApplyLayout(int dpi) {
   Place(RadioButton2, layout::RadioButton2, x, y, dpi);
   Place(CheckBox1, layout::CheckBox1, x, y, dpi);
   Place(CheckBox2, layout::CheckBox2, x, y, dpi);
+  Place(progressText_, layout::ProgressText, x, y, dpi);
+  Place(progressBar_, layout::ProgressBar, x, y, dpi);
 
   RECT frame{0, 0, Scale(layout::ClientSize.Width, dpi), Scale(layout::ClientSize.Height, dpi)};
   AdjustWindowRectEx(&frame, WindowStyle, TRUE, WS_EX_CONTROLPARENT);
@@ -160,6 +184,10 @@ void TForm1::Dispatch(MSG& message) {
 }
 
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TaskbarProgress::ButtonCreatedMessage()) {
+    taskbar_->ButtonCreated();
+    return 0;
+  }
   switch (message) {
     case WM_DROPFILES:
       WmDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -175,6 +203,9 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       RestoreFocus();
       return 0;
+    case WM_SETCURSOR:
+      if (ShowBusyCursor(lParam)) return TRUE;
+      break;
     case WM_COPYDATA:
       return OnTestDrop(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case RunBatchMessage:
@@ -282,6 +313,48 @@ void TForm1::BringToFront() {
   if (SetForegroundWindow(window_)) return;
   FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
+}
+
+// The arrow with the hourglass: the window stays usable while it works.
+bool TForm1::ShowBusyCursor(LPARAM hitTest) {
+  if (!busy_ || LOWORD(hitTest) != HTCLIENT) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  return true;
+}
+
+// Painted at once: a long conversion lets no messages run until it ends.
+void TForm1::ShowProgress(const app::ProgressView& view) {
+  const std::wstring text = Widen(view.Text);
+  if (WindowText(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
+  SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(view.Done), 0);
+  taskbar_->Show(view.Done, app::ProgressView::Whole);
+  if (!busy_) {
+    busy_ = true;
+    ShowWindow(progressText_, SW_SHOWNA);
+    ShowWindow(progressBar_, SW_SHOWNA);
+    RefreshCursor();
+  }
+  UpdateWindow(progressText_);
+  UpdateWindow(progressBar_);
+}
+
+void TForm1::HideProgress() {
+  busy_ = false;
+  ShowWindow(progressText_, SW_HIDE);
+  ShowWindow(progressBar_, SW_HIDE);
+  taskbar_->Hide();
+  RefreshCursor();
+}
+
+// Windows sets the cursor only when the mouse moves; a cursor that rests on
+// the window changes at once.
+void TForm1::RefreshCursor() {
+  POINT at{};
+  if (!GetCursorPos(&at)) return;
+  HWND under = WindowFromPoint(at);
+  if (under != window_ && !IsChild(window_, under)) return;
+  SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(path); }

@@ -4,11 +4,13 @@
 #include <windows.h>
 // clang-format on
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "preview_windows.h"
+#include "taskbar_progress.h"
 #include "window_port.h"
 #include "window_session.h"
 
@@ -44,6 +46,8 @@ class TForm1 final : private app::WindowPort {
   void OnCommand(int id, int notification);
   void RememberFocus();
   void RestoreFocus();
+  bool ShowBusyCursor(LPARAM hitTest);
+  void RefreshCursor();
   bool OnTestDrop(const COPYDATASTRUCT& data);
 
   // app::WindowPort
@@ -51,6 +55,8 @@ class TForm1 final : private app::WindowPort {
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void ShowProgress(const app::ProgressView& view) override;
+  void HideProgress() override;
   void OpenPreview(const std::string& path) override;
   void BringToFront() override;
   void PumpEvents() override;
@@ -77,6 +83,10 @@ class TForm1 final : private app::WindowPort {
   HWND RadioButton2 = nullptr;
   HWND CheckBox1 = nullptr;
   HWND CheckBox2 = nullptr;
+  HWND progressText_ = nullptr;
+  HWND progressBar_ = nullptr;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  bool busy_ = false;
 };
 
 // Where a test reaches the window: WM_COPYDATA with this tag and a list of

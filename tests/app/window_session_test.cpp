@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
 #include "captions.h"
 #include "messages.h"
+#include "paths.h"
 #include "start.h"
 #include "temp_dir.h"
 
@@ -27,7 +29,8 @@ class FakePort final : public WindowPort {
   layout::Size outer = layout::OuterSize;
   std::vector<layout::Rect> workAreas;
   std::optional<layout::Point> movedTo;
-  std::vector<std::size_t> frontAt;  // how many boxes had been shown at each BringToFront
+  std::vector<std::size_t> frontAt;   // how many boxes had been shown at each BringToFront
+  std::vector<std::string> progress;  // "done text" per view shown, "hide"
   std::function<void()> whilePumping;
 
   void ShowPlain(const std::string& text) override { log.push_back("plain: " + text); }
@@ -44,6 +47,10 @@ class FakePort final : public WindowPort {
     return chosen;
   }
   void OpenPreview(const std::string& path) override { log.push_back("preview: " + path); }
+  void ShowProgress(const ProgressView& view) override {
+    progress.push_back(std::to_string(view.Done) + " " + view.Text);
+  }
+  void HideProgress() override { progress.push_back("hide"); }
   void BringToFront() override { frontAt.push_back(log.size()); }
   void PumpEvents() override {
     if (whilePumping) whilePumping();
@@ -373,6 +380,68 @@ TEST(WindowSessionTest, AFailureEndsOnlyItsBatch) {
                                                 "error: " + std::string(caption::UnknownFailure),
                                                 "plain: c", "plain: 終了しました"}));
   EXPECT_EQ(port.closes, 0);
+}
+
+// The band shows which path of how many is converted and, within a TIL, how
+// far its frames are; it is hidden again once the batch has ended.
+TEST(WindowSessionTest, ProgressIsShownAtMostTenTimesASecond) {
+  FakePort port;
+  std::chrono::steady_clock::time_point now{};
+  const auto tick = std::chrono::milliseconds(30);
+  auto runner = [&](std::vector<std::string> paths, Ui& ui) {
+    BatchProgress progress;
+    progress.PathsTotal = paths.size();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      progress.PathsDone = i;
+      progress.Current = paths[i];
+      ui.ProgressChanged(progress);
+      now += tick;
+      for (std::uint32_t frame = 1; frame <= 4; ++frame) {
+        ui.FramesProgressed(frame, 4);
+        now += tick;
+      }
+    }
+    progress.PathsDone = paths.size();
+    progress.Current.clear();
+    ui.ProgressChanged(progress);
+    return BatchResult{};
+  };
+  WindowSession session(port, runner, [&] { return now; });
+  const std::string walk = JoinPath("walk", "00.bmp");
+  session.FilesDropped({JoinPath("in", "a.til"), JoinPath("in", walk)});
+  session.RunPendingBatches();
+  // Reports at 0, 30, ... 300 ms: those 100 ms after the last one shown, and the end.
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/2 a.til", "500 1/2 a.til",
+                                                     "875 2/2 " + walk, "1000 ", "hide"}));
+
+  // A new batch shows its first report at once.
+  port.progress.clear();
+  session.FilesDropped({"b.bmh"});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progress.front(), "0 1/1 b.bmh");
+  EXPECT_EQ(port.progress.back(), "hide");
+}
+
+TEST(WindowSessionTest, TheCoresBatchReportsItsProgressAndABatchThatFailsHidesIt) {
+  testing::TempDir dir;
+  dir.Write("a.txt", {1});
+  dir.Write("b.txt", {1});
+  FakePort port;
+  // A clock that stands still: b.txt comes within the same tenth of a second.
+  WindowSession session(port, {}, [] { return std::chrono::steady_clock::time_point{}; });
+  session.FilesDropped({dir.Path("a.txt"), dir.Path("b.txt")});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/2 a.txt", "1000 ", "hide"}));
+
+  port.progress.clear();
+  WindowSession failing(port, [](std::vector<std::string>, Ui& ui) -> BatchResult {
+    BatchProgress progress{0, 1, "a.bmp", 0};
+    ui.ProgressChanged(progress);
+    throw std::runtime_error("x");
+  });
+  failing.FilesDropped({"a.bmp"});
+  failing.RunPendingBatches();
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/1 a.bmp", "hide"}));
 }
 
 TEST(WindowStartTest, PreviewWithoutFilesIsAUsageError) {

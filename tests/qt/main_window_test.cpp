@@ -8,9 +8,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -101,6 +103,7 @@ class MainWindowTest : public QObject {
   void dropIgnoresWhatIsNoLocalFile();
   void dropBringsWindowToFront();
   void fileOpenRunsOneBatchAndCancelNone();
+  void progressShowsInTheBandDuringABatch();
   void overwriteQuestion_data();
   void overwriteQuestion();
   void optionsChangedDuringBatch_data();
@@ -399,6 +402,49 @@ void MainWindowTest::fileOpenRunsOneBatchAndCancelNone() {
   RunQueued();
   QCOMPARE(fake.chooseCalls, 3);
   QCOMPARE(fake.log.size(), 3);
+}
+
+// While a batch runs, the band under the check boxes shows the path of how
+// many and a bar, the cursor shows work over the window; all gone once it has ended.
+void MainWindowTest::progressShowsInTheBandDuringABatch() {
+  const QString a = Path("band/a.txt"), b = Path("band/b.txt");
+  for (const QString& path : {a, b}) QVERIFY(WriteFile(path, "text"));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  auto* text = Find<QLabel>(form, "ProgressText");
+  auto* bar = Find<QProgressBar>(form, "ProgressBar");
+  auto* group = Find<QGroupBox>(form, "GroupBox1");
+  QVERIFY(!text->isVisible() && !bar->isVisible());
+  for (const QWidget* band : {static_cast<QWidget*>(text), static_cast<QWidget*>(bar)}) {
+    QVERIFY(group->contentsRect().contains(band->geometry()));
+    QVERIFY(band->geometry().top() > Find<QWidget>(form, "CheckBox2")->geometry().bottom());
+  }
+
+  struct Seen {
+    bool visible;
+    QString text;
+    int value;
+    Qt::CursorShape cursor;
+  };
+  QList<Seen> seen;
+  fake.whilePlain = [&](const QString&) {
+    seen.append(
+        {text->isVisible() && bar->isVisible(), text->text(), bar->value(), form.cursor().shape()});
+  };
+  DropOn(form, {a, b});
+  RunQueued();
+
+  QCOMPARE(fake.log.size(), 3);
+  QCOMPARE(seen.size(), 3);
+  QVERIFY(seen[0].visible);
+  QCOMPARE(seen[0].text, QString("1/2 a.txt"));
+  QCOMPARE(seen[0].value, 0);
+  QCOMPARE(seen[0].cursor, Qt::BusyCursor);
+  QCOMPARE(seen[2].text, QString());  // "終了しました" is up: the bar stands full
+  QCOMPARE(seen[2].value, app::ProgressView::Whole);
+  QVERIFY(!text->isVisible() && !bar->isVisible());
+  QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 }
 
 void MainWindowTest::overwriteQuestion_data() {

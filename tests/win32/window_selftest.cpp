@@ -4,6 +4,7 @@
 
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 // clang-format on
 
 #include <algorithm>
@@ -211,8 +212,11 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
       {"ヌビラカ", {48, 104, 145, 121}, false, false},
   };
   const std::vector<HWND> children = Children(form_);
-  ASSERT_EQ(children.size(), std::size(controls));
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  ASSERT_EQ(children.size(), std::size(controls) + 2) << "the band of a batch's work follows";
+  for (std::size_t i = std::size(controls); i < children.size(); ++i) {
+    EXPECT_FALSE(IsWindowVisible(children[i])) << "the band shows while no batch runs";
+  }
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
     const Expected& expected = controls[i];
     EXPECT_EQ(WindowText(children[i]), expected.Caption) << "tab order " << i;
     RECT rect{};
@@ -333,6 +337,41 @@ TEST_F(WindowSelfTest, AFolderWithATrailingSeparatorIsTheFolderAndOneWithoutFram
   EXPECT_TRUE(dir.Exists("歩く.til"));
   EXPECT_FALSE(dir.Exists("歩く/.til"));
   EXPECT_FALSE(dir.Exists("空.til"));
+}
+
+// During a batch the band under the check boxes shows the path of how many
+// and a bar; it is hidden again once the batch has ended.
+TEST_F(WindowSelfTest, TheBandShowsTheBatchsWork) {
+  HWND text = FindWindowExW(form_, nullptr, L"Static", nullptr);
+  HWND bar = FindWindowExW(form_, nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(bar, nullptr);
+  RECT group{}, below{};
+  GetWindowRect(Control("BMP to ..."), &group);
+  GetWindowRect(Control("ヌビラカ"), &below);
+  for (HWND band : {text, bar}) {
+    RECT rect{}, inside{};
+    GetWindowRect(band, &rect);
+    EXPECT_TRUE(IntersectRect(&inside, &rect, &group) && EqualRect(&inside, &rect));
+    EXPECT_GE(rect.top, below.bottom);
+  }
+
+  dir.Write("メモ.txt", {1});
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  Drop({dir.Path("メモ.txt"), dir.Path("絵.bmp")});
+  const Box refused = NextBox();
+  ASSERT_NE(refused.Window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(text) && IsWindowVisible(bar));
+  EXPECT_EQ(WindowText(text), "1/2 メモ.txt");
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  Give(refused, Answer::Enter);
+
+  const Box finished = NextBox();
+  ASSERT_NE(finished.Window, nullptr);
+  EXPECT_EQ(finished.Text, text::Finished);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 1000) << "the bar stands full at the end";
+  Give(finished, Answer::Enter);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(text) && !IsWindowVisible(bar); }));
 }
 
 // The keyboard works from the start and goes on working after every box: the
