@@ -183,9 +183,6 @@ void PreviewSession::KeyPressed(PreviewKey key) {
     case PreviewKey::ZoomOut:
       ZoomBy(-1);
       return;
-    case PreviewKey::Reload:
-      Reload();
-      return;
   }
 }
 

@@ -12,7 +12,7 @@ namespace tavrel::app {
 
 using PictureLoader = std::function<LoadedPicture(const std::string& path)>;
 
-enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut, Reload };
+enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut };
 
 // How a preview window behaves, whatever draws it: one file, its frames, which
 // of them is shown, whether they play and how fast, and the zoom. A multi-frame

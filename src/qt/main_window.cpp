@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "captions.h"
+#include "menu_bar.h"
 #include "qt_text.h"
 #include "window_font.h"
 #include "window_layout.h"
@@ -129,23 +130,19 @@ void TForm1::CreateControls() {
   });
 }
 
+// Kept inside the window on every desktop, so the window has the same size everywhere.
 void TForm1::CreateMenu() {
-  // Kept inside the window on every desktop, so the window has the same size everywhere.
-  menuBar()->setNativeMenuBar(false);
-  File1 = menuBar()->addMenu(ToQString(caption::FileMenu));
+  const BuiltMenus menus = BuildMenuBar(*this, app::MainMenuBar, [this](app::Command command) {
+    if (command == app::Command::Open) session_.OpenChosen();
+    if (command == app::Command::Preview) session_.PreviewChosen();
+  });
+  File1 = menus.TopMenus.front();
   File1->setObjectName("File1");
-  File1->setFont(font());  // a pop-up is a window of its own and inherits no font
   File1->menuAction()->setObjectName("File1Action");
-  Open1 = File1->addAction(ToQString(caption::Open));
+  Open1 = menus.Actions.at(app::Command::Open);
   Open1->setObjectName("Open1");
-  Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  Open1->setShortcutContext(Qt::WindowShortcut);
-  connect(Open1, &QAction::triggered, this, [this] { session_.OpenChosen(); });
-  Preview1 = File1->addAction(ToQString(caption::PreviewMenu));
+  Preview1 = menus.Actions.at(app::Command::Preview);
   Preview1->setObjectName("Preview1");
-  Preview1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  Preview1->setShortcutContext(Qt::WindowShortcut);
-  connect(Preview1, &QAction::triggered, this, [this] { session_.PreviewChosen(); });
 }
 
 void TForm1::FormCreate() {

@@ -15,6 +15,7 @@
 #include "bgra_image.h"
 #include "captions.h"
 #include "frame_strip.h"
+#include "menu_bar.h"
 #include "picture_area.h"
 #include "qt_text.h"
 #include "window_font.h"
@@ -51,25 +52,18 @@ PreviewWindow::PreviewWindow(Dialogs& dialogs, const QString& path, QWidget* par
   adjustSize();
 }
 
+// Inside the window on every desktop, as in the main window.
 void PreviewWindow::CreateMenu() {
-  // Inside the window on every desktop, as in the main window.
-  menuBar()->setNativeMenuBar(false);
-  QMenu* file = menuBar()->addMenu(ToQString(caption::FileMenu));
-  file->setFont(font());  // a pop-up is a window of its own and inherits no font
-  QMenu* exports = file->addMenu(ToQString(caption::ExportMenu));
-  exports->setFont(font());
-  exportFrame_ = exports->addAction(ToQString(caption::ExportFrame));
+  const BuiltMenus menus = BuildMenuBar(*this, app::PreviewMenuBar, [this](app::Command command) {
+    if (command == app::Command::ExportFrame) session_.ExportFrame();
+    if (command == app::Command::ExportSheet) session_.ExportSheet();
+    if (command == app::Command::Reload) session_.Reload();
+  });
+  exportFrame_ = menus.Actions.at(app::Command::ExportFrame);
   exportFrame_->setObjectName("ExportFrame");
-  connect(exportFrame_, &QAction::triggered, this, [this] { session_.ExportFrame(); });
-  exportSheet_ = exports->addAction(ToQString(caption::ExportSheet));
+  exportSheet_ = menus.Actions.at(app::Command::ExportSheet);
   exportSheet_->setObjectName("ExportSheet");
-  connect(exportSheet_, &QAction::triggered, this, [this] { session_.ExportSheet(); });
-  file->addSeparator();
-  QAction* reload = file->addAction(ToQString(caption::Reload));
-  reload->setObjectName("Reload");
-  reload->setShortcut(QKeySequence(Qt::Key_F5));
-  reload->setShortcutContext(Qt::WindowShortcut);
-  connect(reload, &QAction::triggered, this, [this] { session_.Reload(); });
+  menus.Actions.at(app::Command::Reload)->setObjectName("Reload");
 }
 
 void PreviewWindow::CreateControls() {

@@ -5,7 +5,6 @@
 #include <commctrl.h>
 // clang-format on
 
-#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -30,8 +29,6 @@ enum ControlId : int {
   IdRadioButton2,
   IdCheckBox1,
   IdCheckBox2,
-  IdOpen1,
-  IdPreview1 = PreviewCommand,
   IdProgressText,
   IdProgressBar,
 };
@@ -65,10 +62,7 @@ void SetChecked(HWND button, bool checked) {
 
 }  // namespace
 
-TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {
-  const char* hooks = std::getenv("TAVREL_TEST_HOOKS");
-  testHooks_ = hooks != nullptr && std::string_view(hooks) == "1";
-}
+TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {}
 
 TForm1::~TForm1() {
   if (font_ != nullptr) DeleteObject(font_);
@@ -82,8 +76,7 @@ bool TForm1::Create(HINSTANCE instance) {
     return false;
   }
 
-  ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', IdOpen1}, {FCONTROL | FVIRTKEY, 'P', IdPreview1}};
-  accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  accelerators_ = MakeAccelerators(app::MainMenuBar);
 
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClassName, Widen(caption::Window).c_str(),
                             WindowStyle, layout::WindowPosition.X, layout::WindowPosition.Y,
@@ -103,16 +96,7 @@ void TForm1::FormCreate() {
   session_.Start();
 }
 
-void TForm1::CreateMenuBar() {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  const std::wstring open = Widen(caption::Open) + L"\tCtrl+O";
-  AppendMenuW(file, MF_STRING, IdOpen1, open.c_str());
-  const std::wstring preview = Widen(caption::PreviewMenu) + L"\tCtrl+P";
-  AppendMenuW(file, MF_STRING, IdPreview1, preview.c_str());
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
-  SetMenu(window_, bar);
-}
+void TForm1::CreateMenuBar() { SetMenu(window_, MakeMenuBar(app::MainMenuBar)); }
 
 // Created in tab order. The controls are the group box's siblings, not its
 // children, so that their notifications reach the window.
@@ -184,6 +168,9 @@ void TForm1::Dispatch(MSG& message) {
 }
 
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hook_) {
+    if (const std::optional<LRESULT> result = hook_(message, wParam, lParam)) return *result;
+  }
   if (message == TaskbarProgress::ButtonCreatedMessage()) {
     taskbar_->ButtonCreated();
     return 0;
@@ -206,8 +193,6 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
       if (ShowBusyCursor(lParam)) return TRUE;
       break;
-    case WM_COPYDATA:
-      return OnTestDrop(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
     case RunBatchMessage:
       session_.RunPendingBatches();
       return 0;
@@ -238,15 +223,15 @@ void TForm1::OnCommand(int id, int notification) {
     case IdRadioButton2:
       if (notification == BN_CLICKED) session_.ModeChosen(Checked(RadioButton1));
       break;
-    case IdOpen1:
-      session_.OpenChosen();
-      break;
-    case IdPreview1:
-      session_.PreviewChosen();
-      break;
     default:
+      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
       break;
   }
+}
+
+void TForm1::Run(app::Command command) {
+  if (command == app::Command::Open) session_.OpenChosen();
+  if (command == app::Command::Preview) session_.PreviewChosen();
 }
 
 void TForm1::WmDropFiles(HDROP drop) {
@@ -270,20 +255,6 @@ void TForm1::RestoreFocus() {
     target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
   }
   SetFocus(target);
-}
-
-bool TForm1::OnTestDrop(const COPYDATASTRUCT& data) {
-  if (!testHooks_ || data.dwData != TestDropTag) return false;
-  const auto* text = static_cast<const wchar_t*>(data.lpData);
-  const std::wstring_view list(text, data.cbData / sizeof(wchar_t));
-  std::vector<std::wstring> paths;
-  for (std::size_t start = 0; start < list.size();) {
-    const std::size_t end = std::min(list.find(L'\0', start), list.size());
-    if (end > start) paths.emplace_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  HDROP drop = MakeDrop(paths);
-  return drop != nullptr && PostMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
 }
 
 void TForm1::ShowPlain(const std::string& text) {

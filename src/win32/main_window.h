@@ -4,11 +4,13 @@
 #include <windows.h>
 // clang-format on
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "menu_bar.h"
 #include "preview_windows.h"
 #include "taskbar_progress.h"
 #include "window_port.h"
@@ -33,6 +35,11 @@ class TForm1 final : private app::WindowPort {
   // One message through accelerators, tab navigation and the window.
   void Dispatch(MSG& message);
 
+  // Sees every message of the window before the window does; a result ends
+  // the message there. For a test program to reach the window its own way.
+  using MessageHook = std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)>;
+  void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
  private:
   template <class Owner>
   friend LRESULT CALLBACK OwnerWindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -44,11 +51,11 @@ class TForm1 final : private app::WindowPort {
   void ApplyLayout(int dpi);
   void WmDropFiles(HDROP drop);
   void OnCommand(int id, int notification);
+  void Run(app::Command command);
   void RememberFocus();
   void RestoreFocus();
   bool ShowBusyCursor(LPARAM hitTest);
   void RefreshCursor();
-  bool OnTestDrop(const COPYDATASTRUCT& data);
 
   // app::WindowPort
   void ShowPlain(const std::string& text) override;
@@ -76,7 +83,7 @@ class TForm1 final : private app::WindowPort {
   // The control that had the focus when the window last lost it to a box,
   // a dialog or another program.
   HWND focused_ = nullptr;
-  bool testHooks_ = false;
+  MessageHook hook_;
 
   HWND GroupBox1 = nullptr;
   HWND RadioButton1 = nullptr;
@@ -89,12 +96,8 @@ class TForm1 final : private app::WindowPort {
   bool busy_ = false;
 };
 
-// Where a test reaches the window: WM_COPYDATA with this tag and a list of
-// null-separated UTF-16 paths is taken as a drop of those paths, when the
-// program was started with TAVREL_TEST_HOOKS=1.
-inline constexpr ULONG_PTR TestDropTag = 0x54415652;  // "TAVR"
 // File > Preview, as the WM_COMMAND the menu and Ctrl+P send.
-inline constexpr int PreviewCommand = 106;
+inline constexpr int PreviewCommand = CommandId(app::Command::Preview);
 inline constexpr wchar_t WindowClassName[] = L"TForm1";
 
 }  // namespace tavrel::win32

@@ -11,6 +11,7 @@
 #include "captions.h"
 #include "dpi.h"
 #include "export_dialog.h"
+#include "menu_bar.h"
 #include "message_box.h"
 #include "owner_window_proc.h"
 #include "preview_keys.h"
@@ -33,10 +34,10 @@ enum ControlId : int {
   IdStrip,
   IdZoomLabel,
   IdFacts,
-  IdExportFrame,
-  IdExportSheet,
-  IdReload,
 };
+
+constexpr int IdExportFrame = CommandId(app::Command::ExportFrame);
+constexpr int IdExportSheet = CommandId(app::Command::ExportSheet);
 
 constexpr UINT_PTR PlayTimer = 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
@@ -107,6 +108,7 @@ PreviewWindow::~PreviewWindow() {
     DestroyWindow(window_);
   }
   if (font_ != nullptr) DeleteObject(font_);
+  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
 }
 
 bool PreviewWindow::Create() {
@@ -124,19 +126,9 @@ bool PreviewWindow::Create() {
   return true;
 }
 
-// File > Export > frame or sheet, and File > Reload.
 void PreviewWindow::CreateMenuBar() {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  HMENU exports = CreatePopupMenu();
-  AppendMenuW(exports, MF_STRING, IdExportFrame, Widen(caption::ExportFrame).c_str());
-  AppendMenuW(exports, MF_STRING, IdExportSheet, Widen(caption::ExportSheet).c_str());
-  AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(exports),
-              Widen(caption::ExportMenu).c_str());
-  const std::wstring reload = Widen(caption::Reload) + L"\tF5";
-  AppendMenuW(file, MF_STRING, IdReload, reload.c_str());
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
-  SetMenu(window_, bar);
+  SetMenu(window_, MakeMenuBar(app::PreviewMenuBar));
+  accelerators_ = MakeAccelerators(app::PreviewMenuBar);
 }
 
 // Created in tab order.
@@ -246,6 +238,9 @@ bool PreviewWindow::PreTranslate(MSG& message) {
   if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
     return false;
   }
+  if (accelerators_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) {
+    return true;
+  }
   if (message.message == WM_KEYDOWN) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool inTextBox = GetFocus() == speedBox_;
@@ -317,18 +312,16 @@ void PreviewWindow::OnCommand(int id, int notification) {
     case IdSpeed:
       if (notification == EN_CHANGE) SpeedTyped();
       return;
-    case IdExportFrame:
-      session_.ExportFrame();
-      return;
-    case IdExportSheet:
-      session_.ExportSheet();
-      return;
-    case IdReload:
-      session_.Reload();
-      return;
     default:
+      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
       return;
   }
+}
+
+void PreviewWindow::Run(app::Command command) {
+  if (command == app::Command::ExportFrame) session_.ExportFrame();
+  if (command == app::Command::ExportSheet) session_.ExportSheet();
+  if (command == app::Command::Reload) session_.Reload();
 }
 
 // A number the box cannot hold yet (nothing, or 0) waits for the next key.

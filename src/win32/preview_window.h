@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame_strip.h"
+#include "menus.h"
 #include "picture_area.h"
 #include "preview_port.h"
 #include "preview_session.h"
@@ -50,6 +51,7 @@ class PreviewWindow final : private app::PreviewPort {
   void Layout();
   void FitWindowToPicture();
   void OnCommand(int id, int notification);
+  void Run(app::Command command);
   void SpeedTyped();
   void WheelTurned(int delta);
   void UpdateSpeedBox();
@@ -67,6 +69,7 @@ class PreviewWindow final : private app::PreviewPort {
   std::function<void()> closed_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  HACCEL accelerators_ = nullptr;
   int wheelDelta_ = 0;  // what the wheel has turned short of one notch
   bool updatingSpeed_ = false;
 

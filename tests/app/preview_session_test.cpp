@@ -261,7 +261,7 @@ TEST_F(PreviewFixture, ADamagedFileShowsItsMessageAndReloadsOnceMended) {
     EXPECT_TRUE(session.Playing());
     EXPECT_EQ(session.Zoom(), 4);
   };
-  session.KeyPressed(PreviewKey::Reload);
+  session.Reload();
   EXPECT_TRUE(session.HasPicture());
   EXPECT_TRUE(session.Playing());
   EXPECT_EQ(port.log.back(), "picture");

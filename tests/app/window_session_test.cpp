@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <stdexcept>
 
 #include "captions.h"
+#include "menus.h"
 #include "messages.h"
 #include "paths.h"
 #include "start.h"
@@ -461,6 +463,28 @@ TEST(WindowStartTest, PreviewWithoutFilesIsAUsageError) {
     EXPECT_EQ(request.Kind, c.Kind) << ::testing::PrintToString(c.Arguments);
     EXPECT_EQ(request.Files, c.Files) << ::testing::PrintToString(c.Arguments);
   }
+}
+
+// In each window's menus a command is run by one item only, and a shortcut
+// stands for one item only.
+TEST(MenusTest, NoCommandOrShortcutTwiceInAWindow) {
+  std::function<void(std::span<const MenuItem>, std::vector<std::string>&)> collect =
+      [&](auto items, std::vector<std::string>& seen) {
+        for (const MenuItem& item : items) {
+          collect(item.Items, seen);
+          if (item.Runs) seen.push_back("command " + std::to_string(int(*item.Runs)));
+          if (item.Key) seen.push_back(ShortcutText(*item.Key));
+        }
+      };
+  for (const std::span<const MenuItem> menus :
+       {std::span<const MenuItem>(MainMenuBar), std::span<const MenuItem>(PreviewMenuBar)}) {
+    std::vector<std::string> seen;
+    collect(menus, seen);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << seen.front();
+  }
+  EXPECT_EQ(ShortcutText({'O'}), "Ctrl+O");
+  EXPECT_EQ(ShortcutText({0, 5}), "F5");
 }
 
 }  // namespace

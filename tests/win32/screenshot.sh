@@ -54,7 +54,8 @@ mkdir -p "$scratch/絵"
 cp "$scratch/made/sprite.bmp" "$scratch/絵/歩く.bmp"
 printf 'old' >"$scratch/絵/歩く.bmh"
 
-TAVREL_TEST_HOOKS=1 wine "$build/src/win32/tavrel.exe" &
+# The program as tavrel.exe, with the way in for send_drop.exe.
+wine "$build/src/win32/tavrel_hooked.exe" &
 main_window=$!
 wait_for xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$'
 window=$(xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' | head -n 1)

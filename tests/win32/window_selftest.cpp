@@ -1,4 +1,4 @@
-// The real tavrel.exe, driven from another process as a person would drive
+// The real program, driven from another process as a person would drive
 // it: drops, clicks, and answers to its boxes by key or by the close button.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "preview_window.h"
 #include "run_process.h"
 #include "temp_dir.h"
+#include "test_drop.h"
 #include "til_convert.h"
 #include "wide_text.h"
 #include "window_probe.h"
@@ -38,10 +39,11 @@ std::wstring ExecutableBeside(const wchar_t* name) {
   return (std::filesystem::path(self).parent_path() / name).wstring();
 }
 
-// tavrel.exe beside this test, with the test hooks on; nothing when it did not start.
-PROCESS_INFORMATION StartTavrel(const std::wstring& arguments) {
-  SetEnvironmentVariableW(L"TAVREL_TEST_HOOKS", L"1");
-  std::wstring command = L"\"" + ExecutableBeside(L"tavrel.exe") + L"\" " + arguments;
+// The program beside this test: tavrel.exe, or the same with the way in for
+// drops that tests take; nothing when it did not start.
+PROCESS_INFORMATION StartTavrel(const std::wstring& arguments,
+                                const wchar_t* program = L"tavrel_hooked.exe") {
+  std::wstring command = L"\"" + ExecutableBeside(program) + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -465,8 +467,9 @@ TEST(CommandLinePreview, OpensOneWindowPerFileAndEndsWithTheLast) {
   TempDir dir;
   dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   dir.Write("壊れ.til", {1, 2, 3});
-  PROCESS_INFORMATION process = StartTavrel(L"--preview \"" + Widen(dir.Path("絵.bmp")) + L"\" \"" +
-                                            Widen(dir.Path("壊れ.til")) + L"\"");
+  PROCESS_INFORMATION process = StartTavrel(
+      L"--preview \"" + Widen(dir.Path("絵.bmp")) + L"\" \"" + Widen(dir.Path("壊れ.til")) + L"\"",
+      L"tavrel.exe");
   ASSERT_NE(process.hProcess, nullptr);
   std::vector<HWND> previews;
   ASSERT_TRUE(WaitFor([&] {
@@ -508,6 +511,32 @@ TEST(CommandLinePreview, WithoutFilesIsAUsageError) {
   EXPECT_EQ(run.Status, 2);
   EXPECT_EQ(run.Err, "usage: tavrel --preview FILE...\r\n");
   EXPECT_EQ(run.Out, "");
+}
+
+// The way in for test drops is the test program's alone.
+TEST(TestHooks, TavrelExeTakesNoDropByMessage) {
+  TempDir dir;
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  PROCESS_INFORMATION process = StartTavrel(L"", L"tavrel.exe");
+  ASSERT_NE(process.hProcess, nullptr);
+  HWND form = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<HWND> found = probe::ProcessWindows(process.dwProcessId, WindowClassName);
+    form = found.empty() ? nullptr : found.front();
+    return form != nullptr;
+  }));
+  std::wstring list = Widen(dir.Path("絵.bmp")) + L'\0';
+  COPYDATASTRUCT data{TestDropTag, static_cast<DWORD>(list.size() * sizeof(wchar_t)), list.data()};
+  EXPECT_FALSE(SendMessageW(form, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+  SendMessageW(form, WM_NULL, 0, 0);
+  EXPECT_TRUE(probe::ProcessWindows(process.dwProcessId, L"#32770").empty());
+  EXPECT_FALSE(dir.Exists("絵.bmh"));
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
 }
 
 }  // namespace
