@@ -32,6 +32,11 @@ inline constexpr int Margin = 8;
 inline constexpr Rect GroupBox1{Margin, Margin, 165, 177};
 inline constexpr Size ClientSize{GroupBox1.Left + GroupBox1.Width + Margin,
                                  GroupBox1.Top + GroupBox1.Height + Margin};
+// The frame and title bar around a window, menu bar left out, as the window
+// was drawn: what a toolkit allows for before a window manager has framed it.
+inline constexpr int DesignMenuBarHeight = 20;
+inline constexpr Size DesignFrame{OuterSize.Width - ClientSize.Width,
+                                  OuterSize.Height - ClientSize.Height - DesignMenuBarHeight};
 
 // Relative to the group box.
 inline constexpr Rect RadioButton1{24, 32, 77, 21};

@@ -107,6 +107,8 @@ std::unique_ptr<QFileDialog> BuildSaveDialog(QWidget* parent, const QString& sug
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilter(NameFilter(caption::PngFilterName, caption::PngPatterns));
   dialog->setDefaultSuffix("png");
+  // The preview asks about an existing file with the question every conversion asks.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
   const QFileInfo file(suggested);
   dialog->setDirectory(file.absolutePath());
   dialog->selectFile(file.fileName());

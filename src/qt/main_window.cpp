@@ -73,7 +73,7 @@ TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       session_(*this, std::move(runBatch)),
-      previews_(dialogs) {
+      previews_(dialogs, this) {
   setObjectName("Form1");
   // A frame that offers neither resizing nor maximising: the controls stand
   // where they were drawn, so any other size only shows empty space.
@@ -226,14 +226,10 @@ void TForm1::PostBatch() {
 }
 
 // Until the window manager has framed the window its frame is unknown: the
-// frame the designed outer size allows for stands in for it.
+// designed frame stands in for it.
 layout::Size TForm1::OuterSize() {
   QSize outer = frameGeometry().size();
-  if (outer == size()) {
-    outer += QSize(
-        layout::OuterSize.Width - layout::ClientSize.Width,
-        layout::OuterSize.Height - layout::ClientSize.Height - menuBar()->sizeHint().height());
-  }
+  if (outer == size()) outer += QSize(layout::DesignFrame.Width, layout::DesignFrame.Height);
   return {outer.width(), outer.height()};
 }
 

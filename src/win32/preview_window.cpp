@@ -13,7 +13,9 @@
 #include "export_dialog.h"
 #include "menu_bar.h"
 #include "message_box.h"
+#include "monitors.h"
 #include "owner_window_proc.h"
+#include "placement.h"
 #include "preview_keys.h"
 #include "wic_png.h"
 #include "wide_text.h"
@@ -40,7 +42,8 @@ constexpr int IdExportFrame = CommandId(app::Command::ExportFrame);
 constexpr int IdExportSheet = CommandId(app::Command::ExportSheet);
 
 constexpr UINT_PTR PlayTimer = 1;
-constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
+// The window never paints over its controls, so that moving them shows them whole.
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD WindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int SpeedDigits = 2;
 
@@ -111,16 +114,18 @@ PreviewWindow::~PreviewWindow() {
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
 }
 
-bool PreviewWindow::Create() {
+bool PreviewWindow::Create(const PreviewPlacement& placement) {
   RegisterWindowClassOnce(PreviewClassName, OwnerWindowProc<PreviewWindow>, IDC_ARROW, true);
   window_ = CreateWindowExW(WindowExStyle, PreviewClassName, L"", WindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return false;
+  workArea_ = WorkAreaOf(placement.MainWindow != nullptr ? placement.MainWindow : window_);
   CreateMenuBar();
   CreateControls();
   ApplyFont(WindowDpi(window_));
   session_.Open();
   FitWindowToPicture();
+  MoveTo(placement);
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
   return true;
@@ -207,9 +212,23 @@ void PreviewWindow::Layout() {
   const int zoomLeft = width - px(Margin + ZoomWidth);
   Place(factsLine_, px(Margin), y, zoomLeft - px(2 * Margin), px(LineHeight));
   Place(zoomLabel_, zoomLeft, y, px(ZoomWidth), px(LineHeight));
+  // Controls that moved, and the window behind where they stood, are painted anew.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// Large enough for the picture at its zoom, within the screen.
+// The share of the work area a window opens in at most, and what the frame,
+// the margins and the rows below the picture take of it.
+app::layout::Size PreviewWindow::PictureRoom() {
+  const int dpi = WindowDpi(window_);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WindowStyle, TRUE, WindowExStyle);
+  const int margins = 2 * Scale(Margin, dpi);
+  return {workArea_.Width * MaxScreenShare / 100 - (frame.right - frame.left) - margins,
+          workArea_.Height * MaxScreenShare / 100 - (frame.bottom - frame.top) - margins -
+              RowsHeight(dpi)};
+}
+
+// Large enough for the picture at its zoom, within its share of the work area.
 void PreviewWindow::FitWindowToPicture() {
   const int dpi = WindowDpi(window_);
   int width = Scale(MinClient.cx, dpi);
@@ -222,16 +241,27 @@ void PreviewWindow::FitWindowToPicture() {
   }
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, WindowStyle, TRUE, WindowExStyle);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT& work = monitor.rcWork;
   const int outerWidth =
-      std::min(frame.right - frame.left, (work.right - work.left) * MaxScreenShare / 100);
+      std::min<int>(frame.right - frame.left, workArea_.Width * MaxScreenShare / 100);
   const int outerHeight =
-      std::min(frame.bottom - frame.top, (work.bottom - work.top) * MaxScreenShare / 100);
+      std::min<int>(frame.bottom - frame.top, workArea_.Height * MaxScreenShare / 100);
   SetWindowPos(window_, nullptr, 0, 0, outerWidth, outerHeight,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void PreviewWindow::MoveTo(const PreviewPlacement& placement) {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  std::optional<app::layout::Rect> main;
+  if (placement.MainWindow != nullptr) {
+    RECT r{};
+    GetWindowRect(placement.MainWindow, &r);
+    main = app::layout::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  const app::layout::Point at =
+      app::PreviewPosition({outer.right - outer.left, outer.bottom - outer.top}, main,
+                           placement.Taken, workArea_, WindowDpi(window_));
+  SetWindowPos(window_, nullptr, at.X, at.Y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool PreviewWindow::PreTranslate(MSG& message) {
@@ -360,11 +390,13 @@ void PreviewWindow::ShowPicture() {
   }
   EnableWindow(zoomLabel_, session_.HasPicture());
   strip_->Reset(session_.FrameCount());
-  SetText(factsLine_, session_.FactsLine());
+  ShowFacts();
   if (!session_.HasPicture()) picture_->ShowMessage(session_.Refusal());
   Layout();
   ShowFrame();
 }
+
+void PreviewWindow::ShowFacts() { SetText(factsLine_, session_.FactsLine()); }
 
 void PreviewWindow::ShowFrame() {
   if (session_.HasPicture()) {
@@ -393,5 +425,9 @@ std::optional<std::vector<std::uint8_t>> PreviewWindow::EncodePng(const app::Bgr
 }
 
 void PreviewWindow::ShowPlain(const std::string& text) { ShowBox(window_, app::PlainBox, text); }
+
+bool PreviewWindow::Ask(const std::string& text, QuestionKind kind) {
+  return ShowBox(window_, app::QuestionBox(kind), text) == IDYES;
+}
 
 }  // namespace tavrel::win32

@@ -186,7 +186,7 @@ void DialogsTest::saveDialog() {
   const auto dialog = BuildSaveDialog(nullptr, folder.filePath("walk_03.png"));
   QCOMPARE(dialog->nameFilters(), (QStringList{"PNG画像 (*.png)"}));
   QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-  QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
   QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
   QCOMPARE(dialog->selectedFiles(), (QStringList{folder.filePath("walk_03.png")}));
   QCOMPARE(dialog->defaultSuffix(), QString("png"));
