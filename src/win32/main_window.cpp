@@ -83,6 +83,7 @@ bool TForm1::Create(HINSTANCE instance) {
                             layout::OuterSize.Width, layout::OuterSize.Height, nullptr, nullptr,
                             instance, this);
   if (window_ == nullptr) return false;
+  ShowProgramIcon(window_);
   previews_.OpenBeside(window_);
   FormCreate();
   return true;

@@ -119,6 +119,7 @@ bool PreviewWindow::Create(const PreviewPlacement& placement) {
   window_ = CreateWindowExW(WindowExStyle, PreviewClassName, L"", WindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return false;
+  ShowProgramIcon(window_);
   workArea_ = WorkAreaOf(placement.MainWindow != nullptr ? placement.MainWindow : window_);
   CreateMenuBar();
   CreateControls();

@@ -585,5 +585,21 @@ TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
   DestroyWindow(form.Handle());
 }
 
+// This test carries the program's resources: its windows show the program's icon.
+TEST_F(PreviewWindowTest, WindowsShowTheProgramsIcon) {
+  TForm1 form(previews);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  PreviewWindow& preview = Open("a.til", MakeTil(true));
+  const HANDLE programs =
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED);
+  ASSERT_NE(programs, nullptr);
+  for (HWND window : {form.Handle(), preview.Handle()}) {
+    EXPECT_EQ(reinterpret_cast<HANDLE>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), programs);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+  }
+  DestroyWindow(form.Handle());
+}
+
 }  // namespace
 }  // namespace tavrel::win32

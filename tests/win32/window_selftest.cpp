@@ -539,5 +539,42 @@ TEST(TestHooks, TavrelExeTakesNoDropByMessage) {
   CloseHandle(process.hProcess);
 }
 
+// tavrel.exe carries the project's version, the one tavrel-cli.exe tells,
+// and its icon in the sizes Windows asks for. (That its windows show it is
+// tested in preview_window_test: wine answers WM_GETICON from another
+// process with nothing.)
+TEST(Resources, TheProgramHasTheProjectsVersionAndItsIcon) {
+  const std::wstring program = ExecutableBeside(L"tavrel.exe");
+  DWORD ignored = 0;
+  std::vector<std::uint8_t> info(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, DWORD(info.size()), info.data()));
+  wchar_t* product = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                             reinterpret_cast<void**>(&product), &length));
+  EXPECT_EQ(Narrow(product), TAVREL_VERSION);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numbers, TAVREL_VERSION);
+
+  TempDir dir;
+  const testing::ProcessRun cli = testing::RunProcess(
+      Narrow(ExecutableBeside(L"..\\cli\\tavrel-cli.exe")), {"--version"}, dir.Path(), dir.Path());
+  EXPECT_EQ(cli.Out.substr(0, cli.Out.find_first_of("\r\n")), "tavrel-cli " + Narrow(product));
+
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  for (const int side : {16, 32, 48, 256}) {
+    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0);
+    EXPECT_NE(icon, nullptr) << side << " pixels";
+    if (icon != nullptr) DestroyIcon(static_cast<HICON>(icon));
+  }
+  FreeLibrary(module);
+}
+
 }  // namespace
 }  // namespace tavrel::win32
