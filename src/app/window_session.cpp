@@ -77,6 +77,7 @@ void WindowSession::RunPendingBatches() {
 void WindowSession::RunOneBatch(Batch batch) {
   frontBeforeBox_ = batch.FromDrop;
   pace_.BatchStarted();
+  unshown_.reset();
   try {
     runBatch_(std::move(batch.Paths), *this);
   } catch (const std::exception& failure) {
@@ -91,10 +92,17 @@ void WindowSession::RunOneBatch(Batch batch) {
     }
   }
   frontBeforeBox_ = false;
+  unshown_.reset();
   port_.HideProgress();
 }
 
+// A box may stay up for long: the band behind it shows where the batch
+// stands, not where it stood when the pace last let a report through.
 void WindowSession::BeforeBox() {
+  if (unshown_) {
+    port_.ShowProgress(*unshown_);
+    unshown_.reset();
+  }
   if (!frontBeforeBox_) return;
   frontBeforeBox_ = false;
   port_.BringToFront();
@@ -130,11 +138,20 @@ void WindowSession::PathSkipped(const std::string& path, SkipReason reason) {
 // "終了しました" is up.
 void WindowSession::ProgressChanged(const BatchProgress& progress) {
   progress_ = progress;
-  if (pace_.Due(progress.Current.empty())) port_.ShowProgress(ViewOf(progress_));
+  Report(ViewOf(progress_), progress.Current.empty());
 }
 
 void WindowSession::FramesProgressed(std::uint32_t done, std::uint32_t total) {
-  if (pace_.Due(false)) port_.ShowProgress(ViewOf(progress_, done, total));
+  Report(ViewOf(progress_, done, total), false);
+}
+
+void WindowSession::Report(ProgressView view, bool always) {
+  if (!pace_.Due(always)) {
+    unshown_ = std::move(view);
+    return;
+  }
+  unshown_.reset();
+  port_.ShowProgress(view);
 }
 
 void WindowSession::ProcessMessages() { port_.PumpEvents(); }

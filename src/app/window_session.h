@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class WindowSession final : public Ui {
   void RunOneBatch(Batch batch);
   // Before any box: a batch from a drop shows its first one in front.
   void BeforeBox();
+  // Shows `view` as the pace allows, or keeps it for the next box.
+  void Report(ProgressView view, bool always);
 
   WindowPort& port_;
   BatchRunner runBatch_;
@@ -73,6 +76,7 @@ class WindowSession final : public Ui {
   bool frontBeforeBox_ = false;
   ProgressPace pace_;
   BatchProgress progress_;
+  std::optional<ProgressView> unshown_;  // the newest report the pace held back
 };
 
 }  // namespace tavrel::app

@@ -33,9 +33,13 @@ class FakePort final : public WindowPort {
   std::optional<layout::Point> movedTo;
   std::vector<std::size_t> frontAt;   // how many boxes had been shown at each BringToFront
   std::vector<std::string> progress;  // "done text" per view shown, "hide"
+  std::vector<std::string> progressAtBox;  // the view shown when each plain box came
   std::function<void()> whilePumping;
 
-  void ShowPlain(const std::string& text) override { log.push_back("plain: " + text); }
+  void ShowPlain(const std::string& text) override {
+    log.push_back("plain: " + text);
+    progressAtBox.push_back(progress.empty() ? "" : progress.back());
+  }
   bool Ask(const std::string& text, QuestionKind kind) override {
     log.push_back((kind == QuestionKind::Information ? "information: " : "confirmation: ") + text);
     return answerYes;
@@ -424,16 +428,41 @@ TEST(WindowSessionTest, ProgressIsShownAtMostTenTimesASecond) {
   EXPECT_EQ(port.progress.back(), "hide");
 }
 
+// A report the pace held back shows before a box, which may stay up for long.
+TEST(WindowSessionTest, ABoxShowsTheNewestProgressBehindIt) {
+  FakePort port;
+  const std::chrono::steady_clock::time_point still{};
+  WindowSession session(
+      port,
+      [](std::vector<std::string> paths, Ui& ui) {
+        BatchProgress progress{0, paths.size(), "", 0};
+        for (const std::string& path : paths) {
+          progress.Current = path;
+          ui.ProgressChanged(progress);
+          ++progress.PathsDone;
+        }
+        ui.ShowMessage("question about c");
+        return BatchResult{};
+      },
+      [still] { return still; });
+  session.FilesDropped({"a", "b", "c"});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progressAtBox, std::vector<std::string>{"666 3/3 c"});
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/3 a", "666 3/3 c", "hide"}));
+}
+
 TEST(WindowSessionTest, TheCoresBatchReportsItsProgressAndABatchThatFailsHidesIt) {
   testing::TempDir dir;
   dir.Write("a.txt", {1});
   dir.Write("b.txt", {1});
   FakePort port;
-  // A clock that stands still: b.txt comes within the same tenth of a second.
+  // A clock that stands still: b.txt comes within the same tenth of a second
+  // and shows only before the box that refuses it.
   WindowSession session(port, {}, [] { return std::chrono::steady_clock::time_point{}; });
   session.FilesDropped({dir.Path("a.txt"), dir.Path("b.txt")});
   session.RunPendingBatches();
-  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/2 a.txt", "1000 ", "hide"}));
+  EXPECT_EQ(port.progress,
+            (std::vector<std::string>{"0 1/2 a.txt", "500 2/2 b.txt", "1000 ", "hide"}));
 
   port.progress.clear();
   WindowSession failing(port, [](std::vector<std::string>, Ui& ui) -> BatchResult {
