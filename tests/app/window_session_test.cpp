@@ -31,8 +31,8 @@ class FakePort final : public WindowPort {
   layout::Size outer = layout::OuterSize;
   std::vector<layout::Rect> workAreas;
   std::optional<layout::Point> movedTo;
-  std::vector<std::size_t> frontAt;   // how many boxes had been shown at each BringToFront
-  std::vector<std::string> progress;  // "done text" per view shown, "hide"
+  std::vector<std::size_t> frontAt;        // how many boxes had been shown at each BringToFront
+  std::vector<std::string> progress;       // "done text" per view shown, "hide"
   std::vector<std::string> progressAtBox;  // the view shown when each plain box came
   std::function<void()> whilePumping;
 

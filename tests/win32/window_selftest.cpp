@@ -295,6 +295,8 @@ TEST_F(WindowSelfTest, DroppedFilesAreConvertedAndOnlyYesReplaces) {
     ExpectPlain(text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), Answer::Enter);
     ExpectPlain(std::string(text::Finished), Answer::Escape);
     EXPECT_EQ(dir.Read("絵.bmh"), c.Replaces ? expected : Bytes{7});
+    EXPECT_TRUE(WaitFor([&] { return FocusedControl() == Control("BMH"); }))
+        << "the checked radio button lost the focus to the boxes";
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"メモ.txt", "絵.bmh", "絵.bmp"}));
 }
