@@ -5,7 +5,6 @@
 #include <commctrl.h>
 // clang-format on
 
-#include <iterator>
 #include <string_view>
 
 #include "captions.h"
@@ -45,13 +44,6 @@ HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, i
 void Place(HWND control, const layout::Rect& rect, int originX, int originY, int dpi) {
   SetWindowPos(control, nullptr, Scale(originX + rect.Left, dpi), Scale(originY + rect.Top, dpi),
                Scale(rect.Width, dpi), Scale(rect.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-std::wstring WindowText(HWND control) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  return text;
 }
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -298,7 +290,7 @@ bool TForm1::ShowBusyCursor(LPARAM hitTest) {
 // Painted at once: a long conversion lets no messages run until it ends.
 void TForm1::ShowProgress(const app::ProgressView& view) {
   const std::wstring text = Widen(view.Text);
-  if (WindowText(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
+  if (WindowTextOf(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
   SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(view.Done), 0);
   taskbar_->Show(view.Done, app::ProgressView::Whole);
   if (!busy_) {

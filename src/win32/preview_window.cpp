@@ -72,17 +72,10 @@ HWND AddLabel(HWND parent, std::string_view text, int id) {
   return AddControl(parent, L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id);
 }
 
-std::wstring TextOf(HWND control) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  return text;
-}
-
 // Setting an unchanged text would only make the control flicker.
 void SetText(HWND control, std::string_view text) {
   const std::wstring wide = Widen(text);
-  if (TextOf(control) != wide) SetWindowTextW(control, wide.c_str());
+  if (WindowTextOf(control) != wide) SetWindowTextW(control, wide.c_str());
 }
 
 void Place(HWND control, int left, int top, int width, int height) {
@@ -358,13 +351,13 @@ void PreviewWindow::Run(app::Command command) {
 // A number the box cannot hold yet (nothing, or 0) waits for the next key.
 void PreviewWindow::SpeedTyped() {
   if (updatingSpeed_) return;
-  const std::optional<int> speed = NumberIn(TextOf(speedBox_));
+  const std::optional<int> speed = NumberIn(WindowTextOf(speedBox_));
   if (speed && *speed >= app::PreviewSession::MinSpeed) session_.ChooseSpeed(*speed);
 }
 
 void PreviewWindow::UpdateSpeedBox() {
   const int speed = session_.Speed();
-  if (NumberIn(TextOf(speedBox_)) == speed) return;
+  if (NumberIn(WindowTextOf(speedBox_)) == speed) return;
   updatingSpeed_ = true;
   SetWindowTextW(speedBox_, std::to_wstring(speed).c_str());
   SendMessageW(speedSpin_, UDM_SETPOS32, 0, speed);
