@@ -41,6 +41,13 @@ inline constexpr std::string_view ExportSheet = "全フレームを1枚のPNGに
 inline constexpr std::string_view Reload = "読み直す";
 inline constexpr std::string_view PngFilterName = "PNG画像";
 inline constexpr std::string_view PngPatterns = "*.png";
+inline constexpr std::string_view Exported = "に書き出しました";  // behind the PNG's name
+// The fixed-frame variant holds no palette: its frames take one of the tool's own.
+inline constexpr std::string_view BuiltInPalette = "内蔵パレット";
+
+// A folder the batch passes over for want of its first frame file, behind its path and a line
+// break.
+inline constexpr std::string_view NoFirstFrame = "には00.bmpがありません";
 
 // What a failure without a description of its own is shown as.
 inline constexpr std::string_view UnknownFailure = "予期しないエラーが発生しました";

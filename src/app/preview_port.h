@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ui.h"
+#include "window_layout.h"
+
 namespace tavrel::app {
 
 // Pixels ready to paint or save: four bytes each, blue, green, red, alpha,
@@ -27,19 +30,28 @@ class PreviewPort {
   virtual void ShowPicture() = 0;
   // The current frame, the zoom, the play state or the speed changed.
   virtual void ShowFrame() = 0;
+  // The facts line changed.
+  virtual void ShowFacts() = 0;
+
+  // How large a picture the window can show whole on its screen, beside
+  // everything else it holds (for a file of several frames, the play row and
+  // the strip too), in the pixels the zoom multiplies.
+  virtual layout::Size PictureRoom() = 0;
 
   // Calls PreviewSession::TimerTicked every `milliseconds` until stopped.
   virtual void StartTimer(int milliseconds) = 0;
   virtual void StopTimer() = 0;
 
   // A path to save a PNG at, proposed as `suggestedPath`; nothing when
-  // cancelled. The dialog itself asks before an existing file is replaced.
+  // cancelled. The dialog does not ask about an existing file: the session does.
   virtual std::optional<std::string> ChooseExportPath(const std::string& suggestedPath) = 0;
   // `image` as the bytes of a PNG file, made by the toolkit's own image
   // writer; nothing when it fails. The session writes the file.
   virtual std::optional<std::vector<std::uint8_t>> EncodePng(const BgraImage& image) = 0;
   // A modal message, for an export that failed.
   virtual void ShowPlain(const std::string& text) = 0;
+  // The overwrite question a conversion asks; true only for an explicit Yes.
+  virtual bool Ask(const std::string& text, QuestionKind kind) = 0;
 };
 
 }  // namespace tavrel::app

@@ -123,6 +123,7 @@ PreviewSession::PreviewSession(PreviewPort& port, std::string path, PictureLoade
 }
 
 void PreviewSession::Load() {
+  exported_.clear();
   paintedIndex_.reset();
   painted_ = BgraImage{};
   loaded_ = load_(path_);
@@ -137,12 +138,19 @@ void PreviewSession::Open() {
   port_.ShowPicture();
 }
 
-// The largest zoom up to 4x that keeps the picture within StartSide pixels a side.
+// The largest zoom up to 4x that keeps the picture within StartSide pixels a
+// side and within the window's room; 1x for a picture larger than that.
 int PreviewSession::StartZoom() const {
   int zoom = MinZoom;
   if (!HasPicture()) return zoom;
-  const int side = std::max(loaded_.Image.Width(), loaded_.Image.Height());
-  while (zoom < 4 && side * (zoom + 1) <= StartSide) ++zoom;
+  const std::int64_t width = loaded_.Image.Width();
+  const std::int64_t height = loaded_.Image.Height();
+  const layout::Size room = port_.PictureRoom();
+  auto fits = [&](int z) {
+    return std::max(width, height) * z <= StartSide && width * z <= room.Width &&
+           height * z <= room.Height;
+  };
+  while (zoom < 4 && fits(zoom + 1)) ++zoom;
   return zoom;
 }
 
@@ -182,9 +190,6 @@ void PreviewSession::KeyPressed(PreviewKey key) {
       return;
     case PreviewKey::ZoomOut:
       ZoomBy(-1);
-      return;
-    case PreviewKey::Reload:
-      Reload();
       return;
   }
 }
@@ -264,14 +269,22 @@ void PreviewSession::ExportSheet() {
   Export(ChangeExtension(path_, "") + "_sheet.png", *sheet);
 }
 
-// The PNG is written as every output is: whole, or not at all.
+// The PNG is written as every output is: whole, or not at all, and over an
+// existing file only after the question a conversion asks.
 void PreviewSession::Export(const std::string& suggestedPath, const BgraImage& image) {
   const std::optional<std::string> path = port_.ChooseExportPath(suggestedPath);
   if (!path) return;
+  if (FileExists(*path) &&
+      !port_.Ask(text::AboutFile(*path, text::FileExistsOverwrite), QuestionKind::Information)) {
+    return;
+  }
   const std::optional<std::vector<std::uint8_t>> png = port_.EncodePng(image);
   if (!png || WriteFileAtomic(*path, *png) != FileStatus::Ok) {
     port_.ShowPlain(text::AboutFile(*path, text::CannotWrite));
+    return;
   }
+  exported_ = FileNamePart(*path);
+  port_.ShowFacts();
 }
 
 std::string PreviewSession::Title() const {
@@ -303,9 +316,11 @@ std::string PreviewSession::FactsLine() const {
     if (til.Width > 0 && til.Height > 0) items.push_back(Size(til.Width, til.Height));
     if (til.FrameCount) items.push_back(std::to_string(*til.FrameCount) + "フレーム");
     items.push_back(til.FixedFrame ? std::string(caption::FixedFrame) + "形式" : "通常形式");
+    if (til.FixedFrame) items.push_back(std::string(caption::BuiltInPalette));
     items.push_back(til.Packed ? "HF圧縮" : "無圧縮");
     items.push_back(SizeAndRatio(info.Size, FrameFilesSize(til)));
   }
+  if (!exported_.empty()) items.insert(items.begin(), exported_ + std::string(caption::Exported));
   return Joined(items);
 }
 

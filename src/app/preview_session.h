@@ -12,7 +12,7 @@ namespace tavrel::app {
 
 using PictureLoader = std::function<LoadedPicture(const std::string& path)>;
 
-enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut, Reload };
+enum class PreviewKey { PlayPause, Next, Previous, First, Last, ZoomIn, ZoomOut };
 
 // How a preview window behaves, whatever draws it: one file, its frames, which
 // of them is shown, whether they play and how fast, and the zoom. A multi-frame
@@ -25,7 +25,8 @@ class PreviewSession {
   static constexpr int MinSpeed = 1;  // frames per second
   static constexpr int MaxSpeed = 60;
   static constexpr int StartSpeed = 10;
-  // A picture opens at the largest zoom up to 4x that keeps it within this many pixels a side.
+  // A picture opens at the largest zoom up to 4x that keeps it within this
+  // many pixels a side and within the window's room on its screen.
   static constexpr int StartSide = 512;
   // Empty TIL pixels are drawn as a checkerboard of squares this many pixels a side.
   static constexpr int CheckerSize = 4;
@@ -59,7 +60,9 @@ class PreviewSession {
   int Speed() const { return speed_; }
   int Zoom() const { return zoom_; }
   bool CanPlay() const { return FrameCount() > 1; }
-  // Size, frames, variant, packing, file size and ratio; empty when nothing is known.
+  // Size, frames, variant (and for the fixed-frame one its built-in palette),
+  // packing, file size and ratio; empty when nothing is known. After an
+  // export, the file written leads it until the file is read again.
   std::string FactsLine() const;
   // Which frame shows, counted from 1, and its frame file's name.
   std::string FrameLabel() const;
@@ -88,6 +91,7 @@ class PreviewSession {
   bool playing_ = false;
   int speed_ = StartSpeed;
   int zoom_ = MinZoom;
+  std::string exported_;  // the name of the last PNG written
 };
 
 // How the frames of a sprite sheet are laid out: as near a square as whole

@@ -32,12 +32,21 @@ inline constexpr int Margin = 8;
 inline constexpr Rect GroupBox1{Margin, Margin, 165, 177};
 inline constexpr Size ClientSize{GroupBox1.Left + GroupBox1.Width + Margin,
                                  GroupBox1.Top + GroupBox1.Height + Margin};
+// The frame and title bar around a window, menu bar left out, as the window
+// was drawn: what a toolkit allows for before a window manager has framed it.
+inline constexpr int DesignMenuBarHeight = 20;
+inline constexpr Size DesignFrame{OuterSize.Width - ClientSize.Width,
+                                  OuterSize.Height - ClientSize.Height - DesignMenuBarHeight};
 
 // Relative to the group box.
 inline constexpr Rect RadioButton1{24, 32, 77, 21};
 inline constexpr Rect RadioButton2{24, 56, 69, 17};
 inline constexpr Rect CheckBox1{40, 72, 75, 27};
 inline constexpr Rect CheckBox2{40, 96, 97, 17};
+// The empty band at the foot of the group box shows a batch's work: the
+// current file above a thin bar. Both are hidden while no batch runs.
+inline constexpr Rect ProgressText{12, 124, 141, 16};
+inline constexpr Rect ProgressBar{12, 144, 141, 10};
 
 inline constexpr std::string_view FontFamily = "ＭＳ ゴシック";
 inline constexpr int FontPixelSize = 12;

@@ -4,11 +4,14 @@
 #include <utility>
 
 #include "captions.h"
+#include "messages.h"
+#include "paths.h"
+#include "placement.h"
 
 namespace tavrel::app {
 
-WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch)
-    : port_(port), runBatch_(std::move(runBatch)) {
+WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch, Clock clock)
+    : port_(port), runBatch_(std::move(runBatch)), pace_(std::move(clock)) {
   if (!runBatch_) {
     runBatch_ = [](std::vector<std::string> paths, Ui& ui) {
       return RunBatch(std::move(paths), ui);
@@ -16,17 +19,29 @@ WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch)
   }
 }
 
-void WindowSession::Start() { ModeChosen(StartOptions().ToBmh); }
+void WindowSession::Start() {
+  ModeChosen(StartOptions().ToBmh);
+  PlaceWindow();
+}
+
+void WindowSession::PlaceWindow() {
+  const std::vector<layout::Rect> workAreas = port_.WorkAreas();
+  port_.MoveWindow(MainWindowPosition(port_.OuterSize(), workAreas));
+}
 
 // The two check boxes only mean something in TIL mode; their ticks stay.
 void WindowSession::ModeChosen(bool toBmh) { port_.EnableOptionBoxes(!toBmh); }
 
-void WindowSession::FilesDropped(std::vector<std::string> paths) { Enqueue(std::move(paths)); }
+void WindowSession::FilesDropped(std::vector<std::string> paths) {
+  if (stopRequested_) return;
+  port_.BringToFront();
+  Enqueue({std::move(paths), true});
+}
 
 void WindowSession::OpenChosen() {
   if (stopRequested_) return;
   std::optional<std::vector<std::string>> chosen = port_.ChooseFiles();
-  if (chosen) Enqueue(std::move(*chosen));
+  if (chosen) Enqueue({std::move(*chosen), false});
 }
 
 // A preview converts nothing, so it opens even while a batch runs.
@@ -39,9 +54,9 @@ void WindowSession::PreviewChosen() {
 
 // A batch runs from the event loop, not inside the handler that received it:
 // the drop source gets its answer at once instead of after the last box.
-void WindowSession::Enqueue(std::vector<std::string> paths) {
+void WindowSession::Enqueue(Batch batch) {
   if (stopRequested_) return;
-  pending_.push_back(std::move(paths));
+  pending_.push_back(std::move(batch));
   if (!batchRunning_) port_.PostBatch();
 }
 
@@ -49,9 +64,9 @@ void WindowSession::RunPendingBatches() {
   if (batchRunning_) return;
   batchRunning_ = true;
   while (!pending_.empty() && !stopRequested_) {
-    std::vector<std::string> paths = std::move(pending_.front());
+    Batch batch = std::move(pending_.front());
     pending_.pop_front();
-    RunOneBatch(std::move(paths));
+    RunOneBatch(std::move(batch));
   }
   pending_.clear();
   batchRunning_ = false;
@@ -59,14 +74,38 @@ void WindowSession::RunPendingBatches() {
 }
 
 // A failure that escapes the batch ends that batch only; the window stays usable.
-void WindowSession::RunOneBatch(std::vector<std::string> paths) {
+void WindowSession::RunOneBatch(Batch batch) {
+  frontBeforeBox_ = batch.FromDrop;
+  pace_.BatchStarted();
+  unshown_.reset();
   try {
-    runBatch_(std::move(paths), *this);
+    runBatch_(std::move(batch.Paths), *this);
   } catch (const std::exception& failure) {
-    if (!stopRequested_) port_.ShowError(failure.what());
+    if (!stopRequested_) {
+      BeforeBox();
+      port_.ShowError(failure.what());
+    }
   } catch (...) {
-    if (!stopRequested_) port_.ShowError(std::string(caption::UnknownFailure));
+    if (!stopRequested_) {
+      BeforeBox();
+      port_.ShowError(std::string(caption::UnknownFailure));
+    }
   }
+  frontBeforeBox_ = false;
+  unshown_.reset();
+  port_.HideProgress();
+}
+
+// A box may stay up for long: the band behind it shows where the batch
+// stands, not where it stood when the pace last let a report through.
+void WindowSession::BeforeBox() {
+  if (unshown_) {
+    port_.ShowProgress(*unshown_);
+    unshown_.reset();
+  }
+  if (!frontBeforeBox_) return;
+  frontBeforeBox_ = false;
+  port_.BringToFront();
 }
 
 bool WindowSession::CloseRequested() {
@@ -76,11 +115,43 @@ bool WindowSession::CloseRequested() {
 }
 
 void WindowSession::ShowMessage(const std::string& text) {
-  if (!stopRequested_) port_.ShowPlain(text);
+  if (stopRequested_) return;
+  BeforeBox();
+  port_.ShowPlain(text);
 }
 
 bool WindowSession::AskOverwrite(const std::string& text, QuestionKind kind) {
-  return !stopRequested_ && port_.Ask(text, kind);
+  if (stopRequested_) return false;
+  BeforeBox();
+  return port_.Ask(text, kind);
+}
+
+// A missing or repeated path is the person's own doing and the window has
+// always passed over it quietly; a folder without its first frame looks like
+// one that converts, so it is named. The batch gives the frame file's path.
+void WindowSession::PathSkipped(const std::string& path, SkipReason reason) {
+  if (reason != SkipReason::NoFirstFrame) return;
+  ShowMessage(text::AboutFile(DirectoryPart(path), caption::NoFirstFrame));
+}
+
+// The end of the batch is shown whatever the pace: the bar stands full while
+// "終了しました" is up.
+void WindowSession::ProgressChanged(const BatchProgress& progress) {
+  progress_ = progress;
+  Report(ViewOf(progress_), progress.Current.empty());
+}
+
+void WindowSession::FramesProgressed(std::uint32_t done, std::uint32_t total) {
+  Report(ViewOf(progress_, done, total), false);
+}
+
+void WindowSession::Report(ProgressView view, bool always) {
+  if (!pace_.Due(always)) {
+    unshown_ = std::move(view);
+    return;
+  }
+  unshown_.reset();
+  port_.ShowProgress(view);
 }
 
 void WindowSession::ProcessMessages() { port_.PumpEvents(); }

@@ -2,10 +2,12 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch.h"
+#include "progress.h"
 #include "ui.h"
 #include "window_port.h"
 
@@ -16,17 +18,22 @@ using BatchRunner = std::function<BatchResult(std::vector<std::string>, Ui&)>;
 // How the window behaves, whatever draws it. Each drop and each confirmed
 // dialog is one batch; one that arrives while a batch runs waits and then
 // runs as its own batch. Closing the window during a batch stops it before
-// its next path, silences it, and closes the window once it has ended.
+// its next path, silences it, and closes the window once it has ended. A drop
+// brings the window to the front, and again before the first box of its
+// batch, which may run long after the drop when it waited for another.
 class WindowSession final : public Ui {
  public:
-  // Without a runner the session runs the core's batch.
-  explicit WindowSession(WindowPort& port, BatchRunner runBatch = {});
+  // Without a runner the session runs the core's batch; without a clock its
+  // progress is paced by the steady clock.
+  explicit WindowSession(WindowPort& port, BatchRunner runBatch = {}, Clock clock = {});
 
   // The options every start begins with.
   static ConvertOptions StartOptions() { return {}; }
 
-  // Events from the toolkit.
+  // Events from the toolkit. Start comes once the window has its size.
   void Start();
+  // Puts the window where MainWindowPosition says, on the screens as they are now.
+  void PlaceWindow();
   void ModeChosen(bool toBmh);
   void FilesDropped(std::vector<std::string> paths);
   void OpenChosen();
@@ -44,16 +51,32 @@ class WindowSession final : public Ui {
   void ProcessMessages() override;
   ConvertOptions Options() override;
   bool StopRequested() override { return stopRequested_; }
+  void PathSkipped(const std::string& path, SkipReason reason) override;
+  void ProgressChanged(const BatchProgress& progress) override;
+  void FramesProgressed(std::uint32_t done, std::uint32_t total) override;
 
  private:
-  void Enqueue(std::vector<std::string> paths);
-  void RunOneBatch(std::vector<std::string> paths);
+  struct Batch {
+    std::vector<std::string> Paths;
+    bool FromDrop = false;
+  };
+
+  void Enqueue(Batch batch);
+  void RunOneBatch(Batch batch);
+  // Before any box: a batch from a drop shows its first one in front.
+  void BeforeBox();
+  // Shows `view` as the pace allows, or keeps it for the next box.
+  void Report(ProgressView view, bool always);
 
   WindowPort& port_;
   BatchRunner runBatch_;
-  std::deque<std::vector<std::string>> pending_;
+  std::deque<Batch> pending_;
   bool batchRunning_ = false;
   bool stopRequested_ = false;
+  bool frontBeforeBox_ = false;
+  ProgressPace pace_;
+  BatchProgress progress_;
+  std::optional<ProgressView> unshown_;  // the newest report the pace held back
 };
 
 }  // namespace tavrel::app

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "boxes.h"
 #include "captions.h"
 #include "qt_text.h"
 
@@ -12,21 +13,48 @@ namespace tavrel::qt {
 namespace {
 namespace caption = app::caption;
 
-// Paths may hold "<" or "&"; they are shown as they are, line break included.
-std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, const QString& title, QMessageBox::Icon icon,
-                                      const QString& text) {
-  auto box = std::make_unique<QMessageBox>(parent);
-  box->setWindowTitle(title);
-  box->setIcon(icon);
-  box->setTextFormat(Qt::PlainText);
-  box->setText(text);
-  return box;
+QMessageBox::Icon ToQtIcon(app::BoxIcon icon) {
+  switch (icon) {
+    case app::BoxIcon::Information:
+      return QMessageBox::Information;
+    case app::BoxIcon::Question:
+      return QMessageBox::Question;
+    case app::BoxIcon::Error:
+      return QMessageBox::Critical;
+    case app::BoxIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
 }
 
-std::unique_ptr<QMessageBox> WithOkButton(std::unique_ptr<QMessageBox> box) {
-  QPushButton* ok = box->addButton(ToQString(caption::Ok), QMessageBox::AcceptRole);
-  box->setDefaultButton(ok);
-  box->setEscapeButton(ok);
+constexpr Qt::WindowModality ToQtModality(app::ModalScope scope) {
+  return scope == app::ModalScope::OwnerWindow ? Qt::WindowModal : Qt::ApplicationModal;
+}
+
+void AddButtons(QMessageBox& box, app::BoxButtons buttons) {
+  if (buttons == app::BoxButtons::Ok) {
+    QPushButton* ok = box.addButton(ToQString(caption::Ok), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    return;
+  }
+  QPushButton* yes = box.addButton(ToQString(caption::Yes), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(ToQString(caption::No), QMessageBox::NoRole);
+  box.setDefaultButton(yes);
+  // The close button answers like the escape button, so both decline.
+  box.setEscapeButton(no);
+}
+
+// Paths may hold "<" or "&"; they are shown as they are, line break included.
+std::unique_ptr<QMessageBox> BuildBox(QWidget* parent, const app::BoxLook& look,
+                                      const QString& text) {
+  auto box = std::make_unique<QMessageBox>(parent);
+  box->setWindowModality(ToQtModality(app::BoxScope));
+  box->setWindowTitle(ToQString(look.Title));
+  box->setIcon(ToQtIcon(look.Icon));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(text);
+  AddButtons(*box, look.Buttons);
   return box;
 }
 
@@ -43,27 +71,16 @@ QString NameFilter(std::string_view name, std::string_view patterns) {
 }  // namespace
 
 std::unique_ptr<QMessageBox> BuildPlainBox(QWidget* parent, const QString& text) {
-  return WithOkButton(
-      BuildBox(parent, ToQString(caption::ApplicationTitle), QMessageBox::NoIcon, text));
+  return BuildBox(parent, app::PlainBox, text);
 }
 
 std::unique_ptr<QMessageBox> BuildErrorBox(QWidget* parent, const QString& text) {
-  return WithOkButton(
-      BuildBox(parent, ToQString(caption::ApplicationTitle), QMessageBox::Critical, text));
+  return BuildBox(parent, app::ErrorBox, text);
 }
 
 std::unique_ptr<QMessageBox> BuildQuestionBox(QWidget* parent, const QString& text,
                                               QuestionKind kind) {
-  const bool information = kind == QuestionKind::Information;
-  auto box = BuildBox(
-      parent, ToQString(information ? caption::InformationTitle : caption::ConfirmationTitle),
-      information ? QMessageBox::Information : QMessageBox::Question, text);
-  QPushButton* yes = box->addButton(ToQString(caption::Yes), QMessageBox::YesRole);
-  QPushButton* no = box->addButton(ToQString(caption::No), QMessageBox::NoRole);
-  box->setDefaultButton(yes);
-  // The close button answers like the escape button, so both decline.
-  box->setEscapeButton(no);
-  return box;
+  return BuildBox(parent, app::QuestionBox(kind), text);
 }
 
 bool AnsweredYes(const QMessageBox& box) {
@@ -73,6 +90,7 @@ bool AnsweredYes(const QMessageBox& box) {
 
 std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent) {
   auto dialog = std::make_unique<QFileDialog>(parent);
+  dialog->setWindowModality(ToQtModality(app::BoxScope));
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFiles);
   const QString images = NameFilter(caption::ImageFilterName, caption::ImagePatterns);
@@ -84,10 +102,13 @@ std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent) {
 
 std::unique_ptr<QFileDialog> BuildSaveDialog(QWidget* parent, const QString& suggested) {
   auto dialog = std::make_unique<QFileDialog>(parent);
+  dialog->setWindowModality(ToQtModality(app::BoxScope));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilter(NameFilter(caption::PngFilterName, caption::PngPatterns));
   dialog->setDefaultSuffix("png");
+  // The preview asks about an existing file with the question every conversion asks.
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
   const QFileInfo file(suggested);
   dialog->setDirectory(file.absolutePath());
   dialog->selectFile(file.fileName());

@@ -27,7 +27,7 @@ class Dialogs {
   // The chosen files in the dialog's order, or nothing when it was cancelled.
   virtual std::optional<QStringList> ChooseFiles(QWidget* parent) = 0;
   // Where to save a PNG, starting from `suggested`; nothing when cancelled. The
-  // dialog asks before an existing file is replaced.
+  // dialog does not ask about an existing file.
   virtual std::optional<QString> ChooseSavePath(QWidget* parent, const QString& suggested) = 0;
 };
 
@@ -58,7 +58,7 @@ bool AnsweredYes(const QMessageBox& box);
 // Several existing files; the image filter first and chosen.
 std::unique_ptr<QFileDialog> BuildOpenDialog(QWidget* parent);
 
-// One PNG file, `suggested` proposed; confirms before replacing a file.
+// One PNG file, `suggested` proposed; asks nothing about an existing file.
 std::unique_ptr<QFileDialog> BuildSaveDialog(QWidget* parent, const QString& suggested);
 
 }  // namespace tavrel::qt

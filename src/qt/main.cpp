@@ -1,7 +1,10 @@
 #include <QApplication>
 #include <QStringList>
+#include <algorithm>
+#include <cstdio>
 #include <exception>
-#include <optional>
+#include <string>
+#include <vector>
 
 #include "captions.h"
 #include "dialogs.h"
@@ -9,35 +12,44 @@
 #include "main_window.h"
 #include "preview_windows.h"
 #include "qt_text.h"
+#include "start.h"
 
 namespace {
 
-constexpr int UsageStatus = 2;
+// The arguments after the program's name, those Qt takes for itself removed.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  const QStringList all = QApplication::arguments();
+  for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(tavrel::qt::ToUtf8(all[i]));
+  return arguments;
+}
 
-// The files after "--preview" when the program was started to preview them.
-std::optional<QStringList> FilesToPreview(const QStringList& arguments) {
-  if (arguments.size() < 2 || arguments[1] != "--preview") return std::nullopt;
-  return arguments.mid(2);
+int UsageError() {
+  std::fprintf(stderr, "%s\n", std::string(tavrel::app::PreviewUsage).c_str());
+  return tavrel::app::UsageStatus;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Told before Qt starts, which needs a display and may have its own say.
+  if (tavrel::app::ReadStartArguments({argv + std::min(argc, 1), argv + argc}).Kind ==
+      tavrel::app::StartKind::Usage) {
+    return UsageError();
+  }
   QApplication app(argc, argv);
   // Only the name: a display name would be appended to every window title.
   QApplication::setApplicationName(tavrel::qt::ToQString(tavrel::app::caption::ApplicationTitle));
   tavrel::qt::InstallJapaneseQtTexts(app);
   tavrel::qt::ModalDialogs dialogs;
-  const std::optional<QStringList> previewed = FilesToPreview(QApplication::arguments());
-  if (previewed && previewed->isEmpty()) {
-    qCritical("usage: tavrel --preview FILE...");
-    return UsageStatus;
-  }
+  // Qt's own options ("-platform ...") may have stood before it.
+  const tavrel::app::StartRequest start = tavrel::app::ReadStartArguments(Arguments());
+  if (start.Kind == tavrel::app::StartKind::Usage) return UsageError();
   try {
-    if (previewed) {
+    if (start.Kind == tavrel::app::StartKind::Previews) {
       // Only preview windows: the program ends when the last one closes.
       tavrel::qt::PreviewWindows previews(dialogs);
-      for (const QString& path : *previewed) previews.Open(path);
+      for (const std::string& path : start.Files) previews.Open(tavrel::qt::ToQString(path));
       QApplication::exec();
     } else {
       tavrel::qt::TForm1 form(dialogs);

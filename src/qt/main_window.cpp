@@ -7,18 +7,23 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QRect>
+#include <QScreen>
 #include <QUrl>
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "captions.h"
+#include "menu_bar.h"
 #include "qt_text.h"
 #include "window_font.h"
 #include "window_layout.h"
@@ -27,7 +32,6 @@ namespace tavrel::qt {
 namespace {
 
 namespace caption = app::caption;
-namespace layout = app::layout;
 
 constexpr QRect ToQRect(const layout::Rect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
 
@@ -69,14 +73,18 @@ TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       session_(*this, std::move(runBatch)),
-      previews_(dialogs) {
+      previews_(dialogs, this) {
   setObjectName("Form1");
+  // A frame that offers neither resizing nor maximising: the controls stand
+  // where they were drawn, so any other size only shows empty space.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(caption::Window));
   setFont(WindowFont());
   CreateControls();
   CreateMenu();
-  resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-  move(layout::WindowPosition.X, layout::WindowPosition.Y);
+  setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
   FormCreate();
 }
 
@@ -99,6 +107,16 @@ void TForm1::CreateControls() {
   CheckBox1->setChecked(start.Compress);
   CheckBox2->setChecked(start.FixedFrame);
 
+  progressText_ = AddControl<QLabel>(GroupBox1, "ProgressText", "", layout::ProgressText);
+  progressText_->setTextFormat(Qt::PlainText);
+  progressBar_ = new QProgressBar(GroupBox1);
+  progressBar_->setObjectName("ProgressBar");
+  progressBar_->setGeometry(ToQRect(layout::ProgressBar));
+  progressBar_->setRange(0, app::ProgressView::Whole);
+  progressBar_->setTextVisible(false);
+  progressText_->hide();
+  progressBar_->hide();
+
   setTabOrder(RadioButton1, RadioButton2);
   setTabOrder(RadioButton2, CheckBox1);
   setTabOrder(CheckBox1, CheckBox2);
@@ -112,23 +130,19 @@ void TForm1::CreateControls() {
   });
 }
 
+// Kept inside the window on every desktop, so the window has the same size everywhere.
 void TForm1::CreateMenu() {
-  // Kept inside the window on every desktop, so the window has the same size everywhere.
-  menuBar()->setNativeMenuBar(false);
-  File1 = menuBar()->addMenu(ToQString(caption::FileMenu));
+  const BuiltMenus menus = BuildMenuBar(*this, app::MainMenuBar, [this](app::Command command) {
+    if (command == app::Command::Open) session_.OpenChosen();
+    if (command == app::Command::Preview) session_.PreviewChosen();
+  });
+  File1 = menus.TopMenus.front();
   File1->setObjectName("File1");
-  File1->setFont(font());  // a pop-up is a window of its own and inherits no font
   File1->menuAction()->setObjectName("File1Action");
-  Open1 = File1->addAction(ToQString(caption::Open));
+  Open1 = menus.Actions.at(app::Command::Open);
   Open1->setObjectName("Open1");
-  Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  Open1->setShortcutContext(Qt::WindowShortcut);
-  connect(Open1, &QAction::triggered, this, [this] { session_.OpenChosen(); });
-  Preview1 = File1->addAction(ToQString(caption::PreviewMenu));
+  Preview1 = menus.Actions.at(app::Command::Preview);
   Preview1->setObjectName("Preview1");
-  Preview1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  Preview1->setShortcutContext(Qt::WindowShortcut);
-  connect(Preview1, &QAction::triggered, this, [this] { session_.PreviewChosen(); });
 }
 
 void TForm1::FormCreate() {
@@ -136,11 +150,7 @@ void TForm1::FormCreate() {
   session_.Start();
 }
 
-void TForm1::WmDropFiles(const QList<QUrl>& urls) {
-  raise();
-  activateWindow();
-  session_.FilesDropped(LocalPaths(urls));
-}
+void TForm1::WmDropFiles(const QList<QUrl>& urls) { session_.FilesDropped(LocalPaths(urls)); }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
   if (OffersLocalFiles(event->mimeData())) AcceptAsCopy(event);
@@ -181,7 +191,32 @@ std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
   return paths;
 }
 
+// Painted at once: a long conversion lets no events run until it ends.
+void TForm1::ShowProgress(const app::ProgressView& view) {
+  const QFontMetrics metrics(progressText_->font());
+  progressText_->setText(
+      metrics.elidedText(ToQString(view.Text), Qt::ElideMiddle, progressText_->width()));
+  progressBar_->setValue(view.Done);
+  progressText_->show();
+  progressBar_->show();
+  setCursor(Qt::BusyCursor);
+  progressText_->repaint();
+  progressBar_->repaint();
+}
+
+void TForm1::HideProgress() {
+  progressText_->hide();
+  progressBar_->hide();
+  unsetCursor();
+}
+
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }
+
+void TForm1::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
@@ -189,6 +224,29 @@ void TForm1::PostBatch() {
   QMetaObject::invokeMethod(
       this, [this] { session_.RunPendingBatches(); }, Qt::QueuedConnection);
 }
+
+// Until the window manager has framed the window its frame is unknown: the
+// designed frame stands in for it.
+layout::Size TForm1::OuterSize() {
+  QSize outer = frameGeometry().size();
+  if (outer == size()) outer += QSize(layout::DesignFrame.Width, layout::DesignFrame.Height);
+  return {outer.width(), outer.height()};
+}
+
+std::vector<layout::Rect> TForm1::WorkAreas() {
+  std::vector<layout::Rect> areas;
+  QScreen* primary = QGuiApplication::primaryScreen();
+  QList<QScreen*> screens = QGuiApplication::screens();
+  screens.removeAll(primary);
+  if (primary != nullptr) screens.prepend(primary);
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  return areas;
+}
+
+void TForm1::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y); }
 
 ConvertOptions TForm1::ReadControls() {
   ConvertOptions options;

@@ -13,13 +13,16 @@
 class QAction;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QMenu;
+class QProgressBar;
 class QRadioButton;
 class QUrl;
 
 namespace tavrel::qt {
 
 using app::BatchRunner;
+namespace layout = app::layout;
 
 // The main window, drawn with Qt: the options of a conversion, a drop target,
 // File > Open, and File > Preview, which opens preview windows of their own.
@@ -50,9 +53,15 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void ShowProgress(const app::ProgressView& view) override;
+  void HideProgress() override;
   void OpenPreview(const std::string& path) override;
+  void BringToFront() override;
   void PumpEvents() override;
   void PostBatch() override;
+  layout::Size OuterSize() override;
+  std::vector<layout::Rect> WorkAreas() override;
+  void MoveWindow(layout::Point topLeft) override;
   ConvertOptions ReadControls() override;
   void EnableOptionBoxes(bool enabled) override;
   void CloseWindow() override;
@@ -66,6 +75,8 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
   QRadioButton* RadioButton2 = nullptr;
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
+  QLabel* progressText_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
   QMenu* File1 = nullptr;
   QAction* Open1 = nullptr;
   QAction* Preview1 = nullptr;

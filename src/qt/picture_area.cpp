@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QWheelEvent>
 #include <utility>
 
@@ -12,8 +11,6 @@ namespace {
 
 // A wheel notch turns 15 degrees, reported in eighths of a degree.
 constexpr int NotchAngle = 120;
-// How much of the screen a picture may take before it scrolls from the start.
-constexpr double MostOfScreen = 0.75;
 
 }  // namespace
 
@@ -49,11 +46,7 @@ PictureArea::PictureArea(ZoomHandler zoom, QWidget* parent)
 
 QSize PictureArea::sizeHint() const {
   const int frame = 2 * frameWidth();
-  QSize size = canvas_->size() + QSize(frame, frame);
-  if (const QScreen* screen = this->screen()) {
-    size = size.boundedTo(screen->availableSize() * MostOfScreen);
-  }
-  return size;
+  return canvas_->size() + QSize(frame, frame);
 }
 
 void PictureArea::wheelEvent(QWheelEvent* event) {

@@ -32,7 +32,7 @@ class PictureArea final : public QScrollArea {
   explicit PictureArea(ZoomHandler zoom, QWidget* parent = nullptr);
 
   PictureCanvas& Canvas() { return *canvas_; }
-  // Large enough for the whole picture, within most of the screen.
+  // Large enough for the whole picture; the window keeps itself on the screen.
   QSize sizeHint() const override;
 
  protected:

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -15,6 +16,7 @@
 #include "bgra_image.h"
 #include "captions.h"
 #include "frame_strip.h"
+#include "menu_bar.h"
 #include "picture_area.h"
 #include "qt_text.h"
 #include "window_font.h"
@@ -48,28 +50,51 @@ PreviewWindow::PreviewWindow(Dialogs& dialogs, const QString& path, QWidget* par
   CreateKeys();
   connect(&timer_, &QTimer::timeout, this, [this] { session_.TimerTicked(); });
   session_.Open();
-  adjustSize();
+  FitToScreen();
 }
 
+// Large enough for everything at the start zoom, within the screen's work area.
+void PreviewWindow::FitToScreen() {
+  namespace layout = app::layout;
+  QSize size = sizeHint();
+  if (const QScreen* screen = this->screen()) {
+    size = size.boundedTo(screen->availableSize() -
+                          QSize(layout::DesignFrame.Width, layout::DesignFrame.Height));
+  }
+  resize(size);
+}
+
+// The screen's work area less the frame, the menu bar, the margins and the
+// rows that this file shows below the picture.
+app::layout::Size PreviewWindow::PictureRoom() {
+  namespace layout = app::layout;
+  const QScreen* screen = this->screen();
+  if (screen == nullptr) return {app::PreviewSession::StartSide, app::PreviewSession::StartSide};
+  const QLayout* column = centralWidget()->layout();
+  const QMargins margins = column->contentsMargins();
+  const int border = 2 * picture_->frameWidth();
+  int others = menuBar()->sizeHint().height() + margins.top() + margins.bottom() +
+               facts_->sizeHint().height() + column->spacing();
+  if (session_.CanPlay()) {
+    others += playRow_->sizeHint().height() + strip_->height() + 2 * column->spacing();
+  }
+  const QSize area = screen->availableSize();
+  return {area.width() - layout::DesignFrame.Width - margins.left() - margins.right() - border,
+          area.height() - layout::DesignFrame.Height - others - border};
+}
+
+// Inside the window on every desktop, as in the main window.
 void PreviewWindow::CreateMenu() {
-  // Inside the window on every desktop, as in the main window.
-  menuBar()->setNativeMenuBar(false);
-  QMenu* file = menuBar()->addMenu(ToQString(caption::FileMenu));
-  file->setFont(font());  // a pop-up is a window of its own and inherits no font
-  QMenu* exports = file->addMenu(ToQString(caption::ExportMenu));
-  exports->setFont(font());
-  exportFrame_ = exports->addAction(ToQString(caption::ExportFrame));
+  const BuiltMenus menus = BuildMenuBar(*this, app::PreviewMenuBar, [this](app::Command command) {
+    if (command == app::Command::ExportFrame) session_.ExportFrame();
+    if (command == app::Command::ExportSheet) session_.ExportSheet();
+    if (command == app::Command::Reload) session_.Reload();
+  });
+  exportFrame_ = menus.Actions.at(app::Command::ExportFrame);
   exportFrame_->setObjectName("ExportFrame");
-  connect(exportFrame_, &QAction::triggered, this, [this] { session_.ExportFrame(); });
-  exportSheet_ = exports->addAction(ToQString(caption::ExportSheet));
+  exportSheet_ = menus.Actions.at(app::Command::ExportSheet);
   exportSheet_->setObjectName("ExportSheet");
-  connect(exportSheet_, &QAction::triggered, this, [this] { session_.ExportSheet(); });
-  file->addSeparator();
-  QAction* reload = file->addAction(ToQString(caption::Reload));
-  reload->setObjectName("Reload");
-  reload->setShortcut(QKeySequence(Qt::Key_F5));
-  reload->setShortcutContext(Qt::WindowShortcut);
-  connect(reload, &QAction::triggered, this, [this] { session_.Reload(); });
+  menus.Actions.at(app::Command::Reload)->setObjectName("Reload");
 }
 
 void PreviewWindow::CreateControls() {
@@ -157,9 +182,11 @@ void PreviewWindow::ShowPicture() {
   strip_->SetFrames(canPlay ? static_cast<int>(session_.FrameCount()) : 0, [this](int index) {
     return ToQImage(session_.FrameImage(std::uint32_t(index)));
   });
-  facts_->setText(ToQString(session_.FactsLine()));
+  ShowFacts();
   ShowFrame();
 }
+
+void PreviewWindow::ShowFacts() { facts_->setText(ToQString(session_.FactsLine())); }
 
 void PreviewWindow::ShowFrame() {
   if (session_.HasPicture()) {
@@ -203,6 +230,10 @@ std::optional<std::vector<std::uint8_t>> PreviewWindow::EncodePng(const app::Bgr
 
 void PreviewWindow::ShowPlain(const std::string& text) {
   dialogs_.ShowPlain(this, ToQString(text));
+}
+
+bool PreviewWindow::Ask(const std::string& text, QuestionKind kind) {
+  return dialogs_.Ask(this, ToQString(text), kind);
 }
 
 }  // namespace tavrel::qt

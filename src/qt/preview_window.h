@@ -43,15 +43,19 @@ class PreviewWindow final : public QMainWindow, private app::PreviewPort {
   void CreateKeys();
   void AddKey(const QKeySequence& key, app::PreviewKey meaning);
   void ShowPlayState();
+  void FitToScreen();
 
   // app::PreviewPort
   void ShowPicture() override;
   void ShowFrame() override;
+  void ShowFacts() override;
+  app::layout::Size PictureRoom() override;
   void StartTimer(int milliseconds) override;
   void StopTimer() override;
   std::optional<std::string> ChooseExportPath(const std::string& suggestedPath) override;
   std::optional<std::vector<std::uint8_t>> EncodePng(const app::BgraImage& image) override;
   void ShowPlain(const std::string& text) override;
+  bool Ask(const std::string& text, QuestionKind kind) override;
 
   Dialogs& dialogs_;
   app::PreviewSession session_;

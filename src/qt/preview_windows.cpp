@@ -1,7 +1,12 @@
 #include "preview_windows.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <optional>
+#include <vector>
 
+#include "placement.h"
 #include "preview_window.h"
 
 namespace tavrel::qt {
@@ -23,9 +28,32 @@ PreviewWindow* PreviewWindows::Open(const QString& path) {
     return window;
   }
   auto* window = new PreviewWindow(dialogs_, path);
+  window->move(PlaceFor(*window));
   windows_.append(window);
   window->show();
   return window;
+}
+
+// Qt's pixels are the design's: no scaling by the dots per inch.
+QPoint PreviewWindows::PlaceFor(const QWidget& window) const {
+  namespace layout = app::layout;
+  const QScreen* screen = mainWindow_ != nullptr ? mainWindow_->screen() : window.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return window.pos();
+  const QRect area = screen->availableGeometry();
+  std::optional<layout::Rect> main;
+  if (mainWindow_ != nullptr) {
+    const QRect frame = mainWindow_->frameGeometry();
+    main = layout::Rect{frame.x(), frame.y(), frame.width(), frame.height()};
+  }
+  std::vector<layout::Point> taken;
+  for (const QPointer<PreviewWindow>& other : windows_) {
+    if (other != nullptr && other->isVisible()) taken.push_back({other->x(), other->y()});
+  }
+  const layout::Point at = app::PreviewPosition(
+      {window.width() + layout::DesignFrame.Width, window.height() + layout::DesignFrame.Height},
+      main, taken, {area.x(), area.y(), area.width(), area.height()}, layout::DesignDpi);
+  return {at.X, at.Y};
 }
 
 }  // namespace tavrel::qt

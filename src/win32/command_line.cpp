@@ -5,23 +5,48 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <string_view>
-
+#include "boxes.h"
+#include "message_box.h"
 #include "wide_text.h"
 
 namespace tavrel::win32 {
+namespace {
 
-std::optional<std::vector<std::string>> PreviewArguments(const wchar_t* commandLine) {
+bool Usable(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+
+bool WriteLine(HANDLE to, const std::string& line) {
+  const std::string text = line + "\r\n";
+  DWORD written = 0;
+  return WriteFile(to, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
+}
+
+}  // namespace
+
+std::vector<std::string> ProgramArguments(const wchar_t* commandLine) {
   int count = 0;
   LPWSTR* arguments = CommandLineToArgvW(commandLine, &count);
-  if (arguments == nullptr) return std::nullopt;
-  std::optional<std::vector<std::string>> files;
-  if (count >= 2 && std::wstring_view(arguments[1]) == L"--preview") {
-    files.emplace();
-    for (int i = 2; i < count; ++i) files->push_back(NarrowName(arguments[i]));
-  }
+  if (arguments == nullptr) return {};
+  std::vector<std::string> result;
+  for (int i = 1; i < count; ++i) result.push_back(NarrowName(arguments[i]));
   LocalFree(arguments);
-  return files;
+  return result;
+}
+
+// A program of the window subsystem gets no console of its own.
+void TellStarter(const std::string& line) {
+  if (HANDLE error = GetStdHandle(STD_ERROR_HANDLE); Usable(error) && WriteLine(error, line)) {
+    return;
+  }
+  if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool told = Usable(console) && WriteLine(console, line);
+    if (Usable(console)) CloseHandle(console);
+    FreeConsole();
+    if (told) return;
+  }
+  ShowBox(nullptr, app::PlainBox, line);
 }
 
 }  // namespace tavrel::win32

@@ -39,8 +39,9 @@ std::optional<std::string> ChoosePngPath(HWND owner, const std::string& suggeste
   request.lpstrFile = path.data();
   request.nMaxFile = static_cast<DWORD>(path.size());
   request.lpstrDefExt = L"png";
-  request.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                  OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  // No OFN_OVERWRITEPROMPT: the preview asks the question every conversion asks.
+  request.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
   if (!GetSaveFileNameW(&request)) return std::nullopt;
   return Narrow(request.lpstrFile);
 }

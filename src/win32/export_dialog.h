@@ -9,8 +9,8 @@
 
 namespace tavrel::win32 {
 
-// A save dialog for a PNG file, starting at `suggestedPath`; it asks before
-// an existing file is replaced. Nothing when cancelled.
+// A save dialog for a PNG file, starting at `suggestedPath`; it asks nothing
+// about an existing file. Nothing when cancelled.
 std::optional<std::string> ChoosePngPath(HWND owner, const std::string& suggestedPath);
 
 }  // namespace tavrel::win32

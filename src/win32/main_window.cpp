@@ -2,16 +2,16 @@
 
 // clang-format off
 #include <shellapi.h>
+#include <commctrl.h>
 // clang-format on
 
-#include <cstdlib>
-#include <iterator>
 #include <string_view>
 
 #include "captions.h"
 #include "dpi.h"
 #include "file_lists.h"
 #include "message_box.h"
+#include "monitors.h"
 #include "owner_window_proc.h"
 #include "wide_text.h"
 #include "window_font.h"
@@ -28,15 +28,12 @@ enum ControlId : int {
   IdRadioButton2,
   IdCheckBox1,
   IdCheckBox2,
-  IdOpen1,
-  IdPreview1 = PreviewCommand,
+  IdProgressText,
+  IdProgressBar,
 };
 
 constexpr UINT RunBatchMessage = WM_APP + 1;
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
-constexpr BoxButton YesNoButtons[] = {{IDYES, caption::Yes}, {IDNO, caption::No}};
 
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id) {
   return CreateWindowExW(0, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
@@ -57,10 +54,7 @@ void SetChecked(HWND button, bool checked) {
 
 }  // namespace
 
-TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {
-  const char* hooks = std::getenv("TAVREL_TEST_HOOKS");
-  testHooks_ = hooks != nullptr && std::string_view(hooks) == "1";
-}
+TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {}
 
 TForm1::~TForm1() {
   if (font_ != nullptr) DeleteObject(font_);
@@ -68,23 +62,27 @@ TForm1::~TForm1() {
 }
 
 bool TForm1::Create(HINSTANCE instance) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
   if (!RegisterWindowClassOnce(WindowClassName, OwnerWindowProc<TForm1>, IDC_ARROW, true)) {
     return false;
   }
 
-  ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', IdOpen1}, {FCONTROL | FVIRTKEY, 'P', IdPreview1}};
-  accelerators_ = CreateAcceleratorTableW(keys, static_cast<int>(std::size(keys)));
+  accelerators_ = MakeAccelerators(app::MainMenuBar);
 
   window_ = CreateWindowExW(WS_EX_CONTROLPARENT, WindowClassName, Widen(caption::Window).c_str(),
                             WindowStyle, layout::WindowPosition.X, layout::WindowPosition.Y,
                             layout::OuterSize.Width, layout::OuterSize.Height, nullptr, nullptr,
                             instance, this);
   if (window_ == nullptr) return false;
+  ShowProgramIcon(window_);
+  previews_.OpenBeside(window_);
   FormCreate();
   return true;
 }
 
 void TForm1::FormCreate() {
+  taskbar_ = std::make_unique<TaskbarProgress>(window_);
   CreateMenuBar();
   CreateControls();
   ApplyLayout(WindowDpi(window_));
@@ -92,16 +90,7 @@ void TForm1::FormCreate() {
   session_.Start();
 }
 
-void TForm1::CreateMenuBar() {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  const std::wstring open = Widen(caption::Open) + L"\tCtrl+O";
-  AppendMenuW(file, MF_STRING, IdOpen1, open.c_str());
-  const std::wstring preview = Widen(caption::PreviewMenu) + L"\tCtrl+P";
-  AppendMenuW(file, MF_STRING, IdPreview1, preview.c_str());
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
-  SetMenu(window_, bar);
-}
+void TForm1::CreateMenuBar() { SetMenu(window_, MakeMenuBar(app::MainMenuBar)); }
 
 // Created in tab order. The controls are the group box's siblings, not its
 // children, so that their notifications reach the window.
@@ -115,6 +104,14 @@ void TForm1::CreateControls() {
   CheckBox2 = AddControl(window_, L"BUTTON", caption::FixedFrame, BS_AUTOCHECKBOX | WS_TABSTOP,
                          IdCheckBox2);
 
+  // The band that shows a batch's work, hidden until one runs.
+  progressText_ =
+      AddControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdProgressText);
+  progressBar_ = AddControl(window_, PROGRESS_CLASSW, "", PBS_SMOOTH, IdProgressBar);
+  SendMessageW(progressBar_, PBM_SETRANGE32, 0, app::ProgressView::Whole);
+  ShowWindow(progressText_, SW_HIDE);
+  ShowWindow(progressBar_, SW_HIDE);
+
   const ConvertOptions start = app::WindowSession::StartOptions();
   SetChecked(start.ToBmh ? RadioButton1 : RadioButton2, true);
   SetChecked(CheckBox1, start.Compress);
@@ -126,7 +123,8 @@ void TForm1::CreateControls() {
 void TForm1::ApplyLayout(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = MakeWindowFont(dpi);
-  for (HWND control : {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2}) {
+  for (HWND control :
+       {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2, progressText_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   Place(GroupBox1, layout::GroupBox1, 0, 0, dpi);
@@ -136,6 +134,8 @@ void TForm1::ApplyLayout(int dpi) {
   Place(RadioButton2, layout::RadioButton2, x, y, dpi);
   Place(CheckBox1, layout::CheckBox1, x, y, dpi);
   Place(CheckBox2, layout::CheckBox2, x, y, dpi);
+  Place(progressText_, layout::ProgressText, x, y, dpi);
+  Place(progressBar_, layout::ProgressBar, x, y, dpi);
 
   RECT frame{0, 0, Scale(layout::ClientSize.Width, dpi), Scale(layout::ClientSize.Height, dpi)};
   AdjustWindowRectEx(&frame, WindowStyle, TRUE, WS_EX_CONTROLPARENT);
@@ -162,6 +162,13 @@ void TForm1::Dispatch(MSG& message) {
 }
 
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (hook_) {
+    if (const std::optional<LRESULT> result = hook_(message, wParam, lParam)) return *result;
+  }
+  if (message == TaskbarProgress::ButtonCreatedMessage()) {
+    taskbar_->ButtonCreated();
+    return 0;
+  }
   switch (message) {
     case WM_DROPFILES:
       WmDropFiles(reinterpret_cast<HDROP>(wParam));
@@ -169,8 +176,17 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
-    case WM_COPYDATA:
-      return OnTestDrop(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)) ? TRUE : FALSE;
+    // Windows gives an activated window the focus itself, not the control
+    // that had it: the window hands it on.
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) RememberFocus();
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus();
+      return 0;
+    case WM_SETCURSOR:
+      if (ShowBusyCursor(lParam)) return TRUE;
+      break;
     case RunBatchMessage:
       session_.RunPendingBatches();
       return 0;
@@ -201,58 +217,110 @@ void TForm1::OnCommand(int id, int notification) {
     case IdRadioButton2:
       if (notification == BN_CLICKED) session_.ModeChosen(Checked(RadioButton1));
       break;
-    case IdOpen1:
-      session_.OpenChosen();
-      break;
-    case IdPreview1:
-      session_.PreviewChosen();
-      break;
     default:
+      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
       break;
   }
+}
+
+void TForm1::Run(app::Command command) {
+  if (command == app::Command::Open) session_.OpenChosen();
+  if (command == app::Command::Preview) session_.PreviewChosen();
 }
 
 void TForm1::WmDropFiles(HDROP drop) {
   std::vector<std::string> paths = DroppedPaths(drop);
   DragFinish(drop);
-  SetForegroundWindow(window_);
   session_.FilesDropped(std::move(paths));
 }
 
-bool TForm1::OnTestDrop(const COPYDATASTRUCT& data) {
-  if (!testHooks_ || data.dwData != TestDropTag) return false;
-  const auto* text = static_cast<const wchar_t*>(data.lpData);
-  const std::wstring_view list(text, data.cbData / sizeof(wchar_t));
-  std::vector<std::wstring> paths;
-  for (std::size_t start = 0; start < list.size();) {
-    const std::size_t end = std::min(list.find(L'\0', start), list.size());
-    if (end > start) paths.emplace_back(list.substr(start, end - start));
-    start = end + 1;
+// A modal box disables the window before it deactivates it, and that takes
+// the focus away: the control is noted before each box and dialog, too.
+void TForm1::RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
+}
+
+// Back to the control that had the focus; at first, or when that control is
+// now disabled, to the checked radio button, as the dialog keys would.
+void TForm1::RestoreFocus() {
+  HWND target = focused_;
+  if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
+    target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
   }
-  HDROP drop = MakeDrop(paths);
-  return drop != nullptr && PostMessageW(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+  SetFocus(target);
 }
 
 void TForm1::ShowPlain(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::None, OkButton, IDOK, IDOK});
+  RememberFocus();
+  ShowBox(window_, app::PlainBox, text);
 }
 
 bool TForm1::Ask(const std::string& text, QuestionKind kind) {
-  const bool information = kind == QuestionKind::Information;
-  const BoxSpec box{information ? caption::InformationTitle : caption::ConfirmationTitle,
-                    text,
-                    information ? BoxIcon::Information : BoxIcon::Question,
-                    YesNoButtons,
-                    IDYES,
-                    IDNO};
-  return ShowBox(window_, box) == IDYES;
+  RememberFocus();
+  return ShowBox(window_, app::QuestionBox(kind), text) == IDYES;
 }
 
 void TForm1::ShowError(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::Error, OkButton, IDOK, IDOK});
+  RememberFocus();
+  ShowBox(window_, app::ErrorBox, text);
 }
 
-std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return ChooseFilesToOpen(window_); }
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  RememberFocus();
+  return ChooseFilesToOpen(window_);
+}
+
+// Windows lets a program take the foreground only in some situations (a
+// drop from the shell is one); otherwise its taskbar button flashes.
+void TForm1::BringToFront() {
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  if (SetForegroundWindow(window_)) return;
+  FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+  FlashWindowEx(&flash);
+}
+
+// The arrow with the hourglass: the window stays usable while it works.
+bool TForm1::ShowBusyCursor(LPARAM hitTest) {
+  if (!busy_ || LOWORD(hitTest) != HTCLIENT) return false;
+  SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
+  return true;
+}
+
+// Painted at once: a long conversion lets no messages run until it ends.
+void TForm1::ShowProgress(const app::ProgressView& view) {
+  const std::wstring text = Widen(view.Text);
+  if (WindowTextOf(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
+  SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(view.Done), 0);
+  taskbar_->Show(view.Done, app::ProgressView::Whole);
+  if (!busy_) {
+    busy_ = true;
+    ShowWindow(progressText_, SW_SHOWNA);
+    ShowWindow(progressBar_, SW_SHOWNA);
+    RefreshCursor();
+  }
+  UpdateWindow(progressText_);
+  UpdateWindow(progressBar_);
+}
+
+void TForm1::HideProgress() {
+  busy_ = false;
+  ShowWindow(progressText_, SW_HIDE);
+  ShowWindow(progressBar_, SW_HIDE);
+  taskbar_->Hide();
+  RefreshCursor();
+}
+
+// Windows sets the cursor only when the mouse moves; a cursor that rests on
+// the window changes at once.
+void TForm1::RefreshCursor() {
+  POINT at{};
+  if (!GetCursorPos(&at)) return;
+  HWND under = WindowFromPoint(at);
+  if (under != window_ && !IsChild(window_, under)) return;
+  SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under),
+               MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+}
 
 void TForm1::OpenPreview(const std::string& path) { previews_.Open(path); }
 
@@ -268,6 +336,19 @@ void TForm1::PumpEvents() {
 }
 
 void TForm1::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
+
+app::layout::Size TForm1::OuterSize() {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+std::vector<app::layout::Rect> TForm1::WorkAreas() { return MonitorWorkAreas(); }
+
+void TForm1::MoveWindow(app::layout::Point topLeft) {
+  SetWindowPos(window_, nullptr, topLeft.X, topLeft.Y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 ConvertOptions TForm1::ReadControls() {
   ConvertOptions options;

@@ -4,11 +4,15 @@
 #include <windows.h>
 // clang-format on
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "menu_bar.h"
 #include "preview_windows.h"
+#include "taskbar_progress.h"
 #include "window_port.h"
 #include "window_session.h"
 
@@ -31,6 +35,11 @@ class TForm1 final : private app::WindowPort {
   // One message through accelerators, tab navigation and the window.
   void Dispatch(MSG& message);
 
+  // Sees every message of the window before the window does; a result ends
+  // the message there. For a test program to reach the window its own way.
+  using MessageHook = std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)>;
+  void SetMessageHook(MessageHook hook) { hook_ = std::move(hook); }
+
  private:
   template <class Owner>
   friend LRESULT CALLBACK OwnerWindowProc(HWND, UINT, WPARAM, LPARAM);
@@ -42,16 +51,26 @@ class TForm1 final : private app::WindowPort {
   void ApplyLayout(int dpi);
   void WmDropFiles(HDROP drop);
   void OnCommand(int id, int notification);
-  bool OnTestDrop(const COPYDATASTRUCT& data);
+  void Run(app::Command command);
+  void RememberFocus();
+  void RestoreFocus();
+  bool ShowBusyCursor(LPARAM hitTest);
+  void RefreshCursor();
 
   // app::WindowPort
   void ShowPlain(const std::string& text) override;
   bool Ask(const std::string& text, QuestionKind kind) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  void ShowProgress(const app::ProgressView& view) override;
+  void HideProgress() override;
   void OpenPreview(const std::string& path) override;
+  void BringToFront() override;
   void PumpEvents() override;
   void PostBatch() override;
+  app::layout::Size OuterSize() override;
+  std::vector<app::layout::Rect> WorkAreas() override;
+  void MoveWindow(app::layout::Point topLeft) override;
   ConvertOptions ReadControls() override;
   void EnableOptionBoxes(bool enabled) override;
   void CloseWindow() override;
@@ -61,21 +80,24 @@ class TForm1 final : private app::WindowPort {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
-  bool testHooks_ = false;
+  // The control that had the focus when the window last lost it to a box,
+  // a dialog or another program.
+  HWND focused_ = nullptr;
+  MessageHook hook_;
 
   HWND GroupBox1 = nullptr;
   HWND RadioButton1 = nullptr;
   HWND RadioButton2 = nullptr;
   HWND CheckBox1 = nullptr;
   HWND CheckBox2 = nullptr;
+  HWND progressText_ = nullptr;
+  HWND progressBar_ = nullptr;
+  std::unique_ptr<TaskbarProgress> taskbar_;
+  bool busy_ = false;
 };
 
-// Where a test reaches the window: WM_COPYDATA with this tag and a list of
-// null-separated UTF-16 paths is taken as a drop of those paths, when the
-// program was started with TAVREL_TEST_HOOKS=1.
-inline constexpr ULONG_PTR TestDropTag = 0x54415652;  // "TAVR"
 // File > Preview, as the WM_COMMAND the menu and Ctrl+P send.
-inline constexpr int PreviewCommand = 106;
+inline constexpr int PreviewCommand = CommandId(app::Command::Preview);
 inline constexpr wchar_t WindowClassName[] = L"TForm1";
 
 }  // namespace tavrel::win32

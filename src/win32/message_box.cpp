@@ -21,6 +21,12 @@ constexpr int TextMinWidth = 120;
 constexpr int IconControlId = 0x7000;
 constexpr int TextControlId = 0x7001;
 
+// DialogBoxIndirectParamW disables the box's owner and no other window.
+static_assert(app::BoxScope == app::ModalScope::OwnerWindow);
+
+constexpr BoxButton OkButton[] = {{IDOK, app::caption::Ok}};
+constexpr BoxButton YesNoButtons[] = {{IDYES, app::caption::Yes}, {IDNO, app::caption::No}};
+
 LPCWSTR SystemIcon(BoxIcon icon) {
   switch (icon) {
     case BoxIcon::Information:
@@ -190,6 +196,13 @@ int ShowBox(HWND owner, const BoxSpec& box) {
       GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), owner,
       BoxProc, reinterpret_cast<LPARAM>(&box));
   return result <= 0 ? box.CancelId : static_cast<int>(result);
+}
+
+int ShowBox(HWND owner, const app::BoxLook& look, std::string_view text) {
+  if (look.Buttons == app::BoxButtons::Ok) {
+    return ShowBox(owner, {look.Title, text, look.Icon, OkButton, IDOK, IDOK});
+  }
+  return ShowBox(owner, {look.Title, text, look.Icon, YesNoButtons, IDYES, IDNO});
 }
 
 }  // namespace tavrel::win32

@@ -7,9 +7,11 @@
 #include <span>
 #include <string_view>
 
+#include "boxes.h"
+
 namespace tavrel::win32 {
 
-enum class BoxIcon { None, Information, Question, Error };
+using app::BoxIcon;
 
 struct BoxButton {
   int Id;
@@ -27,7 +29,11 @@ struct BoxSpec {
 
 // A modal box of our own rather than MessageBoxW, which names its buttons in
 // the language of the system: the captions here are always the given ones.
-// Returns the id of the button that ended it.
+// It disables its owner alone, as app::BoxScope asks. Returns the id of the
+// button that ended it.
 int ShowBox(HWND owner, const BoxSpec& box);
+
+// A box of one of the shared kinds: IDOK, or IDYES only for "はい(&Y)".
+int ShowBox(HWND owner, const app::BoxLook& look, std::string_view text);
 
 }  // namespace tavrel::win32

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "resource_ids.h"
+
 namespace tavrel::win32 {
 
 // The window procedure of a class that owns its window. The object comes
@@ -23,8 +25,9 @@ LRESULT CALLBACK OwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 }
 
 // Registers the window class `name` for `proc`, once per process. Top-level
-// windows get the application icon and the dialog colour behind them; child
-// windows that paint themselves whole get neither.
+// windows get the program's icon (the system's where the program has none)
+// and the dialog colour behind them; child windows that paint themselves
+// whole get neither.
 inline bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC proc, LPCWSTR cursor,
                                     bool topLevel) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -37,11 +40,30 @@ inline bool RegisterWindowClassOnce(const wchar_t* name, WNDPROC proc, LPCWSTR c
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorW(nullptr, cursor);
   if (topLevel) {
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(TAVREL_ICON));
+    if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   }
   windowClass.lpszClassName = name;
   return RegisterClassExW(&windowClass) != 0;
+}
+
+// The program's icon in the title bar and on the taskbar button, each drawn
+// at the size the system asks for; nothing where the program has no icon.
+inline void ShowProgramIcon(HWND window) {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const struct {
+    WPARAM Which;
+    int Width;
+    int Height;
+  } sizes[] = {{ICON_BIG, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)},
+               {ICON_SMALL, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)}};
+  for (const auto& size : sizes) {
+    HANDLE icon = LoadImageW(instance, MAKEINTRESOURCEW(TAVREL_ICON), IMAGE_ICON, size.Width,
+                             size.Height, LR_SHARED);
+    if (icon != nullptr)
+      SendMessageW(window, WM_SETICON, size.Which, reinterpret_cast<LPARAM>(icon));
+  }
 }
 
 // The messages of a child window that paints itself whole, double-buffered:

@@ -34,7 +34,6 @@ std::optional<app::PreviewKey> CaretKey(WPARAM virtualKey) {
 }  // namespace
 
 std::optional<app::PreviewKey> PreviewKeyFor(WPARAM virtualKey, bool control, bool inTextBox) {
-  if (virtualKey == VK_F5) return app::PreviewKey::Reload;
   if (control) return ZoomKey(virtualKey);
   if (virtualKey == VK_SPACE) return app::PreviewKey::PlayPause;
   return inTextBox ? std::nullopt : CaretKey(virtualKey);

@@ -11,8 +11,11 @@
 #include "captions.h"
 #include "dpi.h"
 #include "export_dialog.h"
+#include "menu_bar.h"
 #include "message_box.h"
+#include "monitors.h"
 #include "owner_window_proc.h"
+#include "placement.h"
 #include "preview_keys.h"
 #include "wic_png.h"
 #include "wide_text.h"
@@ -33,13 +36,14 @@ enum ControlId : int {
   IdStrip,
   IdZoomLabel,
   IdFacts,
-  IdExportFrame,
-  IdExportSheet,
-  IdReload,
 };
 
+constexpr int IdExportFrame = CommandId(app::Command::ExportFrame);
+constexpr int IdExportSheet = CommandId(app::Command::ExportSheet);
+
 constexpr UINT_PTR PlayTimer = 1;
-constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
+// The window never paints over its controls, so that moving them shows them whole.
+constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr DWORD WindowExStyle = WS_EX_CONTROLPARENT;
 constexpr int SpeedDigits = 2;
 
@@ -57,8 +61,6 @@ constexpr SIZE MinClient{560, 240};
 // A window opens no larger than this share of the screen's work area, in percent.
 constexpr int MaxScreenShare = 90;
 
-constexpr BoxButton OkButton[] = {{IDOK, caption::Ok}};
-
 HWND AddControl(HWND parent, LPCWSTR kind, std::string_view text, DWORD style, int id,
                 DWORD exStyle = 0) {
   return CreateWindowExW(exStyle, kind, Widen(text).c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0,
@@ -70,17 +72,10 @@ HWND AddLabel(HWND parent, std::string_view text, int id) {
   return AddControl(parent, L"STATIC", text, SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, id);
 }
 
-std::wstring TextOf(HWND control) {
-  const int length = GetWindowTextLengthW(control);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
-  return text;
-}
-
 // Setting an unchanged text would only make the control flicker.
 void SetText(HWND control, std::string_view text) {
   const std::wstring wide = Widen(text);
-  if (TextOf(control) != wide) SetWindowTextW(control, wide.c_str());
+  if (WindowTextOf(control) != wide) SetWindowTextW(control, wide.c_str());
 }
 
 void Place(HWND control, int left, int top, int width, int height) {
@@ -109,36 +104,30 @@ PreviewWindow::~PreviewWindow() {
     DestroyWindow(window_);
   }
   if (font_ != nullptr) DeleteObject(font_);
+  if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
 }
 
-bool PreviewWindow::Create() {
+bool PreviewWindow::Create(const PreviewPlacement& placement) {
   RegisterWindowClassOnce(PreviewClassName, OwnerWindowProc<PreviewWindow>, IDC_ARROW, true);
   window_ = CreateWindowExW(WindowExStyle, PreviewClassName, L"", WindowStyle, CW_USEDEFAULT,
                             CW_USEDEFAULT, 0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) return false;
+  ShowProgramIcon(window_);
+  workArea_ = WorkAreaOf(placement.MainWindow != nullptr ? placement.MainWindow : window_);
   CreateMenuBar();
   CreateControls();
   ApplyFont(WindowDpi(window_));
   session_.Open();
   FitWindowToPicture();
+  MoveTo(placement);
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
   return true;
 }
 
-// File > Export > frame or sheet, and File > Reload.
 void PreviewWindow::CreateMenuBar() {
-  HMENU bar = CreateMenu();
-  HMENU file = CreatePopupMenu();
-  HMENU exports = CreatePopupMenu();
-  AppendMenuW(exports, MF_STRING, IdExportFrame, Widen(caption::ExportFrame).c_str());
-  AppendMenuW(exports, MF_STRING, IdExportSheet, Widen(caption::ExportSheet).c_str());
-  AppendMenuW(file, MF_POPUP, reinterpret_cast<UINT_PTR>(exports),
-              Widen(caption::ExportMenu).c_str());
-  const std::wstring reload = Widen(caption::Reload) + L"\tF5";
-  AppendMenuW(file, MF_STRING, IdReload, reload.c_str());
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), Widen(caption::FileMenu).c_str());
-  SetMenu(window_, bar);
+  SetMenu(window_, MakeMenuBar(app::PreviewMenuBar));
+  accelerators_ = MakeAccelerators(app::PreviewMenuBar);
 }
 
 // Created in tab order.
@@ -217,9 +206,23 @@ void PreviewWindow::Layout() {
   const int zoomLeft = width - px(Margin + ZoomWidth);
   Place(factsLine_, px(Margin), y, zoomLeft - px(2 * Margin), px(LineHeight));
   Place(zoomLabel_, zoomLeft, y, px(ZoomWidth), px(LineHeight));
+  // Controls that moved, and the window behind where they stood, are painted anew.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
-// Large enough for the picture at its zoom, within the screen.
+// The share of the work area a window opens in at most, and what the frame,
+// the margins and the rows below the picture take of it.
+app::layout::Size PreviewWindow::PictureRoom() {
+  const int dpi = WindowDpi(window_);
+  RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, WindowStyle, TRUE, WindowExStyle);
+  const int margins = 2 * Scale(Margin, dpi);
+  return {workArea_.Width * MaxScreenShare / 100 - (frame.right - frame.left) - margins,
+          workArea_.Height * MaxScreenShare / 100 - (frame.bottom - frame.top) - margins -
+              RowsHeight(dpi)};
+}
+
+// Large enough for the picture at its zoom, within its share of the work area.
 void PreviewWindow::FitWindowToPicture() {
   const int dpi = WindowDpi(window_);
   int width = Scale(MinClient.cx, dpi);
@@ -232,21 +235,35 @@ void PreviewWindow::FitWindowToPicture() {
   }
   RECT frame{0, 0, width, height};
   AdjustWindowRectEx(&frame, WindowStyle, TRUE, WindowExStyle);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT& work = monitor.rcWork;
   const int outerWidth =
-      std::min(frame.right - frame.left, (work.right - work.left) * MaxScreenShare / 100);
+      std::min<int>(frame.right - frame.left, workArea_.Width * MaxScreenShare / 100);
   const int outerHeight =
-      std::min(frame.bottom - frame.top, (work.bottom - work.top) * MaxScreenShare / 100);
+      std::min<int>(frame.bottom - frame.top, workArea_.Height * MaxScreenShare / 100);
   SetWindowPos(window_, nullptr, 0, 0, outerWidth, outerHeight,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+void PreviewWindow::MoveTo(const PreviewPlacement& placement) {
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  std::optional<app::layout::Rect> main;
+  if (placement.MainWindow != nullptr) {
+    RECT r{};
+    GetWindowRect(placement.MainWindow, &r);
+    main = app::layout::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  const app::layout::Point at =
+      app::PreviewPosition({outer.right - outer.left, outer.bottom - outer.top}, main,
+                           placement.Taken, workArea_, WindowDpi(window_));
+  SetWindowPos(window_, nullptr, at.X, at.Y, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 bool PreviewWindow::PreTranslate(MSG& message) {
   if (window_ == nullptr || (message.hwnd != window_ && !IsChild(window_, message.hwnd))) {
     return false;
+  }
+  if (accelerators_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) {
+    return true;
   }
   if (message.message == WM_KEYDOWN) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -319,30 +336,28 @@ void PreviewWindow::OnCommand(int id, int notification) {
     case IdSpeed:
       if (notification == EN_CHANGE) SpeedTyped();
       return;
-    case IdExportFrame:
-      session_.ExportFrame();
-      return;
-    case IdExportSheet:
-      session_.ExportSheet();
-      return;
-    case IdReload:
-      session_.Reload();
-      return;
     default:
+      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
       return;
   }
+}
+
+void PreviewWindow::Run(app::Command command) {
+  if (command == app::Command::ExportFrame) session_.ExportFrame();
+  if (command == app::Command::ExportSheet) session_.ExportSheet();
+  if (command == app::Command::Reload) session_.Reload();
 }
 
 // A number the box cannot hold yet (nothing, or 0) waits for the next key.
 void PreviewWindow::SpeedTyped() {
   if (updatingSpeed_) return;
-  const std::optional<int> speed = NumberIn(TextOf(speedBox_));
+  const std::optional<int> speed = NumberIn(WindowTextOf(speedBox_));
   if (speed && *speed >= app::PreviewSession::MinSpeed) session_.ChooseSpeed(*speed);
 }
 
 void PreviewWindow::UpdateSpeedBox() {
   const int speed = session_.Speed();
-  if (NumberIn(TextOf(speedBox_)) == speed) return;
+  if (NumberIn(WindowTextOf(speedBox_)) == speed) return;
   updatingSpeed_ = true;
   SetWindowTextW(speedBox_, std::to_wstring(speed).c_str());
   SendMessageW(speedSpin_, UDM_SETPOS32, 0, speed);
@@ -369,11 +384,13 @@ void PreviewWindow::ShowPicture() {
   }
   EnableWindow(zoomLabel_, session_.HasPicture());
   strip_->Reset(session_.FrameCount());
-  SetText(factsLine_, session_.FactsLine());
+  ShowFacts();
   if (!session_.HasPicture()) picture_->ShowMessage(session_.Refusal());
   Layout();
   ShowFrame();
 }
+
+void PreviewWindow::ShowFacts() { SetText(factsLine_, session_.FactsLine()); }
 
 void PreviewWindow::ShowFrame() {
   if (session_.HasPicture()) {
@@ -401,8 +418,10 @@ std::optional<std::vector<std::uint8_t>> PreviewWindow::EncodePng(const app::Bgr
   return EncodePngWithWic(image);
 }
 
-void PreviewWindow::ShowPlain(const std::string& text) {
-  ShowBox(window_, {caption::ApplicationTitle, text, BoxIcon::None, OkButton, IDOK, IDOK});
+void PreviewWindow::ShowPlain(const std::string& text) { ShowBox(window_, app::PlainBox, text); }
+
+bool PreviewWindow::Ask(const std::string& text, QuestionKind kind) {
+  return ShowBox(window_, app::QuestionBox(kind), text) == IDYES;
 }
 
 }  // namespace tavrel::win32

@@ -11,11 +11,19 @@
 #include <vector>
 
 #include "frame_strip.h"
+#include "menus.h"
 #include "picture_area.h"
 #include "preview_port.h"
 #include "preview_session.h"
 
 namespace tavrel::win32 {
+
+// Where a new preview window goes: beside the main window when there is one,
+// and clear of the top left corners of the previews already open.
+struct PreviewPlacement {
+  HWND MainWindow = nullptr;
+  std::vector<app::layout::Point> Taken;
+};
 
 // One file's preview window, drawn with Win32. What it shows and when is the
 // preview session's; this draws it and turns clicks and keys into its events.
@@ -27,9 +35,9 @@ class PreviewWindow final : private app::PreviewPort {
   PreviewWindow(const PreviewWindow&) = delete;
   PreviewWindow& operator=(const PreviewWindow&) = delete;
 
-  // Makes the window, reads the file and shows both; false when the window
-  // could not be made.
-  bool Create();
+  // Makes the window, reads the file and shows both where `placement` says;
+  // false when the window could not be made.
+  bool Create(const PreviewPlacement& placement = {});
   HWND Handle() const { return window_; }
   const app::PreviewSession& Session() const { return session_; }
   HWND PictureHandle() const { return picture_ ? picture_->Handle() : nullptr; }
@@ -49,7 +57,9 @@ class PreviewWindow final : private app::PreviewPort {
   int RowsHeight(int dpi) const;
   void Layout();
   void FitWindowToPicture();
+  void MoveTo(const PreviewPlacement& placement);
   void OnCommand(int id, int notification);
+  void Run(app::Command command);
   void SpeedTyped();
   void WheelTurned(int delta);
   void UpdateSpeedBox();
@@ -57,16 +67,21 @@ class PreviewWindow final : private app::PreviewPort {
   // app::PreviewPort
   void ShowPicture() override;
   void ShowFrame() override;
+  void ShowFacts() override;
+  app::layout::Size PictureRoom() override;
   void StartTimer(int milliseconds) override;
   void StopTimer() override;
   std::optional<std::string> ChooseExportPath(const std::string& suggestedPath) override;
   std::optional<std::vector<std::uint8_t>> EncodePng(const app::BgraImage& image) override;
   void ShowPlain(const std::string& text) override;
+  bool Ask(const std::string& text, QuestionKind kind) override;
 
   app::PreviewSession session_;
   std::function<void()> closed_;
   HWND window_ = nullptr;
+  app::layout::Rect workArea_{};  // of the screen the window opens on
   HFONT font_ = nullptr;
+  HACCEL accelerators_ = nullptr;
   int wheelDelta_ = 0;  // what the wheel has turned short of one notch
   bool updatingSpeed_ = false;
 

@@ -34,8 +34,16 @@ PreviewWindow* PreviewWindows::Open(const std::string& path) {
       return window.get();
     }
   }
+  PreviewPlacement placement;
+  if (mainWindow_ != nullptr && IsWindow(mainWindow_)) placement.MainWindow = mainWindow_;
+  for (const auto& open : windows_) {
+    RECT rect{};
+    if (open->Handle() != nullptr && GetWindowRect(open->Handle(), &rect)) {
+      placement.Taken.push_back({rect.left, rect.top});
+    }
+  }
   auto window = std::make_unique<PreviewWindow>(Narrow(full), [this] { WindowClosed(); });
-  if (!window->Create()) return nullptr;
+  if (!window->Create(placement)) return nullptr;
   windows_.push_back(std::move(window));
   return windows_.back().get();
 }

@@ -24,6 +24,8 @@ class PreviewWindows {
   bool PreTranslate(MSG& message);
 
   std::size_t OpenCount() const;
+  // From now on new windows open beside `window`.
+  void OpenBeside(HWND window) { mainWindow_ = window; }
   // From now on the program ends as the last preview window closes, at once
   // when none is open.
   void EndWithLastWindow();
@@ -34,6 +36,7 @@ class PreviewWindows {
 
   std::vector<std::unique_ptr<PreviewWindow>> windows_;
   bool endWithLast_ = false;
+  HWND mainWindow_ = nullptr;
 };
 
 }  // namespace tavrel::win32

@@ -30,6 +30,14 @@ inline std::string Narrow(std::wstring_view wide) {
   return utf8;
 }
 
+// A window's or control's text.
+inline std::wstring WindowTextOf(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
+  return text;
+}
+
 // A name from Windows in UTF-8. A name may hold an unpaired surrogate, which
 // no UTF-8 spells and the conversion above would turn into U+FFFD, naming
 // another file: such a surrogate is encoded by itself, three bytes that UTF-8

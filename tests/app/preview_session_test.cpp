@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ class FakePreviewPort final : public PreviewPort {
   std::deque<std::optional<std::string>> exportPaths;  // none left: Cancel
   std::vector<std::string> suggested;
   bool encoderFails = false;
+  bool answerYes = false;
+  layout::Size room{4096, 4096};
 
   std::function<void()> onShowPicture;
   void ShowPicture() override {
@@ -34,6 +37,8 @@ class FakePreviewPort final : public PreviewPort {
     if (onShowPicture) onShowPicture();
   }
   void ShowFrame() override { log.push_back("frame"); }
+  void ShowFacts() override { log.push_back("facts"); }
+  layout::Size PictureRoom() override { return room; }
   void StartTimer(int milliseconds) override { timer = milliseconds; }
   void StopTimer() override { timer.reset(); }
   std::optional<std::string> ChooseExportPath(const std::string& suggestedPath) override {
@@ -48,6 +53,10 @@ class FakePreviewPort final : public PreviewPort {
     return image.Pixels;
   }
   void ShowPlain(const std::string& text) override { log.push_back("plain: " + text); }
+  bool Ask(const std::string& text, QuestionKind kind) override {
+    log.push_back((kind == QuestionKind::Information ? "information: " : "confirmation: ") + text);
+    return answerYes;
+  }
 };
 
 // Palette entry i is (blue i, green 255 - i, red 7).
@@ -164,6 +173,23 @@ TEST_F(PreviewFixture, ZoomStartsToFitAndStaysWithinItsLimits) {
   EXPECT_FALSE(large.Playing());
 }
 
+// Where the screen leaves the window less room, the picture starts smaller:
+// no scroll bars at the start where 1x fits.
+TEST_F(PreviewFixture, TheStartZoomFitsTheRoomOnTheScreen) {
+  const Bytes til = WriteTestTil(2, true);  // 48x96
+  struct Case {
+    layout::Size Room;
+    int Zoom;
+  };
+  for (const Case c :
+       {Case{{4096, 4096}, 4}, Case{{150, 300}, 3}, Case{{1000, 200}, 2}, Case{{40, 40}, 1}}) {
+    port.room = c.Room;
+    PreviewSession session = Open("walk.til", til);
+    session.Open();
+    EXPECT_EQ(session.Zoom(), c.Zoom) << c.Room.Width << "x" << c.Room.Height;
+  }
+}
+
 TEST_F(PreviewFixture, EmptyTilPixelsShowAsACheckerboardAndOthersInTheirColour) {
   PreviewSession session = Open("walk.til", WriteTestTil(2));
   session.Open();
@@ -225,6 +251,29 @@ TEST_F(PreviewFixture, ExportWritesTheFrameOrTheSheetWithEmptyPixelsTransparent)
   EXPECT_BYTES_EQ(Colour(9), pixel(2, 3));
   EXPECT_BYTES_EQ(transparent, pixel(5, 3));
   EXPECT_BYTES_EQ(transparent, pixel(3, 2));
+  EXPECT_EQ(session.FactsLine().rfind("sheet.pngに書き出しました  TIL  ", 0), 0u)
+      << session.FactsLine();
+  EXPECT_EQ(port.log.back(), "facts");
+}
+
+// An existing PNG is replaced only on Yes to the question a conversion asks.
+TEST_F(PreviewFixture, AnExportOverAnExistingFileAsksFirst) {
+  PreviewSession session = Open("a.bmp", testing::MakeBmp8(2, 2, {1, 2, 3, 4}));
+  session.Open();
+  dir.Write("out.png", {7});
+  const std::string question =
+      "information: " + text::AboutFile(dir.Path("out.png"), text::FileExistsOverwrite);
+  for (const bool yes : {false, true}) {
+    port.answerYes = yes;
+    port.exportPaths = {dir.Path("out.png")};
+    session.ExportFrame();
+    EXPECT_EQ(port.log.back(), yes ? "facts" : question);
+    EXPECT_EQ(dir.Read("out.png").size(), yes ? 2u * 2 * 4 : 1u);
+  }
+  EXPECT_EQ(std::count(port.log.begin(), port.log.end(), question), 2);
+  EXPECT_EQ(session.FactsLine().rfind("out.pngに書き出しました", 0), 0u);
+  session.Reload();
+  EXPECT_EQ(session.FactsLine().find("書き出しました"), std::string::npos);
 }
 
 TEST_F(PreviewFixture, AnExportThatFailsSaysSoAndACancelledOneWritesNothing) {
@@ -261,28 +310,40 @@ TEST_F(PreviewFixture, ADamagedFileShowsItsMessageAndReloadsOnceMended) {
     EXPECT_TRUE(session.Playing());
     EXPECT_EQ(session.Zoom(), 4);
   };
-  session.KeyPressed(PreviewKey::Reload);
+  session.Reload();
   EXPECT_TRUE(session.HasPicture());
   EXPECT_TRUE(session.Playing());
   EXPECT_EQ(port.log.back(), "picture");
   EXPECT_EQ(PixelAt(session.FrameImage(0), 0, 0), Colour(1)) << "the frame painted before is gone";
 }
 
-TEST_F(PreviewFixture, AReloadKeepsTheFrameWhereItCanAndThePause) {
+TEST_F(PreviewFixture, AReloadKeepsTheFrameWhereItCanTheZoomAndThePlayState) {
   PreviewSession session = Open("walk.til", WriteTestTil(5));
   session.Open();
-  session.ChooseFrame(4);
+  session.ChooseFrame(3);
+  session.ZoomBy(-2);
+  session.Reload();
+  EXPECT_EQ(session.CurrentFrame(), 3u);
+  EXPECT_EQ(session.Zoom(), 2);
+  EXPECT_FALSE(session.Playing());
+
   dir.Write("walk.til", WriteTestTil(2));
   session.Reload();
   EXPECT_EQ(session.CurrentFrame(), 1u);
-  EXPECT_FALSE(session.Playing());
+
+  session.PlayPause();
+  session.Reload();
+  EXPECT_TRUE(session.Playing());
+  EXPECT_TRUE(port.timer);
+  EXPECT_EQ(session.Zoom(), 2);
 }
 
 TEST_F(PreviewFixture, TheFactsLineSaysSizeFramesVariantPackingAndRatio) {
   PreviewSession til = Open("walk.til", WriteTestTil(3, true));
   til.Open();
   const std::string facts = til.FactsLine();
-  EXPECT_EQ(facts.rfind("TIL  48×96  3フレーム  ヌビラカ形式  HF圧縮  ", 0), 0u) << facts;
+  EXPECT_EQ(facts.rfind("TIL  48×96  3フレーム  ヌビラカ形式  内蔵パレット  HF圧縮  ", 0), 0u)
+      << facts;
   EXPECT_NE(facts.find("バイト（BMPの"), std::string::npos) << facts;
 
   PreviewSession bmp = Open("a.bmp", testing::MakeBmp8(2, 2, {1, 2, 3, 4}));

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 
 #include "captions.h"
+#include "menus.h"
 #include "messages.h"
+#include "paths.h"
+#include "start.h"
 #include "temp_dir.h"
 
 namespace tavrel::app {
@@ -23,9 +28,18 @@ class FakePort final : public WindowPort {
   std::optional<bool> boxesEnabled;
   int posts = 0;
   int closes = 0;
+  layout::Size outer = layout::OuterSize;
+  std::vector<layout::Rect> workAreas;
+  std::optional<layout::Point> movedTo;
+  std::vector<std::size_t> frontAt;        // how many boxes had been shown at each BringToFront
+  std::vector<std::string> progress;       // "done text" per view shown, "hide"
+  std::vector<std::string> progressAtBox;  // the view shown when each plain box came
   std::function<void()> whilePumping;
 
-  void ShowPlain(const std::string& text) override { log.push_back("plain: " + text); }
+  void ShowPlain(const std::string& text) override {
+    log.push_back("plain: " + text);
+    progressAtBox.push_back(progress.empty() ? "" : progress.back());
+  }
   bool Ask(const std::string& text, QuestionKind kind) override {
     log.push_back((kind == QuestionKind::Information ? "information: " : "confirmation: ") + text);
     return answerYes;
@@ -39,10 +53,18 @@ class FakePort final : public WindowPort {
     return chosen;
   }
   void OpenPreview(const std::string& path) override { log.push_back("preview: " + path); }
+  void ShowProgress(const ProgressView& view) override {
+    progress.push_back(std::to_string(view.Done) + " " + view.Text);
+  }
+  void HideProgress() override { progress.push_back("hide"); }
+  void BringToFront() override { frontAt.push_back(log.size()); }
   void PumpEvents() override {
     if (whilePumping) whilePumping();
   }
   void PostBatch() override { ++posts; }
+  layout::Size OuterSize() override { return outer; }
+  std::vector<layout::Rect> WorkAreas() override { return workAreas; }
+  void MoveWindow(layout::Point topLeft) override { movedTo = topLeft; }
   ConvertOptions ReadControls() override { return controls; }
   void EnableOptionBoxes(bool enabled) override { boxesEnabled = enabled; }
   void CloseWindow() override { ++closes; }
@@ -88,6 +110,52 @@ TEST(WindowSessionTest, StartsInBmhModeWithTheOptionBoxesDisabledUntilTilIsChose
   EXPECT_TRUE(read.FixedFrame);
 }
 
+// The designed position stands where the whole window fits a work area;
+// elsewhere the window moves the least way onto the screen it belongs to.
+TEST(WindowSessionTest, TheWindowStartsWhollyOnAScreen) {
+  using layout::Rect;
+  using layout::Size;
+  struct Case {
+    const char* Name;
+    Size Outer;
+    std::vector<Rect> WorkAreas;
+    layout::Point Expected;
+  };
+  const Size designed = layout::OuterSize;  // 189 x 241
+  const Case cases[] = {
+      {"1280x1024", designed, {{0, 0, 1280, 1024}}, {795, 125}},
+      {"800x600", designed, {{0, 0, 800, 600}}, {611, 125}},
+      {"800x600, task bar at the left", designed, {{60, 0, 740, 600}}, {611, 125}},
+      {"1024x768 at 150%", {284, 362}, {{0, 0, 1024, 728}}, {740, 125}},
+      {"1280x720 at 250%", {473, 603}, {{0, 0, 1280, 680}}, {795, 77}},
+      {"a second screen left of the primary",
+       designed,
+       {{0, 0, 1920, 1040}, {-1280, 0, 1280, 1024}},
+       {795, 125}},
+      {"across two screens: onto the one it overlaps most",
+       designed,
+       {{0, 0, 800, 600}, {800, 0, 1920, 1080}},
+       {800, 125}},
+      {"beside two small screens: onto the nearest",
+       designed,
+       {{0, 0, 640, 480}, {0, 480, 640, 480}},
+       {451, 125}},
+      {"a screen lower than the window", designed, {{0, 0, 640, 200}}, {451, 0}},
+      {"no screen known", designed, {}, {795, 125}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakePort port;
+    port.outer = c.Outer;
+    port.workAreas = c.WorkAreas;
+    WindowSession session(port);
+    session.Start();
+    ASSERT_TRUE(port.movedTo);
+    EXPECT_EQ(port.movedTo->X, c.Expected.X);
+    EXPECT_EQ(port.movedTo->Y, c.Expected.Y);
+  }
+}
+
 TEST(WindowSessionTest, ADropRunsFromTheEventLoopWithTheCoresBatch) {
   testing::TempDir dir;
   dir.Write("note.txt", {1});
@@ -103,6 +171,65 @@ TEST(WindowSessionTest, ADropRunsFromTheEventLoopWithTheCoresBatch) {
                           "plain: " + text::AboutFile(dir.Path("note.txt"), text::NotImageFile),
                           "plain: " + std::string(text::Finished)}));
   EXPECT_FALSE(session.BatchRunning());
+}
+
+// Of the paths a batch passes over, only a folder without its first frame is
+// told, named as the folder; a missing or repeated path stays quiet.
+TEST(WindowSessionTest, AFolderWithoutItsFirstFrameIsNamedInABox) {
+  testing::TempDir dir;
+  dir.MakeFolder("empty");
+  dir.MakeFolder("walk");
+  dir.Write("walk/01.bmp", {1});
+  dir.Write("note.txt", {1});
+  const std::string noFirstFrame(caption::NoFirstFrame);
+  struct Case {
+    const char* Name;
+    bool ToBmh;
+    std::vector<std::string> Dropped;
+    std::vector<std::string> Told;
+  };
+  const Case cases[] = {
+      {"a folder, BMH mode", true, {dir.Path("empty")}, {dir.Path("empty")}},
+      {"a folder with a trailing separator", false, {dir.Path("empty") + "/"}, {dir.Path("empty")}},
+      {"a BMP file in TIL mode", false, {dir.Path("walk/01.bmp")}, {dir.Path("walk")}},
+      {"missing and repeated paths",
+       true,
+       {dir.Path("gone"), dir.Path("note.txt"), dir.Path("note.txt")},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FakePort port;
+    port.controls.ToBmh = c.ToBmh;
+    WindowSession session(port);
+    session.FilesDropped(c.Dropped);
+    session.RunPendingBatches();
+
+    std::vector<std::string> expected;
+    for (const std::string& folder : c.Told) {
+      expected.push_back("plain: " + text::AboutFile(folder, noFirstFrame));
+    }
+    if (c.Told.empty()) {
+      expected.push_back("plain: " + text::AboutFile(dir.Path("note.txt"), text::NotImageFile));
+    }
+    expected.push_back("plain: " + std::string(text::Finished));
+    EXPECT_EQ(port.log, expected);
+  }
+}
+
+// After the window was closed nothing more is shown, skipped folders included.
+TEST(WindowSessionTest, ASkippedFolderAfterTheCloseIsNotTold) {
+  FakePort port;
+  WindowSession session(port, [](std::vector<std::string>, Ui& ui) {
+    ui.ProcessMessages();
+    ui.PathSkipped("empty/00.bmp", SkipReason::NoFirstFrame);
+    return BatchResult{};
+  });
+  port.whilePumping = [&] { session.CloseRequested(); };
+  session.FilesDropped({"empty"});
+  session.RunPendingBatches();
+  EXPECT_TRUE(port.log.empty());
+  EXPECT_EQ(port.closes, 1);
 }
 
 TEST(WindowSessionTest, OpenRunsTheChosenFilesAndCancelStartsNothing) {
@@ -169,6 +296,36 @@ TEST(WindowSessionTest, WhatArrivesDuringABatchRunsAfterItInOrder) {
   EXPECT_FALSE(session.BatchRunning());
 }
 
+// A drop brings the window to the front at once, and its batch once more
+// before its first box, which may come long after when the batch waited.
+// A batch from File > Open starts in front already.
+TEST(WindowSessionTest, ADropsBatchShowsItsFirstBoxInFront) {
+  FakePort port;
+  RecordingRunner runner;
+  WindowSession session(port, std::ref(runner));
+  port.choices = {std::vector<std::string>{"opened"}};
+  session.OpenChosen();
+  int pumps = 0;
+  port.whilePumping = [&] {
+    if (++pumps == 1) session.FilesDropped({"dropped", "second"});
+  };
+  session.RunPendingBatches();
+
+  EXPECT_EQ(port.log,
+            (std::vector<std::string>{"open dialog", "plain: opened", "plain: 終了しました",
+                                      "plain: dropped", "plain: second", "plain: 終了しました"}));
+  EXPECT_EQ(port.frontAt, (std::vector<std::size_t>{1, 3}));
+
+  // A failure that escapes a dropped batch is its first box.
+  WindowSession failing(
+      port, [](std::vector<std::string>, Ui&) -> BatchResult { throw std::runtime_error("x"); });
+  port.frontAt.clear();
+  failing.FilesDropped({"a"});
+  failing.RunPendingBatches();
+  EXPECT_EQ(port.frontAt, (std::vector<std::size_t>{6, 6}));
+  EXPECT_EQ(port.log.back(), "error: x");
+}
+
 TEST(WindowSessionTest, ClosingDuringABatchStopsItSilencesItAndThenCloses) {
   FakePort port;
   port.answerYes = true;
@@ -230,6 +387,134 @@ TEST(WindowSessionTest, AFailureEndsOnlyItsBatch) {
                                                 "error: " + std::string(caption::UnknownFailure),
                                                 "plain: c", "plain: 終了しました"}));
   EXPECT_EQ(port.closes, 0);
+}
+
+// The band shows which path of how many is converted and, within a TIL, how
+// far its frames are; it is hidden again once the batch has ended.
+TEST(WindowSessionTest, ProgressIsShownAtMostTenTimesASecond) {
+  FakePort port;
+  std::chrono::steady_clock::time_point now{};
+  const auto tick = std::chrono::milliseconds(30);
+  auto runner = [&](std::vector<std::string> paths, Ui& ui) {
+    BatchProgress progress;
+    progress.PathsTotal = paths.size();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      progress.PathsDone = i;
+      progress.Current = paths[i];
+      ui.ProgressChanged(progress);
+      now += tick;
+      for (std::uint32_t frame = 1; frame <= 4; ++frame) {
+        ui.FramesProgressed(frame, 4);
+        now += tick;
+      }
+    }
+    progress.PathsDone = paths.size();
+    progress.Current.clear();
+    ui.ProgressChanged(progress);
+    return BatchResult{};
+  };
+  WindowSession session(port, runner, [&] { return now; });
+  const std::string walk = JoinPath("walk", "00.bmp");
+  session.FilesDropped({JoinPath("in", "a.til"), JoinPath("in", walk)});
+  session.RunPendingBatches();
+  // Reports at 0, 30, ... 300 ms: those 100 ms after the last one shown, and the end.
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/2 a.til", "500 1/2 a.til",
+                                                     "875 2/2 " + walk, "1000 ", "hide"}));
+
+  // A new batch shows its first report at once.
+  port.progress.clear();
+  session.FilesDropped({"b.bmh"});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progress.front(), "0 1/1 b.bmh");
+  EXPECT_EQ(port.progress.back(), "hide");
+}
+
+// A report the pace held back shows before a box, which may stay up for long.
+TEST(WindowSessionTest, ABoxShowsTheNewestProgressBehindIt) {
+  FakePort port;
+  const std::chrono::steady_clock::time_point still{};
+  WindowSession session(
+      port,
+      [](std::vector<std::string> paths, Ui& ui) {
+        BatchProgress progress{0, paths.size(), "", 0};
+        for (const std::string& path : paths) {
+          progress.Current = path;
+          ui.ProgressChanged(progress);
+          ++progress.PathsDone;
+        }
+        ui.ShowMessage("question about c");
+        return BatchResult{};
+      },
+      [still] { return still; });
+  session.FilesDropped({"a", "b", "c"});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progressAtBox, std::vector<std::string>{"666 3/3 c"});
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/3 a", "666 3/3 c", "hide"}));
+}
+
+TEST(WindowSessionTest, TheCoresBatchReportsItsProgressAndABatchThatFailsHidesIt) {
+  testing::TempDir dir;
+  dir.Write("a.txt", {1});
+  dir.Write("b.txt", {1});
+  FakePort port;
+  // A clock that stands still: b.txt comes within the same tenth of a second
+  // and shows only before the box that refuses it.
+  WindowSession session(port, {}, [] { return std::chrono::steady_clock::time_point{}; });
+  session.FilesDropped({dir.Path("a.txt"), dir.Path("b.txt")});
+  session.RunPendingBatches();
+  EXPECT_EQ(port.progress,
+            (std::vector<std::string>{"0 1/2 a.txt", "500 2/2 b.txt", "1000 ", "hide"}));
+
+  port.progress.clear();
+  WindowSession failing(port, [](std::vector<std::string>, Ui& ui) -> BatchResult {
+    BatchProgress progress{0, 1, "a.bmp", 0};
+    ui.ProgressChanged(progress);
+    throw std::runtime_error("x");
+  });
+  failing.FilesDropped({"a.bmp"});
+  failing.RunPendingBatches();
+  EXPECT_EQ(port.progress, (std::vector<std::string>{"0 1/1 a.bmp", "hide"}));
+}
+
+TEST(WindowStartTest, PreviewWithoutFilesIsAUsageError) {
+  struct Case {
+    std::vector<std::string> Arguments;
+    StartKind Kind;
+    std::vector<std::string> Files;
+  };
+  const Case cases[] = {
+      {{}, StartKind::MainWindow, {}},
+      {{"--preview"}, StartKind::Usage, {}},
+      {{"--preview", "a.til", "--preview"}, StartKind::Previews, {"a.til", "--preview"}},
+      {{"a.bmp", "--preview"}, StartKind::MainWindow, {}},
+  };
+  for (const Case& c : cases) {
+    const StartRequest request = ReadStartArguments(c.Arguments);
+    EXPECT_EQ(request.Kind, c.Kind) << ::testing::PrintToString(c.Arguments);
+    EXPECT_EQ(request.Files, c.Files) << ::testing::PrintToString(c.Arguments);
+  }
+}
+
+// In each window's menus a command is run by one item only, and a shortcut
+// stands for one item only.
+TEST(MenusTest, NoCommandOrShortcutTwiceInAWindow) {
+  std::function<void(std::span<const MenuItem>, std::vector<std::string>&)> collect =
+      [&](auto items, std::vector<std::string>& seen) {
+        for (const MenuItem& item : items) {
+          collect(item.Items, seen);
+          if (item.Runs) seen.push_back("command " + std::to_string(int(*item.Runs)));
+          if (item.Key) seen.push_back(ShortcutText(*item.Key));
+        }
+      };
+  for (const std::span<const MenuItem> menus :
+       {std::span<const MenuItem>(MainMenuBar), std::span<const MenuItem>(PreviewMenuBar)}) {
+    std::vector<std::string> seen;
+    collect(menus, seen);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << seen.front();
+  }
+  EXPECT_EQ(ShortcutText({'O'}), "Ctrl+O");
+  EXPECT_EQ(ShortcutText({0, 5}), "F5");
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ class DialogsTest : public QObject {
   void errorBox();
   void questionBox_data();
   void questionBox();
+  void boxBlocksOnlyItsOwnWindow();
   void openDialog();
   void saveDialog();
   void openDialogSpeaksJapanese();
@@ -144,6 +145,32 @@ void DialogsTest::questionBox() {
   QCOMPARE(AnsweredYes(*box), yes);
 }
 
+// A batch's box keeps the person from the main window, not from a preview.
+void DialogsTest::boxBlocksOnlyItsOwnWindow() {
+  QPushButton owner("owner");
+  QPushButton other("other");
+  int ownerClicks = 0;
+  int otherClicks = 0;
+  connect(&owner, &QPushButton::clicked, [&] { ++ownerClicks; });
+  connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+  owner.show();
+  other.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+  const auto box = BuildPlainBox(&owner, MessageText);
+  box->show();  // open() would make any box window-modal; show() keeps what it was built with
+  QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+  // Clicks as the window system delivers them, through the modal checks.
+  for (QWidget* window : {static_cast<QWidget*>(&owner), static_cast<QWidget*>(&other)}) {
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, window->rect().center());
+  }
+  QCOMPARE(ownerClicks, 0);
+  QCOMPARE(otherClicks, 1);
+  for (const auto& dialog : {BuildOpenDialog(&owner), BuildSaveDialog(&owner, "a.png")}) {
+    QCOMPARE(dialog->windowModality(), box->windowModality());
+  }
+}
+
 void DialogsTest::openDialog() {
   const auto dialog = BuildOpenDialog(nullptr);
   QCOMPARE(dialog->nameFilters(),
@@ -159,7 +186,7 @@ void DialogsTest::saveDialog() {
   const auto dialog = BuildSaveDialog(nullptr, folder.filePath("walk_03.png"));
   QCOMPARE(dialog->nameFilters(), (QStringList{"PNG画像 (*.png)"}));
   QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-  QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+  QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
   QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
   QCOMPARE(dialog->selectedFiles(), (QStringList{folder.filePath("walk_03.png")}));
   QCOMPARE(dialog->defaultSuffix(), QString("png"));

@@ -8,9 +8,11 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,14 +93,17 @@ class MainWindowTest : public QObject {
  private slots:
   void initTestCase();
   void startState();
+  void sizeIsFixed();
   void captionsAreDrawnWithTheWindowFont();
   void optionClicks();
   void dropOfFilesAndFolderRunsOneBatch();
   void dropOfAFolderWithATrailingSlashMakesItsTilBesideIt();
+  void dropOfAFolderWithoutItsFirstFrameNamesIt();
   void dropKeepsOrderAndFullLengthPaths();
   void dropIgnoresWhatIsNoLocalFile();
   void dropBringsWindowToFront();
   void fileOpenRunsOneBatchAndCancelNone();
+  void progressShowsInTheBandDuringABatch();
   void overwriteQuestion_data();
   void overwriteQuestion();
   void optionsChangedDuringBatch_data();
@@ -127,7 +132,11 @@ void MainWindowTest::startState() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
   QCOMPARE(form.windowTitle(), QString("tavrel Ver.0.01d"));
-  QCOMPARE(form.pos(), QPoint(795, 125));
+  // The offscreen screen is 800x600: at 795,125 the window would stand
+  // partly off it, so it moves left until it is wholly on it.
+  QVERIFY(form.screen()->availableGeometry().contains(form.frameGeometry()));
+  QCOMPARE(form.pos().y(), 125);
+  QVERIFY(form.pos().x() < 795);
   QCOMPARE(form.centralWidget()->size(), QSize(181, 193));
   QVERIFY(form.acceptDrops());
 
@@ -179,6 +188,23 @@ void MainWindowTest::startState() {
   QCOMPARE(items.front()->shortcut(), QKeySequence("Ctrl+O"));
 
   QCOMPARE(Describe(form.Session().Options()), QString("BMH compress free"));
+}
+
+// The controls stand where they were drawn: the window neither resizes nor
+// offers to maximise. (The offscreen platform maximises whatever it is told
+// to, as no window manager would a window of fixed size: that is not tried.)
+void MainWindowTest::sizeIsFixed() {
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  const QSize drawn = form.size();
+  QCOMPARE(form.minimumSize(), drawn);
+  QCOMPARE(form.maximumSize(), drawn);
+  QVERIFY(!form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  QVERIFY(form.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  form.resize(drawn * 2);
+  QCOMPARE(form.size(), drawn);
 }
 
 void MainWindowTest::captionsAreDrawnWithTheWindowFont() {
@@ -278,6 +304,19 @@ void MainWindowTest::dropOfAFolderWithATrailingSlashMakesItsTilBesideIt() {
   QVERIFY(!QFile::exists(Path("slash/walk/.til")));
 }
 
+void MainWindowTest::dropOfAFolderWithoutItsFirstFrameNamesIt() {
+  QVERIFY(WriteFile(Path("nofirst/walk/01.bmp"), SmallBmp()));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+
+  QCOMPARE(DropOn(form, {Path("nofirst/walk") + "/"}), Qt::CopyAction);
+  RunQueued();
+  QCOMPARE(fake.log, (QStringList{Plain(Path("nofirst/walk") + "\nには00.bmpがありません"),
+                                  Plain(Finished)}));
+  QVERIFY(!QFile::exists(Path("nofirst/walk/01.bmh")));
+}
+
 void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {
   // Far beyond 259 bytes, with names that are not ASCII.
   const QString deep = Path(QString(80, u'長') + "/" + QString(60, u'ふ') + "/最後のファイル.txt");
@@ -363,6 +402,49 @@ void MainWindowTest::fileOpenRunsOneBatchAndCancelNone() {
   RunQueued();
   QCOMPARE(fake.chooseCalls, 3);
   QCOMPARE(fake.log.size(), 3);
+}
+
+// While a batch runs, the band under the check boxes shows the path of how
+// many and a bar, the cursor shows work over the window; all gone once it has ended.
+void MainWindowTest::progressShowsInTheBandDuringABatch() {
+  const QString a = Path("band/a.txt"), b = Path("band/b.txt");
+  for (const QString& path : {a, b}) QVERIFY(WriteFile(path, "text"));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  auto* text = Find<QLabel>(form, "ProgressText");
+  auto* bar = Find<QProgressBar>(form, "ProgressBar");
+  auto* group = Find<QGroupBox>(form, "GroupBox1");
+  QVERIFY(!text->isVisible() && !bar->isVisible());
+  for (const QWidget* band : {static_cast<QWidget*>(text), static_cast<QWidget*>(bar)}) {
+    QVERIFY(group->contentsRect().contains(band->geometry()));
+    QVERIFY(band->geometry().top() > Find<QWidget>(form, "CheckBox2")->geometry().bottom());
+  }
+
+  struct Seen {
+    bool visible;
+    QString text;
+    int value;
+    Qt::CursorShape cursor;
+  };
+  QList<Seen> seen;
+  fake.whilePlain = [&](const QString&) {
+    seen.append(
+        {text->isVisible() && bar->isVisible(), text->text(), bar->value(), form.cursor().shape()});
+  };
+  DropOn(form, {a, b});
+  RunQueued();
+
+  QCOMPARE(fake.log.size(), 3);
+  QCOMPARE(seen.size(), 3);
+  QVERIFY(seen[0].visible);
+  QCOMPARE(seen[0].text, QString("1/2 a.txt"));
+  QCOMPARE(seen[0].value, 0);
+  QCOMPARE(seen[0].cursor, Qt::BusyCursor);
+  QCOMPARE(seen[2].text, QString());  // "終了しました" is up: the bar stands full
+  QCOMPARE(seen[2].value, app::ProgressView::Whole);
+  QVERIFY(!text->isVisible() && !bar->isVisible());
+  QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 }
 
 void MainWindowTest::overwriteQuestion_data() {

@@ -16,8 +16,10 @@ source "$(dirname "$0")/virtual_display.sh"
 start_smoke_test "$@"
 
 status=0
-"$tavrel" --preview 2>/dev/null || status=$?
+"$tavrel" --preview 2>"$scratch/usage" || status=$?
 [ "$status" = 2 ] || fail "--preview without a file ended with status $status instead of 2"
+[ "$(cat "$scratch/usage")" = "usage: tavrel --preview FILE..." ] ||
+  fail "--preview without a file said: $(cat "$scratch/usage")"
 
 # Whatever the files hold, each gets its window: these show why they cannot be read.
 printf 'not a sprite' >"$scratch/walk.til"

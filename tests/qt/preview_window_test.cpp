@@ -8,10 +8,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 
 #include "captions.h"
@@ -79,6 +81,8 @@ class PreviewWindowTest : public QObject {
   void playRunsOnTheTimerAndKeysReachTheSession();
   void exportWritesTheFrameAndTheSheet();
   void damagedFileShowsItsMessageUntilReloaded();
+  void reloadKeepsFrameZoomAndPause();
+  void previewsOpenBesideTheMainWindowAndCascade();
   void mainWindowOpensOnePreviewPerFile();
 
  private:
@@ -227,10 +231,63 @@ void PreviewWindowTest::exportWritesTheFrameAndTheSheet() {
     for (int x = 6; x < 12; ++x) QCOMPARE(sheet.pixelColor(x, y).alpha(), 0);
   }
 
+  // A finished export is told in the facts line.
+  QVERIFY(Find<QLabel>(*window, "Facts")->text().startsWith("sheet.pngに書き出しました  TIL"));
+
   // Cancelling the dialog writes nothing.
   Find<QAction>(*window, "ExportFrame")->trigger();
   QCOMPARE(fake_.suggestedSaves.size(), 3);
   QVERIFY(fake_.log.isEmpty());
+
+  // Over an existing file, the question every conversion asks; No keeps it.
+  fake_.savePaths = {Path("sheet.png")};
+  fake_.answerYes = false;
+  Find<QAction>(*window, "ExportFrame")->trigger();
+  QCOMPARE(fake_.log, QStringList{Asked(Path("sheet.png") + "\nは存在します。上書きしますか",
+                                        QuestionKind::Information)});
+  QCOMPARE(QImage(Path("sheet.png"), "PNG").size(), QSize(12, 8));
+  fake_.log.clear();
+}
+
+void PreviewWindowTest::reloadKeepsFrameZoomAndPause() {
+  PreviewWindow* window = Open("reload.til", MakeTil(4, true));
+  const app::PreviewSession& session = window->Session();
+  QTest::keyClick(window, Qt::Key_Right);
+  QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+  const std::uint32_t frame = session.CurrentFrame();
+  const int zoom = session.Zoom();
+  QTest::keyClick(window, Qt::Key_F5);
+  QCOMPARE(session.CurrentFrame(), frame);
+  QCOMPARE(session.Zoom(), zoom);
+  QVERIFY(!session.Playing());
+  QCOMPARE(Find<QListWidget>(*window, "FrameStrip")->currentRow(), int(frame));
+  QCOMPARE(Find<QLabel>(*window, "Zoom")->text(), QString("拡大 %1×").arg(zoom));
+  Find<QPushButton>(*window, "PlayPause")->click();
+  QTest::keyClick(window, Qt::Key_F5);
+  QVERIFY(session.Playing());
+  QCOMPARE(Find<QPushButton>(*window, "PlayPause")->text(), QString("一時停止"));
+}
+
+// Beside the main window (on the 800x600 offscreen screen, left of it), and
+// the next one of the same size a step down and right.
+void PreviewWindowTest::previewsOpenBesideTheMainWindowAndCascade() {
+  QVERIFY(WriteFile(Path("beside/a.til"), ToBytes(MakeTil(2, true))));
+  QVERIFY(WriteFile(Path("beside/c.til"), ToBytes(MakeTil(2, true))));
+  FakeDialogs fake;
+  TForm1 form(fake);
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  fake.choices = {QStringList{Path("beside/a.til"), Path("beside/c.til")}};
+  Find<QAction>(form, "Preview1")->trigger();
+  QList<PreviewWindow*> previews = OpenPreviews();
+  QCOMPARE(previews.size(), 2);
+  std::sort(previews.begin(), previews.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
+  QVERIFY(previews[0]->frameGeometry().right() < form.frameGeometry().left());
+  QCOMPARE(previews[0]->y(), form.y());
+  QCOMPARE(previews[1]->pos() - previews[0]->pos(), QPoint(24, 24));
+  for (const PreviewWindow* preview : previews) {
+    QVERIFY(preview->screen()->availableGeometry().contains(preview->frameGeometry()));
+  }
 }
 
 void PreviewWindowTest::damagedFileShowsItsMessageUntilReloaded() {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures of the window: the window as it starts, with
-# its menu open, and a preview of a sprite animation at 4x, each framed by a
-# window manager on a virtual X server. The animation is made with the
+# its menu open, during a batch, and a preview of a sprite animation at 4x,
+# each framed by a window manager on a virtual X server. The animation is made with the
 # tavrel-cli built beside TAVREL from a copy of ../shared/corpus/sprites/lilwiz_run.
 #
 #   tests/qt/screenshot.sh [TAVREL] [OUTPUT-FOLDER]
@@ -88,6 +88,32 @@ sleep 1
 frame=$(frame_of "$window")
 import -window root -crop "$frame" +repage "$output/window-menu.png"
 echo "wrote $output/window.png and $output/window-menu.png ($frame)"
+xdotool key Escape
+
+# A batch of six large pictures chosen with File > Open, typed as a person
+# may type them; the fourth one's BMH exists, so the batch waits on its
+# question with half of it done: the band at the foot of the group box shows
+# how far it has got. The question is moved aside for the picture.
+mkdir "$scratch/batch"
+for n in 1 2 3 4 5 6; do
+  convert -size 1600x1200 "gradient:#2d3a4a-#f2c14e" -rotate $((n * 30)) -colors 256 \
+    -type Palette -compress None "BMP3:$scratch/batch/scene$n.bmp"
+done
+printf 'old' >"$scratch/batch/scene4.bmh"
+xdotool windowactivate --sync "$window" key ctrl+o
+wait_for xdotool search --onlyvisible --name '^(開く|Open)$'
+sleep 1
+xdotool type --delay 10 "$scratch/batch/"
+xdotool key Return
+sleep 1
+xdotool type --delay 10 '"scene1.bmp" "scene2.bmp" "scene3.bmp" "scene4.bmp" "scene5.bmp" "scene6.bmp"'
+xdotool key Return
+box=$(find_window '^情報$')
+xdotool windowmove "$box" 20 20
+sleep 1
+frame=$(frame_of "$window")
+import -window root -crop "$frame" +repage "$output/window-progress.png"
+echo "wrote $output/window-progress.png ($frame)"
 kill "$app"
 wait "$app" 2>/dev/null || true
 

@@ -3,7 +3,7 @@
 
 deadline_tenths=300  # a sanitizer build takes a few seconds to show its window
 
-# Starts Xvfb on a display it picks itself and names once it accepts
+# Starts Xvfb, with a screen of $TAVREL_SCREEN (default 1280x1024), on a display it picks itself and names once it accepts
 # connections, so tests running side by side never race for one; exports
 # DISPLAY. Sets `scratch`, a folder removed with the server by stop_display.
 start_display() {
@@ -11,7 +11,7 @@ start_display() {
     command -v "$tool" >/dev/null || fail "$tool is not installed"
   done
   scratch=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
   xvfb=$!
   for ((i = 0; i < deadline_tenths; i++)); do
     [ -s "$scratch/display" ] && break

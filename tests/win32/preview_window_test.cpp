@@ -142,6 +142,44 @@ Grab PaintedClient(HWND control) {
   return grab;
 }
 
+// What the screen shows where `control` is.
+Grab OnScreen(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  Grab grab{rect.right - rect.left, rect.bottom - rect.top, {}};
+  if (grab.Width <= 0 || grab.Height <= 0) return grab;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = grab.Width;
+  info.bmiHeader.biHeight = -grab.Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  BitBlt(dc, 0, 0, grab.Width, grab.Height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const auto* bytes = static_cast<const std::uint8_t*>(bits);
+  grab.Pixels.assign(bytes, bytes + std::size_t(grab.Width) * std::size_t(grab.Height) * 4);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return grab;
+}
+
+// Anything drawn: a control painted over with the window's background is one colour.
+bool ShowsSomething(const Grab& grab) {
+  for (std::int32_t y = 0; y < grab.Height; ++y) {
+    for (std::int32_t x = 0; x < grab.Width; ++x) {
+      if (grab.At(x, y) != grab.At(0, 0)) return true;
+    }
+  }
+  return false;
+}
+
 // A PNG file's pixels read back through the Windows Imaging Component.
 std::optional<Grab> ReadPng(const std::string& path) {
   ComPtr<IWICImagingFactory> factory;
@@ -175,7 +213,7 @@ bool IsGrey(const Colour& colour) {
 }
 
 class PreviewWindowTest : public ::testing::Test {
- protected:
+ public:
   static void SetUpTestSuite() { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
   static void TearDownTestSuite() { CoUninitialize(); }
 
@@ -328,6 +366,30 @@ TEST_F(PreviewWindowTest, PlaysOnTheTimerSpacePausesAndArrowsStep) {
   EXPECT_TRUE(window.Session().Playing());
 }
 
+// Larger and smaller again: every control stands inside the window and the
+// screen shows each of them, the play row and the facts line included.
+TEST_F(PreviewWindowTest, AfterAResizeEveryControlIsLaidOutAndPainted) {
+  PreviewWindow& window = Open("歩く.til", MakeTil(false));
+  PressKey(window, VK_SPACE);
+  SetForegroundWindow(window.Handle());
+  for (const SIZE size : {SIZE{900, 700}, SIZE{700, 520}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    SetWindowPos(window.Handle(), HWND_TOP, 0, 0, size.cx, size.cy, SWP_NOMOVE);
+    RECT client{};
+    GetClientRect(window.Handle(), &client);
+    MapWindowPoints(window.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (HWND control : probe::Children(window.Handle())) {
+      if (!IsWindowVisible(control) || GetParent(control) != window.Handle()) continue;
+      const std::string name = probe::ClassOf(control) + " " + probe::WindowText(control);
+      RECT rect{}, inside{};
+      GetWindowRect(control, &rect);
+      EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect)) << name;
+      EXPECT_TRUE(PumpUntil([&] { return ShowsSomething(OnScreen(control)); }))
+          << name << " is not painted";
+    }
+  }
+}
+
 // The menu item of `caption` in the window's menus, at any depth.
 UINT CommandOf(HMENU menu, const std::string& caption) {
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
@@ -340,6 +402,43 @@ UINT CommandOf(HMENU menu, const std::string& caption) {
     if (Narrow(text).starts_with(caption)) return GetMenuItemID(menu, i);
   }
   return 0;
+}
+
+// Answers the save dialog with `path` and, when `answer` is given, the
+// question "情報" that follows with that button; true once both were answered
+// and the command has run to its end.
+bool Export(PreviewWindowTest& test, const PreviewWindow& window, UINT command,
+            const std::string& path, std::optional<int> answer) {
+  std::atomic<bool> named = false;
+  std::atomic<bool> asked = !answer.has_value();
+  std::atomic<bool> done = false;
+  std::thread person([&] {
+    probe::WaitFor([&] {
+      for (HWND dialog : probe::ProcessWindows(GetCurrentProcessId(), L"#32770")) {
+        if (!named && probe::AnswerFileDialog(dialog, Widen(path))) named = true;
+        if (named && answer && probe::WindowText(dialog) == "情報") {
+          PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(*answer, BN_CLICKED), 0);
+          asked = true;
+        }
+      }
+      return (named && asked) || done;
+    });
+  });
+  PostMessageW(window.Handle(), WM_COMMAND, command, 0);
+  test.PumpUntil([&] { return named && asked; });
+  // Returns once the window has handled the command to its end.
+  SendMessageW(window.Handle(), WM_NULL, 0, 0);
+  test.PumpUntil([&] { return probe::ProcessWindows(GetCurrentProcessId(), L"#32770").empty(); });
+  done = true;
+  person.join();
+  return named && asked;
+}
+
+bool HasControlText(const PreviewWindow& window, const std::string& start) {
+  for (HWND control : probe::Children(window.Handle())) {
+    if (probe::WindowText(control).starts_with(start)) return true;
+  }
+  return false;
 }
 
 TEST_F(PreviewWindowTest, ExportsFrameAndSheetAsPngsOfTheFrames) {
@@ -374,21 +473,15 @@ TEST_F(PreviewWindowTest, ExportsFrameAndSheetAsPngsOfTheFrames) {
     const char* Name;
   };
   for (const Case c : {Case{frameCommand, "こま.png"}, Case{sheetCommand, "一枚.png"}}) {
-    const std::string path = dir.Path(c.Name);
-    std::atomic<bool> answered = false;
-    std::thread answer([&] {
-      probe::WaitFor([&] {
-        const auto dialogs = probe::ProcessWindows(GetCurrentProcessId(), L"#32770");
-        answered = !dialogs.empty() && probe::AnswerFileDialog(dialogs.front(), Widen(path));
-        return answered.load();
-      });
-    });
-    PostMessageW(window.Handle(), WM_COMMAND, c.Command, 0);
-    const bool written = PumpUntil([&] { return dir.Exists(c.Name); });
-    answer.join();
-    ASSERT_TRUE(answered) << "no save dialog for " << c.Name;
-    ASSERT_TRUE(written) << c.Name;
+    ASSERT_TRUE(Export(*this, window, c.Command, dir.Path(c.Name), std::nullopt)) << c.Name;
   }
+  EXPECT_TRUE(HasControlText(window, "一枚.pngに書き出しました  TIL"))
+      << "a finished export is told in the facts line";
+
+  // Over an existing file, the question every conversion asks: No keeps it.
+  const Bytes before = dir.Read("一枚.png");
+  ASSERT_TRUE(Export(*this, window, frameCommand, dir.Path("一枚.png"), IDNO));
+  EXPECT_EQ(dir.Read("一枚.png"), before);
 
   const std::optional<Grab> frame = ReadPng(dir.Path("こま.png"));
   ASSERT_TRUE(frame);
@@ -430,6 +523,48 @@ TEST_F(PreviewWindowTest, ADamagedTilShowsItsMessageUntilF5AfterMending) {
                 window.Session().CurrentFrame());
 }
 
+TEST_F(PreviewWindowTest, F5KeepsTheFrameTheZoomAndThePlayState) {
+  PreviewWindow& window = Open("歩く.til", MakeTil(true));
+  PressKey(window, VK_SPACE);
+  PressKey(window, VK_RIGHT);
+  PressKey(window, VK_SUBTRACT, true);
+  const std::uint32_t frame = window.Session().CurrentFrame();
+  const int zoom = window.Session().Zoom();
+  PressKey(window, VK_F5);
+  EXPECT_EQ(window.Session().CurrentFrame(), frame);
+  EXPECT_EQ(window.Session().Zoom(), zoom);
+  EXPECT_FALSE(window.Session().Playing());
+  EXPECT_TRUE(HasControlText(window, std::to_string(frame + 1) + " / 3"));
+  PressKey(window, VK_SPACE);
+  PressKey(window, VK_F5);
+  EXPECT_TRUE(window.Session().Playing());
+  EXPECT_EQ(ButtonCaption(window), "一時停止");
+}
+
+// Without a main window the first opens at the work area's top left; every
+// next one a step down and right, never on another. Beside a main window, it
+// stands clear of it.
+TEST_F(PreviewWindowTest, NewWindowsCascadeAndOpenBesideTheMainWindow) {
+  PreviewWindow& first = Open("a.til", MakeTil(true));
+  PreviewWindow& second = Open("b.til", MakeTil(true));
+  RECT a{}, b{};
+  GetWindowRect(first.Handle(), &a);
+  GetWindowRect(second.Handle(), &b);
+  EXPECT_GT(b.left, a.left);
+  EXPECT_EQ(b.left - a.left, b.top - a.top);
+
+  TForm1 form(previews);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  PreviewWindow& beside = Open("c.til", MakeTil(true));
+  RECT main{}, c{};
+  GetWindowRect(form.Handle(), &main);
+  GetWindowRect(beside.Handle(), &c);
+  EXPECT_TRUE(c.right <= main.left || c.left >= main.right)
+      << c.left << ".." << c.right << " beside " << main.left << ".." << main.right;
+  EXPECT_EQ(c.top, main.top);
+  DestroyWindow(form.Handle());
+}
+
 // Menus cannot be read from another process under wine: the main window's is
 // read here. Its File menu gains the preview right after Open, and nothing else.
 TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
@@ -447,6 +582,22 @@ TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
   }
   EXPECT_EQ(items, (std::vector<std::string>{"開く\tCtrl+O", "プレビュー…\tCtrl+P"}));
   EXPECT_EQ(GetMenuItemID(file, 1), UINT(PreviewCommand));
+  DestroyWindow(form.Handle());
+}
+
+// This test carries the program's resources: its windows show the program's icon.
+TEST_F(PreviewWindowTest, WindowsShowTheProgramsIcon) {
+  TForm1 form(previews);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  PreviewWindow& preview = Open("a.til", MakeTil(true));
+  const HANDLE programs =
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED);
+  ASSERT_NE(programs, nullptr);
+  for (HWND window : {form.Handle(), preview.Handle()}) {
+    EXPECT_EQ(reinterpret_cast<HANDLE>(SendMessageW(window, WM_GETICON, ICON_BIG, 0)), programs);
+    EXPECT_NE(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), 0);
+  }
   DestroyWindow(form.Handle());
 }
 

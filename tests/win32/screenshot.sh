@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures of the Windows window under wine: the window
-# as it starts, a question box over it, and a preview of a TIL made from the
-# sprites in ../shared/corpus, framed by a window manager on a virtual X server. Run after ./test.sh (which builds the windows preset and
+# as it starts, during a batch with a question box up, the box, and a preview
+# of a TIL made from the sprites in ../shared/corpus, framed by a window manager on a virtual X server. Run after ./test.sh (which builds the windows preset and
 # its wine prefix).
 #
 #   tests/win32/screenshot.sh [OUTPUT-FOLDER]     default: docs/
@@ -54,18 +54,30 @@ mkdir -p "$scratch/絵"
 cp "$scratch/made/sprite.bmp" "$scratch/絵/歩く.bmp"
 printf 'old' >"$scratch/絵/歩く.bmh"
 
-TAVREL_TEST_HOOKS=1 wine "$build/src/win32/tavrel.exe" &
+# The program as tavrel.exe, with the way in for send_drop.exe.
+wine "$build/src/win32/tavrel_hooked.exe" &
 main_window=$!
 wait_for xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$'
 window=$(xdotool search --onlyvisible --name '^tavrel Ver\.0\.01d$' | head -n 1)
 sleep 1
 import -window root -crop "$(frame_of "$window")" +repage "$output/windows-window.png"
 
-wine "$build/src/win32/send_drop.exe" "$(winepath -w "$scratch/絵/歩く.bmp")"
+# A batch of large pictures that waits on the fourth one's question, half of
+# it done: the band at the foot of the group box shows how far it has got.
+dropped=()
+for n in 1 2 3 4 5 6; do
+  picture="$scratch/絵/scene$n.bmp"
+  convert -size 1600x1200 "gradient:#2d3a4a-#f2c14e" -rotate $((n * 30)) -colors 256 \
+    -type Palette -compress None "BMP3:$picture"
+  ((n == 4)) && picture="$scratch/絵/歩く.bmp"
+  dropped+=("$(winepath -w "$picture")")
+done
+wine "$build/src/win32/send_drop.exe" "${dropped[@]}"
 wait_for xdotool search --onlyvisible --name '^情報$'
 box=$(xdotool search --onlyvisible --name '^情報$' | head -n 1)
 sleep 1
 import -window root -crop "$(frame_of "$box")" +repage "$output/windows-question.png"
+import -window root -crop "$(frame_of "$window")" +repage "$output/windows-progress.png"
 kill "$main_window"
 wait "$main_window" 2>/dev/null || true
 
@@ -82,4 +94,5 @@ xdotool windowactivate --sync "$preview"
 for key in space Home Right Right; do xdotool key --window "$preview" "$key"; done
 sleep 1
 import -window root -crop "$(frame_of "$preview")" +repage "$output/windows-preview.png"
-echo "wrote $output/windows-window.png, $output/windows-question.png and $output/windows-preview.png"
+echo "wrote $output/windows-window.png, $output/windows-progress.png, $output/windows-question.png" \
+  "and $output/windows-preview.png"

@@ -1,5 +1,4 @@
-// Drops the given paths on a running tavrel.exe (started with
-// TAVREL_TEST_HOOKS=1), for pictures of its boxes.
+// Drops the given paths on a running tavrel_hooked.exe, for pictures of its boxes.
 // clang-format off
 #include <windows.h>
 // clang-format on
@@ -7,6 +6,7 @@
 #include <string>
 
 #include "main_window.h"
+#include "test_drop.h"
 
 int wmain(int argc, wchar_t** argv) {
   HWND form = FindWindowW(tavrel::win32::WindowClassName, nullptr);

@@ -1,9 +1,10 @@
-// The real tavrel.exe, driven from another process as a person would drive
+// The real program, driven from another process as a person would drive
 // it: drops, clicks, and answers to its boxes by key or by the close button.
 #include <gtest/gtest.h>
 
 // clang-format off
 #include <windows.h>
+#include <commctrl.h>
 // clang-format on
 
 #include <algorithm>
@@ -17,7 +18,9 @@
 #include "main_window.h"
 #include "messages.h"
 #include "preview_window.h"
+#include "run_process.h"
 #include "temp_dir.h"
+#include "test_drop.h"
 #include "til_convert.h"
 #include "wide_text.h"
 #include "window_probe.h"
@@ -36,10 +39,11 @@ std::wstring ExecutableBeside(const wchar_t* name) {
   return (std::filesystem::path(self).parent_path() / name).wstring();
 }
 
-// tavrel.exe beside this test, with the test hooks on; nothing when it did not start.
-PROCESS_INFORMATION StartTavrel(const std::wstring& arguments) {
-  SetEnvironmentVariableW(L"TAVREL_TEST_HOOKS", L"1");
-  std::wstring command = L"\"" + ExecutableBeside(L"tavrel.exe") + L"\" " + arguments;
+// The program beside this test: tavrel.exe, or the same with the way in for
+// drops that tests take; nothing when it did not start.
+PROCESS_INFORMATION StartTavrel(const std::wstring& arguments,
+                                const wchar_t* program = L"tavrel_hooked.exe") {
+  std::wstring command = L"\"" + ExecutableBeside(program) + L"\" " + arguments;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -149,6 +153,26 @@ class WindowSelfTest : public ::testing::Test {
     Give(box, answer);
   }
 
+  // The control of tavrel.exe's window thread that has the keyboard focus.
+  HWND FocusedControl() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(process_.dwThreadId, &info) ? info.hwndFocus : nullptr;
+  }
+
+  // A key pressed and released on the control with the focus, as the
+  // keyboard delivers it, through the window's message loop.
+  void PressKey(WPARAM key) const {
+    HWND target = FocusedControl();
+    ASSERT_NE(target, nullptr) << "no control has the focus";
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+  }
+
+  bool Checked(const char* caption) const {
+    return SendMessageW(Control(caption), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }
+
   HWND Control(const char* caption) const {
     for (HWND child : Children(form_)) {
       if (WindowText(child) == caption) return child;
@@ -175,10 +199,6 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
   GetClientRect(form_, &client);
   EXPECT_EQ(client.right, 181);
   EXPECT_EQ(client.bottom, 193);
-  RECT outer{};
-  GetWindowRect(form_, &outer);
-  EXPECT_EQ(outer.left, 795);
-  EXPECT_EQ(outer.top, 125);
 
   struct Expected {
     const char* Caption;
@@ -194,8 +214,11 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
       {"ヌビラカ", {48, 104, 145, 121}, false, false},
   };
   const std::vector<HWND> children = Children(form_);
-  ASSERT_EQ(children.size(), std::size(controls));
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  ASSERT_EQ(children.size(), std::size(controls) + 2) << "the band of a batch's work follows";
+  for (std::size_t i = std::size(controls); i < children.size(); ++i) {
+    EXPECT_FALSE(IsWindowVisible(children[i])) << "the band shows while no batch runs";
+  }
+  for (std::size_t i = 0; i < std::size(controls); ++i) {
     const Expected& expected = controls[i];
     EXPECT_EQ(WindowText(children[i]), expected.Caption) << "tab order " << i;
     RECT rect{};
@@ -219,6 +242,29 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
   SendMessageW(Control("BMH"), BM_CLICK, 0, 0);
   EXPECT_FALSE(IsWindowEnabled(Control("圧縮する")) || IsWindowEnabled(Control("ヌビラカ")));
   EXPECT_EQ(SendMessageW(Control("圧縮する"), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// Run on screens of more than one size: the window keeps its designed place
+// where it fits the work area whole there, and otherwise lies wholly on it.
+TEST_F(WindowSelfTest, StartsWhollyOnItsScreen) {
+  RECT outer{};
+  GetWindowRect(form_, &outer);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const LONG width = outer.right - outer.left;
+  const LONG height = outer.bottom - outer.top;
+  if (795 + width <= work.right && 125 + height <= work.bottom) {
+    EXPECT_EQ(outer.left, 795);
+    EXPECT_EQ(outer.top, 125);
+  } else {
+    RECT inside{};
+    EXPECT_TRUE(IntersectRect(&inside, &outer, &work) && EqualRect(&inside, &outer))
+        << outer.left << "," << outer.top << " " << width << "x" << height << " on a work area of "
+        << work.right - work.left << "x" << work.bottom - work.top;
+    EXPECT_EQ(outer.top, 125) << "only as far as it must";
+  }
 }
 
 // One drop of Japanese names; the question is answered in every way there is.
@@ -249,6 +295,8 @@ TEST_F(WindowSelfTest, DroppedFilesAreConvertedAndOnlyYesReplaces) {
     ExpectPlain(text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), Answer::Enter);
     ExpectPlain(std::string(text::Finished), Answer::Escape);
     EXPECT_EQ(dir.Read("絵.bmh"), c.Replaces ? expected : Bytes{7});
+    EXPECT_TRUE(WaitFor([&] { return FocusedControl() == Control("BMH"); }))
+        << "the checked radio button lost the focus to the boxes";
   }
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"メモ.txt", "絵.bmh", "絵.bmp"}));
 }
@@ -277,6 +325,87 @@ TEST_F(WindowSelfTest, TilModeTurnsADroppedFolderIntoATilFile) {
   EXPECT_EQ(question.Buttons, (std::vector<std::string>{"はい(&Y)", "いいえ(&N)"}));
   Give(question, Answer::KeyN);
   ExpectPlain(std::string(text::Finished), Answer::Enter);
+}
+
+// A folder given with a trailing separator is the folder; one without its
+// first frame is named in a box before the batch ends.
+TEST_F(WindowSelfTest, AFolderWithATrailingSeparatorIsTheFolderAndOneWithoutFramesIsNamed) {
+  dir.MakeFolder("歩く");
+  dir.MakeFolder("空");
+  dir.Write("歩く/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  dir.Write("空/01.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+  SendMessageW(Control("TIL"), BM_CLICK, 0, 0);
+  Drop({dir.Path("歩く") + "\\", dir.Path("空") + "\\"});
+  ExpectPlain(dir.Path("空") + "\nには00.bmpがありません", Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+  EXPECT_TRUE(dir.Exists("歩く.til"));
+  EXPECT_FALSE(dir.Exists("歩く/.til"));
+  EXPECT_FALSE(dir.Exists("空.til"));
+}
+
+// During a batch the band under the check boxes shows the path of how many
+// and a bar; it is hidden again once the batch has ended.
+TEST_F(WindowSelfTest, TheBandShowsTheBatchsWork) {
+  HWND text = FindWindowExW(form_, nullptr, L"Static", nullptr);
+  HWND bar = FindWindowExW(form_, nullptr, PROGRESS_CLASSW, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(bar, nullptr);
+  RECT group{}, below{};
+  GetWindowRect(Control("BMP to ..."), &group);
+  GetWindowRect(Control("ヌビラカ"), &below);
+  for (HWND band : {text, bar}) {
+    RECT rect{}, inside{};
+    GetWindowRect(band, &rect);
+    EXPECT_TRUE(IntersectRect(&inside, &rect, &group) && EqualRect(&inside, &rect));
+    EXPECT_GE(rect.top, below.bottom);
+  }
+
+  dir.Write("メモ.txt", {1});
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  Drop({dir.Path("メモ.txt"), dir.Path("絵.bmp")});
+  const Box refused = NextBox();
+  ASSERT_NE(refused.Window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(text) && IsWindowVisible(bar));
+  EXPECT_EQ(WindowText(text), "1/2 メモ.txt");
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+  Give(refused, Answer::Enter);
+
+  const Box finished = NextBox();
+  ASSERT_NE(finished.Window, nullptr);
+  EXPECT_EQ(finished.Text, text::Finished);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 1000) << "the bar stands full at the end";
+  Give(finished, Answer::Enter);
+  EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(text) && !IsWindowVisible(bar); }));
+}
+
+// The keyboard works from the start and goes on working after every box: the
+// control that had the focus gets it back, also when the window is activated again.
+TEST_F(WindowSelfTest, TheFocusStaysWithTheControlThatHadIt) {
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("BMH"); }))
+      << "the checked radio button has no focus at start";
+  PressKey(VK_DOWN);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("TIL") && Checked("TIL"); }));
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }));
+
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("メモ.txt")});
+  ExpectPlain(text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }))
+      << "the focus did not come back after 終了しました";
+  PressKey(VK_SPACE);
+  EXPECT_TRUE(WaitFor([&] { return !Checked("圧縮する"); })) << "Space did nothing";
+
+  // Another window in front, then this one again.
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                               100, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == other; }));
+  SetForegroundWindow(form_);
+  EXPECT_TRUE(WaitFor([&] { return FocusedControl() == Control("圧縮する"); }))
+      << "the focus did not come back when the window was activated again";
+  DestroyWindow(other);
 }
 
 // Closing the window while a question is up: the question still takes its
@@ -317,6 +446,16 @@ TEST_F(WindowSelfTest, FilePreviewOpensOneWindowPerChosenFile) {
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(WindowText(previews.front()), "絵.bmh - プレビュー");
   }
+  // A batch's box blocks the main window and leaves the preview usable.
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("メモ.txt")});
+  const Box box = NextBox();
+  ASSERT_NE(box.Window, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(form_));
+  EXPECT_TRUE(IsWindowEnabled(previews.front()));
+  Give(box, Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+
   // Closing the preview leaves the main window as it was.
   PostMessageW(previews.front(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(WaitFor([&] { return !IsWindow(previews.front()); }));
@@ -330,8 +469,9 @@ TEST(CommandLinePreview, OpensOneWindowPerFileAndEndsWithTheLast) {
   TempDir dir;
   dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   dir.Write("壊れ.til", {1, 2, 3});
-  PROCESS_INFORMATION process = StartTavrel(L"--preview \"" + Widen(dir.Path("絵.bmp")) + L"\" \"" +
-                                            Widen(dir.Path("壊れ.til")) + L"\"");
+  PROCESS_INFORMATION process = StartTavrel(
+      L"--preview \"" + Widen(dir.Path("絵.bmp")) + L"\" \"" + Widen(dir.Path("壊れ.til")) + L"\"",
+      L"tavrel.exe");
   ASSERT_NE(process.hProcess, nullptr);
   std::vector<HWND> previews;
   ASSERT_TRUE(WaitFor([&] {
@@ -363,6 +503,79 @@ TEST(CommandLinePreview, OpensOneWindowPerFileAndEndsWithTheLast) {
     TerminateProcess(process.hProcess, 1);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+}
+
+// "--preview" without a file is a usage error: one line, status 2, no window.
+TEST(CommandLinePreview, WithoutFilesIsAUsageError) {
+  TempDir dir;
+  const testing::ProcessRun run = testing::RunProcess(Narrow(ExecutableBeside(L"tavrel.exe")),
+                                                      {"--preview"}, dir.Path(), dir.Path());
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Err, "usage: tavrel --preview FILE...\r\n");
+  EXPECT_EQ(run.Out, "");
+}
+
+// The way in for test drops is the test program's alone.
+TEST(TestHooks, TavrelExeTakesNoDropByMessage) {
+  TempDir dir;
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  PROCESS_INFORMATION process = StartTavrel(L"", L"tavrel.exe");
+  ASSERT_NE(process.hProcess, nullptr);
+  HWND form = nullptr;
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<HWND> found = probe::ProcessWindows(process.dwProcessId, WindowClassName);
+    form = found.empty() ? nullptr : found.front();
+    return form != nullptr;
+  }));
+  std::wstring list = Widen(dir.Path("絵.bmp")) + L'\0';
+  COPYDATASTRUCT data{TestDropTag, static_cast<DWORD>(list.size() * sizeof(wchar_t)), list.data()};
+  EXPECT_FALSE(SendMessageW(form, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+  SendMessageW(form, WM_NULL, 0, 0);
+  EXPECT_TRUE(probe::ProcessWindows(process.dwProcessId, L"#32770").empty());
+  EXPECT_FALSE(dir.Exists("絵.bmh"));
+  PostMessageW(form, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+// tavrel.exe carries the project's version, the one tavrel-cli.exe tells,
+// and its icon in the sizes Windows asks for. (That its windows show it is
+// tested in preview_window_test: wine answers WM_GETICON from another
+// process with nothing.)
+TEST(Resources, TheProgramHasTheProjectsVersionAndItsIcon) {
+  const std::wstring program = ExecutableBeside(L"tavrel.exe");
+  DWORD ignored = 0;
+  std::vector<std::uint8_t> info(GetFileVersionInfoSizeW(program.c_str(), &ignored));
+  ASSERT_FALSE(info.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, DWORD(info.size()), info.data()));
+  wchar_t* product = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
+                             reinterpret_cast<void**>(&product), &length));
+  EXPECT_EQ(Narrow(product), TAVREL_VERSION);
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numbers, TAVREL_VERSION);
+
+  TempDir dir;
+  const testing::ProcessRun cli = testing::RunProcess(
+      Narrow(ExecutableBeside(L"..\\cli\\tavrel-cli.exe")), {"--version"}, dir.Path(), dir.Path());
+  EXPECT_EQ(cli.Out.substr(0, cli.Out.find_first_of("\r\n")), "tavrel-cli " + Narrow(product));
+
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  for (const int side : {16, 32, 48, 256}) {
+    HANDLE icon = LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, side, side, 0);
+    EXPECT_NE(icon, nullptr) << side << " pixels";
+    if (icon != nullptr) DestroyIcon(static_cast<HICON>(icon));
+  }
+  FreeLibrary(module);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs the window's self-test under wine on a virtual X server of its own.
+# Runs the window's self-test under wine on a virtual X server of its own,
+# with a screen of $TAVREL_SCREEN (default 1280x1024).
 #
-#   window_selftest.sh WINE SELFTEST.EXE
+#   window_selftest.sh WINE SELFTEST.EXE [ARGUMENT...]
 set -euo pipefail
-(($# == 2)) || { echo "usage: $0 WINE SELFTEST.EXE" >&2; exit 1; }
+(($# >= 2)) || { echo "usage: $0 WINE SELFTEST.EXE [ARGUMENT...]" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "window self-test: Xvfb is not installed" >&2; exit 1; }
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
@@ -21,4 +22,4 @@ for ((i = 0; i < 300; i++)); do
 done
 [ -s "$scratch/display" ] || { echo "Xvfb named no display" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-"$1" "$2"
+"$1" "$2" "${@:3}"

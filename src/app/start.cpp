@@ -1,0 +1,11 @@
+#include "start.h"
+
+namespace tavrel::app {
+
+StartRequest ReadStartArguments(const std::vector<std::string>& arguments) {
+  if (arguments.empty() || arguments.front() != PreviewOption) return {};
+  if (arguments.size() == 1) return {StartKind::Usage, {}};
+  return {StartKind::Previews, {arguments.begin() + 1, arguments.end()}};
+}
+
+}  // namespace tavrel::app

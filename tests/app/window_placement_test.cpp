@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "placement.h"
+
+namespace tavrel::app {
+namespace {
+
+using layout::Point;
+using layout::Rect;
+using layout::Size;
+
+constexpr Rect Screen{0, 0, 1280, 1000};
+constexpr Size Preview{400, 300};
+constexpr Rect MainWindow{795, 125, 189, 241};
+
+testing::AssertionResult At(Point actual, Point expected) {
+  if (actual.X == expected.X && actual.Y == expected.Y) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "at " << actual.X << "," << actual.Y << " instead of "
+                                     << expected.X << "," << expected.Y;
+}
+
+TEST(PreviewPositionTest, BesideTheMainWindowOrAtTheTopLeft) {
+  struct Case {
+    const char* Name;
+    std::optional<Rect> Main;
+    Rect WorkArea;
+    int Dpi;
+    Point Expected;
+  };
+  const Case cases[] = {
+      {"right of the main window", Rect{100, 125, 189, 241}, Screen, 96, {297, 125}},
+      {"left where the right has no room", MainWindow, Screen, 96, {387, 125}},
+      {"neither side: the right, moved inside",
+       Rect{200, 125, 189, 241},
+       {0, 0, 600, 480},
+       96,
+       {200, 125}},
+      {"gaps scaled with the dots per inch", Rect{100, 125, 189, 241}, Screen, 192, {305, 125}},
+      {"no main window", std::nullopt, {-1280, 40, 1280, 960}, 96, {-1272, 48}},
+      {"a main window low on the screen", Rect{100, 900, 189, 241}, Screen, 96, {297, 700}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(At(PreviewPosition(Preview, c.Main, {}, c.WorkArea, c.Dpi), c.Expected));
+  }
+}
+
+// Opened one after another, previews cascade and never share a place, also
+// once the cascade has filled the screen; a place freed is used again.
+TEST(PreviewPositionTest, PreviewsCascadeAndNeverLieOnTopOfEachOther) {
+  const Rect small{0, 0, 640, 480};
+  std::vector<Point> open;
+  for (int i = 0; i < 60; ++i) {
+    const Point at = PreviewPosition(Preview, MainWindow, open, small, 96);
+    for (const Point& other : open) {
+      ASSERT_FALSE(at.X == other.X && at.Y == other.Y) << "preview " << i;
+    }
+    open.push_back(at);
+  }
+  EXPECT_TRUE(At(open[0], {240, 125}));
+  EXPECT_TRUE(At(open[1], {264, 149}));
+  // 640 - 400 = 240 leaves no room for a step right: no run holds a second
+  // place, and the cascade goes on past the screen's edge.
+  EXPECT_TRUE(At(open[6], {240 + 6 * 24, 125 + 6 * 24}));
+
+  open.erase(open.begin() + 1);
+  EXPECT_TRUE(At(PreviewPosition(Preview, MainWindow, open, small, 96), {264, 149}));
+}
+
+TEST(PreviewPositionTest, ACascadeThatReachesTheBottomStartsAgainFurtherRight) {
+  const Rect area{0, 0, 1280, 400};
+  std::vector<Point> open;
+  for (int i = 0; i < 6; ++i)
+    open.push_back(PreviewPosition(Preview, std::nullopt, open, area, 96));
+  // Four places fit down from the top (8, 32, 56, 80 with 300 of 400 high).
+  EXPECT_TRUE(At(open[3], {80, 80}));
+  EXPECT_TRUE(At(open[4], {32, 8}));
+  EXPECT_TRUE(At(open[5], {56, 32}));
+}
+
+}  // namespace
+}  // namespace tavrel::app
