@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
       for (const std::string& path : start.Files) previews.Open(tavrel::qt::ToQString(path));
       QApplication::exec();
     } else {
-      tavrel::qt::TForm1 form(dialogs);
+      tavrel::qt::MainWindow form(dialogs);
       form.show();
       QApplication::exec();
     }

@@ -69,7 +69,7 @@ void AcceptAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
     : QMainWindow(parent),
       dialogs_(dialogs),
       session_(*this, std::move(runBatch)),
@@ -85,10 +85,10 @@ TForm1::TForm1(Dialogs& dialogs, BatchRunner runBatch, QWidget* parent)
   CreateControls();
   CreateMenu();
   setFixedSize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
-  FormCreate();
+  SetUpWindow();
 }
 
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
   client->setMinimumSize(ClientSize);
@@ -131,7 +131,7 @@ void TForm1::CreateControls() {
 }
 
 // Kept inside the window on every desktop, so the window has the same size everywhere.
-void TForm1::CreateMenu() {
+void MainWindow::CreateMenu() {
   const BuiltMenus menus = BuildMenuBar(*this, app::MainMenuBar, [this](app::Command command) {
     if (command == app::Command::Open) session_.OpenChosen();
     if (command == app::Command::Preview) session_.PreviewChosen();
@@ -145,28 +145,28 @@ void TForm1::CreateMenu() {
   Preview1->setObjectName("Preview1");
 }
 
-void TForm1::FormCreate() {
+void MainWindow::SetUpWindow() {
   setAcceptDrops(true);
   session_.Start();
 }
 
-void TForm1::WmDropFiles(const QList<QUrl>& urls) { session_.FilesDropped(LocalPaths(urls)); }
+void MainWindow::OnDrop(const QList<QUrl>& urls) { session_.FilesDropped(LocalPaths(urls)); }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (OffersLocalFiles(event->mimeData())) AcceptAsCopy(event);
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (OffersLocalFiles(event->mimeData())) AcceptAsCopy(event);
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!OffersLocalFiles(event->mimeData())) return;
   AcceptAsCopy(event);
-  WmDropFiles(event->mimeData()->urls());
+  OnDrop(event->mimeData()->urls());
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (!session_.CloseRequested()) {
     event->ignore();
     return;
@@ -174,15 +174,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TForm1::ShowPlain(const std::string& text) { dialogs_.ShowPlain(this, ToQString(text)); }
+void MainWindow::ShowPlain(const std::string& text) { dialogs_.ShowPlain(this, ToQString(text)); }
 
-bool TForm1::Ask(const std::string& text, QuestionKind kind) {
+bool MainWindow::Ask(const std::string& text, QuestionKind kind) {
   return dialogs_.Ask(this, ToQString(text), kind);
 }
 
-void TForm1::ShowError(const std::string& text) { dialogs_.ShowError(this, ToQString(text)); }
+void MainWindow::ShowError(const std::string& text) { dialogs_.ShowError(this, ToQString(text)); }
 
-std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+std::optional<std::vector<std::string>> MainWindow::ChooseFiles() {
   const std::optional<QStringList> chosen = dialogs_.ChooseFiles(this);
   if (!chosen) return std::nullopt;
   std::vector<std::string> paths;
@@ -192,7 +192,7 @@ std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
 }
 
 // Painted at once: a long conversion lets no events run until it ends.
-void TForm1::ShowProgress(const app::ProgressView& view) {
+void MainWindow::ShowProgress(const app::ProgressView& view) {
   const QFontMetrics metrics(progressText_->font());
   progressText_->setText(
       metrics.elidedText(ToQString(view.Text), Qt::ElideMiddle, progressText_->width()));
@@ -204,36 +204,36 @@ void TForm1::ShowProgress(const app::ProgressView& view) {
   progressBar_->repaint();
 }
 
-void TForm1::HideProgress() {
+void MainWindow::HideProgress() {
   progressText_->hide();
   progressBar_->hide();
   unsetCursor();
 }
 
-void TForm1::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }
+void MainWindow::OpenPreview(const std::string& path) { previews_.Open(ToQString(path)); }
 
-void TForm1::BringToFront() {
+void MainWindow::BringToFront() {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
 }
 
-void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
+void MainWindow::PumpEvents() { QCoreApplication::processEvents(); }
 
-void TForm1::PostBatch() {
+void MainWindow::PostBatch() {
   QMetaObject::invokeMethod(
       this, [this] { session_.RunPendingBatches(); }, Qt::QueuedConnection);
 }
 
 // Until the window manager has framed the window its frame is unknown: the
 // designed frame stands in for it.
-layout::Size TForm1::OuterSize() {
+layout::Size MainWindow::OuterSize() {
   QSize outer = frameGeometry().size();
   if (outer == size()) outer += QSize(layout::DesignFrame.Width, layout::DesignFrame.Height);
   return {outer.width(), outer.height()};
 }
 
-std::vector<layout::Rect> TForm1::WorkAreas() {
+std::vector<layout::Rect> MainWindow::WorkAreas() {
   std::vector<layout::Rect> areas;
   QScreen* primary = QGuiApplication::primaryScreen();
   QList<QScreen*> screens = QGuiApplication::screens();
@@ -246,9 +246,9 @@ std::vector<layout::Rect> TForm1::WorkAreas() {
   return areas;
 }
 
-void TForm1::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y); }
+void MainWindow::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y); }
 
-ConvertOptions TForm1::ReadControls() {
+ConvertOptions MainWindow::ReadControls() {
   ConvertOptions options;
   options.ToBmh = RadioButton1->isChecked();
   options.Compress = CheckBox1->isChecked();
@@ -256,11 +256,11 @@ ConvertOptions TForm1::ReadControls() {
   return options;
 }
 
-void TForm1::EnableOptionBoxes(bool enabled) {
+void MainWindow::EnableOptionBoxes(bool enabled) {
   CheckBox1->setEnabled(enabled);
   CheckBox2->setEnabled(enabled);
 }
 
-void TForm1::CloseWindow() { close(); }
+void MainWindow::CloseWindow() { close(); }
 
 }  // namespace tavrel::qt

@@ -27,12 +27,12 @@ namespace layout = app::layout;
 // The main window, drawn with Qt: the options of a conversion, a drop target,
 // File > Open, and File > Preview, which opens preview windows of their own.
 // What it does with them is the shared window session's.
-class TForm1 final : public QMainWindow, private app::WindowPort {
+class MainWindow final : public QMainWindow, private app::WindowPort {
   Q_OBJECT
 
  public:
   // Without a runner the window runs the core's batch.
-  explicit TForm1(Dialogs& dialogs, BatchRunner runBatch = {}, QWidget* parent = nullptr);
+  explicit MainWindow(Dialogs& dialogs, BatchRunner runBatch = {}, QWidget* parent = nullptr);
 
   app::WindowSession& Session() { return session_; }
 
@@ -45,8 +45,8 @@ class TForm1 final : public QMainWindow, private app::WindowPort {
  private:
   void CreateControls();
   void CreateMenu();
-  void FormCreate();
-  void WmDropFiles(const QList<QUrl>& urls);
+  void SetUpWindow();
+  void OnDrop(const QList<QUrl>& urls);
 
   // app::WindowPort
   void ShowPlain(const std::string& text) override;

@@ -54,17 +54,17 @@ void SetChecked(HWND button, bool checked) {
 
 }  // namespace
 
-TForm1::TForm1(PreviewWindows& previews) : session_(*this), previews_(previews) {}
+MainWindow::MainWindow(PreviewWindows& previews) : session_(*this), previews_(previews) {}
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   if (font_ != nullptr) DeleteObject(font_);
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
 }
 
-bool TForm1::Create(HINSTANCE instance) {
+bool MainWindow::Create(HINSTANCE instance) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
-  if (!RegisterWindowClassOnce(WindowClassName, OwnerWindowProc<TForm1>, IDC_ARROW, true)) {
+  if (!RegisterWindowClassOnce(WindowClassName, OwnerWindowProc<MainWindow>, IDC_ARROW, true)) {
     return false;
   }
 
@@ -77,11 +77,11 @@ bool TForm1::Create(HINSTANCE instance) {
   if (window_ == nullptr) return false;
   ShowProgramIcon(window_);
   previews_.OpenBeside(window_);
-  FormCreate();
+  SetUpWindow();
   return true;
 }
 
-void TForm1::FormCreate() {
+void MainWindow::SetUpWindow() {
   taskbar_ = std::make_unique<TaskbarProgress>(window_);
   CreateMenuBar();
   CreateControls();
@@ -90,11 +90,11 @@ void TForm1::FormCreate() {
   session_.Start();
 }
 
-void TForm1::CreateMenuBar() { SetMenu(window_, MakeMenuBar(app::MainMenuBar)); }
+void MainWindow::CreateMenuBar() { SetMenu(window_, MakeMenuBar(app::MainMenuBar)); }
 
 // Created in tab order. The controls are the group box's siblings, not its
 // children, so that their notifications reach the window.
-void TForm1::CreateControls() {
+void MainWindow::CreateControls() {
   GroupBox1 = AddControl(window_, L"BUTTON", caption::GroupBox, BS_GROUPBOX, IdGroupBox1);
   RadioButton1 = AddControl(window_, L"BUTTON", caption::Bmh,
                             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, IdRadioButton1);
@@ -120,7 +120,7 @@ void TForm1::CreateControls() {
 
 // The client area keeps its designed size on every frame style; positions and
 // sizes follow the monitor's dots per inch, and so does the font.
-void TForm1::ApplyLayout(int dpi) {
+void MainWindow::ApplyLayout(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = MakeWindowFont(dpi);
   for (HWND control :
@@ -153,7 +153,7 @@ void TForm1::ApplyLayout(int dpi) {
 
 // A preview window's messages go through that window's keys, never through
 // these accelerators.
-void TForm1::Dispatch(MSG& message) {
+void MainWindow::Dispatch(MSG& message) {
   if (previews_.PreTranslate(message)) return;
   if (window_ != nullptr && TranslateAcceleratorW(window_, accelerators_, &message)) return;
   if (window_ != nullptr && IsDialogMessageW(window_, &message)) return;
@@ -161,7 +161,7 @@ void TForm1::Dispatch(MSG& message) {
   DispatchMessageW(&message);
 }
 
-LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (hook_) {
     if (const std::optional<LRESULT> result = hook_(message, wParam, lParam)) return *result;
   }
@@ -171,7 +171,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   switch (message) {
     case WM_DROPFILES:
-      WmDropFiles(reinterpret_cast<HDROP>(wParam));
+      OnDrop(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -211,7 +211,7 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void TForm1::OnCommand(int id, int notification) {
+void MainWindow::OnCommand(int id, int notification) {
   switch (id) {
     case IdRadioButton1:
     case IdRadioButton2:
@@ -223,12 +223,12 @@ void TForm1::OnCommand(int id, int notification) {
   }
 }
 
-void TForm1::Run(app::Command command) {
+void MainWindow::Run(app::Command command) {
   if (command == app::Command::Open) session_.OpenChosen();
   if (command == app::Command::Preview) session_.PreviewChosen();
 }
 
-void TForm1::WmDropFiles(HDROP drop) {
+void MainWindow::OnDrop(HDROP drop) {
   std::vector<std::string> paths = DroppedPaths(drop);
   DragFinish(drop);
   session_.FilesDropped(std::move(paths));
@@ -236,14 +236,14 @@ void TForm1::WmDropFiles(HDROP drop) {
 
 // A modal box disables the window before it deactivates it, and that takes
 // the focus away: the control is noted before each box and dialog, too.
-void TForm1::RememberFocus() {
+void MainWindow::RememberFocus() {
   HWND focus = GetFocus();
   if (focus != nullptr && IsChild(window_, focus)) focused_ = focus;
 }
 
 // Back to the control that had the focus; at first, or when that control is
 // now disabled, to the checked radio button, as the dialog keys would.
-void TForm1::RestoreFocus() {
+void MainWindow::RestoreFocus() {
   HWND target = focused_;
   if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
     target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
@@ -251,29 +251,29 @@ void TForm1::RestoreFocus() {
   SetFocus(target);
 }
 
-void TForm1::ShowPlain(const std::string& text) {
+void MainWindow::ShowPlain(const std::string& text) {
   RememberFocus();
   ShowBox(window_, app::PlainBox, text);
 }
 
-bool TForm1::Ask(const std::string& text, QuestionKind kind) {
+bool MainWindow::Ask(const std::string& text, QuestionKind kind) {
   RememberFocus();
   return ShowBox(window_, app::QuestionBox(kind), text) == IDYES;
 }
 
-void TForm1::ShowError(const std::string& text) {
+void MainWindow::ShowError(const std::string& text) {
   RememberFocus();
   ShowBox(window_, app::ErrorBox, text);
 }
 
-std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+std::optional<std::vector<std::string>> MainWindow::ChooseFiles() {
   RememberFocus();
   return ChooseFilesToOpen(window_);
 }
 
 // Windows lets a program take the foreground only in some situations (a
 // drop from the shell is one); otherwise its taskbar button flashes.
-void TForm1::BringToFront() {
+void MainWindow::BringToFront() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
   if (SetForegroundWindow(window_)) return;
   FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
@@ -281,14 +281,14 @@ void TForm1::BringToFront() {
 }
 
 // The arrow with the hourglass: the window stays usable while it works.
-bool TForm1::ShowBusyCursor(LPARAM hitTest) {
+bool MainWindow::ShowBusyCursor(LPARAM hitTest) {
   if (!busy_ || LOWORD(hitTest) != HTCLIENT) return false;
   SetCursor(LoadCursorW(nullptr, IDC_APPSTARTING));
   return true;
 }
 
 // Painted at once: a long conversion lets no messages run until it ends.
-void TForm1::ShowProgress(const app::ProgressView& view) {
+void MainWindow::ShowProgress(const app::ProgressView& view) {
   const std::wstring text = Widen(view.Text);
   if (WindowTextOf(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
   SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(view.Done), 0);
@@ -303,7 +303,7 @@ void TForm1::ShowProgress(const app::ProgressView& view) {
   UpdateWindow(progressBar_);
 }
 
-void TForm1::HideProgress() {
+void MainWindow::HideProgress() {
   busy_ = false;
   ShowWindow(progressText_, SW_HIDE);
   ShowWindow(progressBar_, SW_HIDE);
@@ -313,7 +313,7 @@ void TForm1::HideProgress() {
 
 // Windows sets the cursor only when the mouse moves; a cursor that rests on
 // the window changes at once.
-void TForm1::RefreshCursor() {
+void MainWindow::RefreshCursor() {
   POINT at{};
   if (!GetCursorPos(&at)) return;
   HWND under = WindowFromPoint(at);
@@ -322,9 +322,9 @@ void TForm1::RefreshCursor() {
                MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
-void TForm1::OpenPreview(const std::string& path) { previews_.Open(path); }
+void MainWindow::OpenPreview(const std::string& path) { previews_.Open(path); }
 
-void TForm1::PumpEvents() {
+void MainWindow::PumpEvents() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
@@ -335,22 +335,22 @@ void TForm1::PumpEvents() {
   }
 }
 
-void TForm1::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
+void MainWindow::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
 
-app::layout::Size TForm1::OuterSize() {
+app::layout::Size MainWindow::OuterSize() {
   RECT outer{};
   GetWindowRect(window_, &outer);
   return {outer.right - outer.left, outer.bottom - outer.top};
 }
 
-std::vector<app::layout::Rect> TForm1::WorkAreas() { return MonitorWorkAreas(); }
+std::vector<app::layout::Rect> MainWindow::WorkAreas() { return MonitorWorkAreas(); }
 
-void TForm1::MoveWindow(app::layout::Point topLeft) {
+void MainWindow::MoveWindow(app::layout::Point topLeft) {
   SetWindowPos(window_, nullptr, topLeft.X, topLeft.Y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-ConvertOptions TForm1::ReadControls() {
+ConvertOptions MainWindow::ReadControls() {
   ConvertOptions options;
   options.ToBmh = Checked(RadioButton1);
   options.Compress = Checked(CheckBox1);
@@ -358,12 +358,12 @@ ConvertOptions TForm1::ReadControls() {
   return options;
 }
 
-void TForm1::EnableOptionBoxes(bool enabled) {
+void MainWindow::EnableOptionBoxes(bool enabled) {
   EnableWindow(CheckBox1, enabled);
   EnableWindow(CheckBox2, enabled);
 }
 
-void TForm1::CloseWindow() {
+void MainWindow::CloseWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 

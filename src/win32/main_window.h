@@ -21,12 +21,12 @@ namespace tavrel::win32 {
 // The main window, drawn with Win32: the options of a conversion, a drop
 // target, File > Open and File > Preview. What it does with them is the
 // shared window session's; the preview windows it opens live in `previews`.
-class TForm1 final : private app::WindowPort {
+class MainWindow final : private app::WindowPort {
  public:
-  explicit TForm1(PreviewWindows& previews);
-  ~TForm1() override;
-  TForm1(const TForm1&) = delete;
-  TForm1& operator=(const TForm1&) = delete;
+  explicit MainWindow(PreviewWindows& previews);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   // False when the window could not be made.
   bool Create(HINSTANCE instance);
@@ -45,11 +45,11 @@ class TForm1 final : private app::WindowPort {
   friend LRESULT CALLBACK OwnerWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void FormCreate();
+  void SetUpWindow();
   void CreateControls();
   void CreateMenuBar();
   void ApplyLayout(int dpi);
-  void WmDropFiles(HDROP drop);
+  void OnDrop(HDROP drop);
   void OnCommand(int id, int notification);
   void Run(app::Command command);
   void RememberFocus();
@@ -98,6 +98,6 @@ class TForm1 final : private app::WindowPort {
 
 // File > Preview, as the WM_COMMAND the menu and Ctrl+P send.
 inline constexpr int PreviewCommand = CommandId(app::Command::Preview);
-inline constexpr wchar_t WindowClassName[] = L"TForm1";
+inline constexpr wchar_t WindowClassName[] = L"TavrelMainWindow";
 
 }  // namespace tavrel::win32

@@ -17,7 +17,7 @@
 namespace tavrel::win32 {
 namespace {
 
-int RunMessageLoop(TForm1& form) {
+int RunMessageLoop(MainWindow& form) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) form.Dispatch(message);
   return 0;
@@ -38,7 +38,7 @@ int RunPreviews(PreviewWindows& previews, const std::vector<std::string>& files)
 
 }  // namespace
 
-int RunProgram(HINSTANCE instance, int show, const std::function<void(TForm1&)>& prepare) {
+int RunProgram(HINSTANCE instance, int show, const std::function<void(MainWindow&)>& prepare) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&controls);
   try {
@@ -49,7 +49,7 @@ int RunProgram(HINSTANCE instance, int show, const std::function<void(TForm1&)>&
     }
     PreviewWindows previews;
     if (start.Kind == app::StartKind::Previews) return RunPreviews(previews, start.Files);
-    TForm1 form(previews);
+    MainWindow form(previews);
     if (!form.Create(instance)) return 0;
     if (prepare) prepare(form);
     ShowWindow(form.Handle(), show);

@@ -127,7 +127,7 @@ void MainWindowTest::initTestCase() {
 
 void MainWindowTest::startState() {
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -195,7 +195,7 @@ void MainWindowTest::startState() {
 // to, as no window manager would a window of fixed size: that is not tried.)
 void MainWindowTest::sizeIsFixed() {
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   const QSize drawn = form.size();
@@ -209,7 +209,7 @@ void MainWindowTest::sizeIsFixed() {
 
 void MainWindowTest::captionsAreDrawnWithTheWindowFont() {
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   QCOMPARE(form.font().pixelSize(), 12);
   const QString family = QFontInfo(form.font()).family();
   QVERIFY2(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese),
@@ -236,7 +236,7 @@ void MainWindowTest::captionsAreDrawnWithTheWindowFont() {
 
 void MainWindowTest::optionClicks() {
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   auto* bmh = Find<QRadioButton>(form, "RadioButton1");
@@ -274,7 +274,7 @@ void MainWindowTest::dropOfFilesAndFolderRunsOneBatch() {
   QVERIFY(WriteFile(Path("drop/pic.bmp"), SmallBmp()));
   QVERIFY(WriteFile(Path("drop/note.txt"), "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
 
   QCOMPARE(DropOn(form, {Path("drop/frames"), Path("drop/pic.bmp"), Path("drop/note.txt")}),
@@ -293,7 +293,7 @@ void MainWindowTest::dropOfFilesAndFolderRunsOneBatch() {
 void MainWindowTest::dropOfAFolderWithATrailingSlashMakesItsTilBesideIt() {
   QVERIFY(WriteFile(Path("slash/walk/00.bmp"), SmallBmp()));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   Find<QRadioButton>(form, "RadioButton2")->click();
 
@@ -307,7 +307,7 @@ void MainWindowTest::dropOfAFolderWithATrailingSlashMakesItsTilBesideIt() {
 void MainWindowTest::dropOfAFolderWithoutItsFirstFrameNamesIt() {
   QVERIFY(WriteFile(Path("nofirst/walk/01.bmp"), SmallBmp()));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
 
   QCOMPARE(DropOn(form, {Path("nofirst/walk") + "/"}), Qt::CopyAction);
@@ -325,7 +325,7 @@ void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {
   QVERIFY(WriteFile(Path("order/z.txt"), "text"));
   QVERIFY(WriteFile(Path("order/a.txt"), "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
 
   QCOMPARE(DropOn(form, {Path("order/z.txt"), deep, Path("order/a.txt")}), Qt::CopyAction);
@@ -337,7 +337,7 @@ void MainWindowTest::dropKeepsOrderAndFullLengthPaths() {
 
 void MainWindowTest::dropIgnoresWhatIsNoLocalFile() {
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QMimeData mime;
   mime.setUrls({QUrl("https://example.invalid/pic.bmp")});
@@ -355,7 +355,7 @@ void MainWindowTest::dropIgnoresWhatIsNoLocalFile() {
 void MainWindowTest::dropBringsWindowToFront() {
   QVERIFY(WriteFile(Path("front/note.txt"), "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QWidget other;
   other.show();
@@ -378,7 +378,7 @@ void MainWindowTest::fileOpenRunsOneBatchAndCancelNone() {
   QVERIFY(WriteFile(Path("open/b.bmp"), SmallBmp()));
   QVERIFY(WriteFile(Path("open/c.txt"), "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
   auto* open = form.findChild<QAction*>("Open1");
@@ -410,7 +410,7 @@ void MainWindowTest::progressShowsInTheBandDuringABatch() {
   const QString a = Path("band/a.txt"), b = Path("band/b.txt");
   for (const QString& path : {a, b}) QVERIFY(WriteFile(path, "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   auto* text = Find<QLabel>(form, "ProgressText");
   auto* bar = Find<QProgressBar>(form, "ProgressBar");
@@ -461,7 +461,7 @@ void MainWindowTest::overwriteQuestion() {
   QVERIFY(WriteFile(output, "old"));
   FakeDialogs fake;
   fake.answerYes = answerYes;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
 
   DropOn(form, {Path(folder + "pic.bmp")});
@@ -507,7 +507,7 @@ void MainWindowTest::optionsChangedDuringBatch() {
   QVERIFY(WriteFile(Path(folder + "sub/pic.bmp"), SmallBmp()));
 
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   if (startInTil) QTest::mouseClick(Find<QRadioButton>(form, "RadioButton2"), Qt::LeftButton);
   if (!clicked.isEmpty()) {
@@ -537,7 +537,7 @@ void MainWindowTest::dropOrOpenDuringBatchIsQueued() {
   const QString a = Path("queue/a.txt"), b = Path("queue/b.txt"), c = Path("queue/c.txt");
   for (const QString& path : {a, b, c}) QVERIFY(WriteFile(path, "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   fake.choices = {QStringList{c}};
   fake.whilePlain = [&](const QString& text) {
@@ -563,7 +563,7 @@ void MainWindowTest::closeDuringBatchStopsIt() {
   const QString a = Path("close/a.txt"), b = Path("close/b.txt"), c = Path("close/c.txt");
   for (const QString& path : {a, b, c}) QVERIFY(WriteFile(path, "text"));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
 
   struct AfterClose {
@@ -608,7 +608,7 @@ void MainWindowTest::failureEscapingBatchEndsOnlyThatBatch() {
     return RunBatch(std::move(paths), ui);
   };
   FakeDialogs fake;
-  TForm1 form(fake, runner);
+  MainWindow form(fake, runner);
   form.show();
 
   DropOn(form, {a});

@@ -274,7 +274,7 @@ void PreviewWindowTest::previewsOpenBesideTheMainWindowAndCascade() {
   QVERIFY(WriteFile(Path("beside/a.til"), ToBytes(MakeTil(2, true))));
   QVERIFY(WriteFile(Path("beside/c.til"), ToBytes(MakeTil(2, true))));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   fake.choices = {QStringList{Path("beside/a.til"), Path("beside/c.til")}};
@@ -319,7 +319,7 @@ void PreviewWindowTest::mainWindowOpensOnePreviewPerFile() {
   QVERIFY(WriteFile(Path("menu/b.bmh"), ToBytes(MakeBmh())));
   QVERIFY(QFile::link(Path("menu/a.til"), Path("menu/link.til")));
   FakeDialogs fake;
-  TForm1 form(fake);
+  MainWindow form(fake);
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
 

@@ -3,7 +3,7 @@
 #include "test_drop.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-  return tavrel::win32::RunProgram(instance, show, [](tavrel::win32::TForm1& form) {
+  return tavrel::win32::RunProgram(instance, show, [](tavrel::win32::MainWindow& form) {
     form.SetMessageHook(tavrel::win32::TestDropHook(form.Handle()));
   });
 }

@@ -553,7 +553,7 @@ TEST_F(PreviewWindowTest, NewWindowsCascadeAndOpenBesideTheMainWindow) {
   EXPECT_GT(b.left, a.left);
   EXPECT_EQ(b.left - a.left, b.top - a.top);
 
-  TForm1 form(previews);
+  MainWindow form(previews);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
   PreviewWindow& beside = Open("c.til", MakeTil(true));
   RECT main{}, c{};
@@ -569,7 +569,7 @@ TEST_F(PreviewWindowTest, NewWindowsCascadeAndOpenBesideTheMainWindow) {
 // read here. Its File menu gains the preview right after Open, and nothing else.
 TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
   PreviewWindows previews;
-  TForm1 form(previews);
+  MainWindow form(previews);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
   HMENU bar = GetMenu(form.Handle());
   ASSERT_EQ(GetMenuItemCount(bar), 1);
@@ -587,7 +587,7 @@ TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
 
 // This test carries the program's resources: its windows show the program's icon.
 TEST_F(PreviewWindowTest, WindowsShowTheProgramsIcon) {
-  TForm1 form(previews);
+  MainWindow form(previews);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
   PreviewWindow& preview = Open("a.til", MakeTil(true));
   const HANDLE programs =

@@ -25,7 +25,7 @@ bool PostDrop(HWND window, const COPYDATASTRUCT& data) {
 
 }  // namespace
 
-TForm1::MessageHook TestDropHook(HWND window) {
+MainWindow::MessageHook TestDropHook(HWND window) {
   return [window](UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
     if (message != WM_COPYDATA) return std::nullopt;
     const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);

@@ -16,6 +16,6 @@ namespace tavrel::win32 {
 inline constexpr ULONG_PTR TestDropTag = 0x54415652;  // "TAVR"
 
 // The hook that turns such a message into the shell's WM_DROPFILES.
-TForm1::MessageHook TestDropHook(HWND window);
+MainWindow::MessageHook TestDropHook(HWND window);
 
 }  // namespace tavrel::win32
