@@ -3,31 +3,39 @@
 
 deadline_tenths=300  # a sanitizer build takes a few seconds to show its window
 
-# Starts Xvfb, with a screen of $TAVREL_SCREEN (default 1280x1024), on a display it picks itself and names once it accepts
-# connections, so tests running side by side never race for one; exports
-# DISPLAY. Sets `scratch`, a folder removed with the server by stop_display.
+# Starts Xvfb, with a screen of $TAVREL_SCREEN (default 1280x1024), on a
+# display of its own and exports DISPLAY once the server answers. The number
+# is drawn at random from a high range and drawn again when taken: every
+# server that picks the lowest free number itself contends for :0 with the
+# others starting and stopping beside it, and one test met a :0 that was gone
+# by the time the program connected. Sets `scratch`, a folder removed with the
+# server by stop_display.
 start_display() {
   for tool in Xvfb xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
   done
   scratch=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-  xvfb=$!
-  for ((i = 0; i < deadline_tenths; i++)); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-    sleep 0.1
+  local attempt number
+  for ((attempt = 0; attempt < 20; attempt++)); do
+    number=$((1000 + RANDOM % 30000))
+    Xvfb ":$number" -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 2>"$scratch/xvfb.log" &
+    xvfb=$!
+    for ((i = 0; i < deadline_tenths; i++)); do
+      # Answering is not enough: the lock must name this server, not one
+      # that held the number already.
+      if xwininfo -display ":$number" -root >/dev/null 2>&1 &&
+        [ "$(tr -d ' ' <"/tmp/.X$number-lock" 2>/dev/null)" = "$xvfb" ]; then
+        export DISPLAY=":$number"
+        export QT_QPA_PLATFORM=xcb
+        return 0
+      fi
+      kill -0 "$xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
   done
-  [ -s "$scratch/display" ] || fail "Xvfb named no display"
-  export DISPLAY=":$(head -n 1 "$scratch/display")"
-  export QT_QPA_PLATFORM=xcb
-  # The program must find the server answering, not merely named: a client
-  # that connects a moment too early gives up at once.
-  for ((i = 0; i < deadline_tenths; i++)); do
-    xwininfo -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "Xvfb on $DISPLAY accepts no connection"
+  fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 }
 
 stop_display() {
