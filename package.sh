@@ -10,6 +10,6 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${PACKAGE_PACKAG
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset package >/dev/null
 cmake --build --preset package -j "$jobs"
-desktop-file-validate packaging/tavrel.desktop
+desktop-file-validate packaging/tavrel.desktop packaging/tavrel-preview.desktop
 (cd build/package && cpack)
 ls build/package/tavrel_*.deb
