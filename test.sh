@@ -9,17 +9,19 @@
 #   ./test.sh windows    the Windows programs, cross-built and run under wine
 #   ./test.sh fuzz       the fuzz targets, built with clang, replaying their
 #                        seeds and regression inputs once each
+#   ./test.sh package    the .deb installed with apt-get, the desktop's view
+#                        of the two formats checked, then removed (as root)
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
 
 parts=("$@")
-((${#parts[@]} > 0)) || parts=(linux windows fuzz)
+((${#parts[@]} > 0)) || parts=(linux windows fuzz package)
 for part in "${parts[@]}"; do
   case "$part" in
-    linux | windows | fuzz) ;;
+    linux | windows | fuzz | package) ;;
     *)
-      echo "usage: $0 [linux|windows|fuzz]..." >&2
+      echo "usage: $0 [linux|windows|fuzz|package]..." >&2
       exit 2
       ;;
   esac
@@ -37,10 +39,11 @@ test_linux() {
 }
 
 # The core's suites, tavrel-cli end to end under code pages 1252 and 932, the
-# real window on a virtual X server, and the same bytes as the Linux build.
+# real window on a virtual X server, the same bytes as the Linux build, and
+# the installer.
 test_windows() {
   ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
-    "${WINDOWS_PACKAGES[@]}"
+    "${WINDOWS_PACKAGES[@]}" "${INSTALLER_PACKAGES[@]}"
   # The Linux programs the Windows outputs are compared with.
   cmake --preset debug
   cmake --build --preset debug -j "$jobs" --target tavrel-cli write_fixtures
@@ -51,6 +54,10 @@ test_windows() {
   source scripts/wine_env.sh
   wine_env_start "$PWD/build/windows"
   ctest --preset windows -j "$jobs"
+  # The installer, and the zip beside it, installed and removed for one user.
+  (cd build/windows && rm -f tavrel-*-win64.exe && cpack)
+  local installers=(build/windows/tavrel-*-win64.exe)
+  tests/windows_installer_test.sh "${installers[0]}"
   wine_env_stop
   for exe in build/windows/src/win32/tavrel.exe build/windows/src/cli/tavrel-cli.exe; do
     scripts/check_windows_imports.sh "$exe"
@@ -62,6 +69,14 @@ test_fuzz() {
   cmake --preset fuzz
   cmake --build --preset fuzz -j "$jobs"
   ctest --preset fuzz
+}
+
+# The release package installed on this system and removed again.
+test_package() {
+  ensure_packages "${DESKTOP_TEST_PACKAGES[@]}"
+  ./package.sh
+  local debs=(build/package/tavrel_*.deb)
+  tests/package_install_test.sh "${debs[-1]}"
 }
 
 for part in "${parts[@]}"; do

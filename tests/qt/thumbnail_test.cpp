@@ -72,7 +72,8 @@ TEST_P(ThumbnailTest, IsThePreviewsExportScaledByWholePixels) {
   const Case& c = GetParam();
   TempDir dir;
   dir.Write(c.Name, c.File);
-  const ProcessRun run = Thumbnail(dir, {"-s", std::to_string(c.Side), dir.Path(c.Name), "out.png"});
+  const ProcessRun run =
+      Thumbnail(dir, {"-s", std::to_string(c.Side), dir.Path(c.Name), "out.png"});
   ASSERT_EQ(run.Status, 0) << run.Err;
 
   const LoadedPicture loaded = LoadPicture(dir.Path(c.Name));
@@ -90,8 +91,8 @@ TEST_P(ThumbnailTest, IsThePreviewsExportScaledByWholePixels) {
     for (int x = 0; x < c.Width; ++x) {
       const QRgb want = frame.pixel(x * c.Step / c.Zoom, y * c.Step / c.Zoom);
       const QRgb got = thumbnail.pixel(x, y);
-      ASSERT_TRUE(Same(got, want)) << "at (" << x << ", " << y << "): " << std::hex << got
-                                   << " for " << want;
+      ASSERT_TRUE(Same(got, want))
+          << "at (" << x << ", " << y << "): " << std::hex << got << " for " << want;
     }
   }
 }
