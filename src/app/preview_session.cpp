@@ -251,6 +251,12 @@ void PreviewSession::TimerTicked() {
   Show((frame_ + 1) % FrameCount());
 }
 
+void PreviewSession::CommandChosen(Command command) {
+  if (command == Command::ExportFrame) ExportFrame();
+  if (command == Command::ExportSheet) ExportSheet();
+  if (command == Command::Reload) Reload();
+}
+
 void PreviewSession::ExportFrame() {
   if (!HasPicture()) return;
   const std::string stem = ChangeExtension(path_, "");

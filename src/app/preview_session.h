@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "menus.h"
 #include "picture.h"
 #include "preview_port.h"
 
@@ -45,6 +46,8 @@ class PreviewSession {
   void ZoomBy(int steps);
   void TimerTicked();
   void ExportFrame();
+  // A command of the preview's menu, by its item or its shortcut.
+  void CommandChosen(Command command);
   void ExportSheet();
 
   // What the toolkit draws.

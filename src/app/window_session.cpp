@@ -1,6 +1,8 @@
 #include "window_session.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "captions.h"
@@ -52,6 +54,11 @@ void WindowSession::PreviewChosen() {
   }
 }
 
+void WindowSession::CommandChosen(Command command) {
+  if (command == Command::Open) OpenChosen();
+  if (command == Command::Preview) PreviewChosen();
+}
+
 // A batch runs from the event loop, not inside the handler that received it:
 // the drop source gets its answer at once instead of after the last box.
 void WindowSession::Enqueue(Batch batch) {
@@ -78,18 +85,17 @@ void WindowSession::RunOneBatch(Batch batch) {
   frontBeforeBox_ = batch.FromDrop;
   pace_.BatchStarted();
   unshown_.reset();
+  std::optional<std::string> failure;
   try {
     runBatch_(std::move(batch.Paths), *this);
-  } catch (const std::exception& failure) {
-    if (!stopRequested_) {
-      BeforeBox();
-      port_.ShowError(failure.what());
-    }
+  } catch (const std::exception& thrown) {
+    failure = thrown.what();
   } catch (...) {
-    if (!stopRequested_) {
-      BeforeBox();
-      port_.ShowError(std::string(caption::UnknownFailure));
-    }
+    failure = std::string(caption::UnknownFailure);
+  }
+  if (failure && !stopRequested_) {
+    BeforeBox();
+    port_.ShowError(*failure);
   }
   frontBeforeBox_ = false;
   unshown_.reset();

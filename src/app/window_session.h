@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "menus.h"
 #include "progress.h"
 #include "ui.h"
 #include "window_port.h"
@@ -39,6 +40,8 @@ class WindowSession final : public Ui {
   void OpenChosen();
   // File > Preview: one preview window for each file chosen in the open dialog.
   void PreviewChosen();
+  // A command of the main window's menu, by its item or its shortcut.
+  void CommandChosen(Command command);
   void RunPendingBatches();
   // True when the window may close now; otherwise it closes after the batch.
   bool CloseRequested();

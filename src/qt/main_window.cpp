@@ -132,10 +132,8 @@ void MainWindow::CreateControls() {
 
 // Kept inside the window on every desktop, so the window has the same size everywhere.
 void MainWindow::CreateMenu() {
-  const BuiltMenus menus = BuildMenuBar(*this, app::MainMenuBar, [this](app::Command command) {
-    if (command == app::Command::Open) session_.OpenChosen();
-    if (command == app::Command::Preview) session_.PreviewChosen();
-  });
+  const BuiltMenus menus = BuildMenuBar(
+      *this, app::MainMenuBar, [this](app::Command command) { session_.CommandChosen(command); });
   File1 = menus.TopMenus.front();
   File1->setObjectName("File1");
   File1->menuAction()->setObjectName("File1Action");

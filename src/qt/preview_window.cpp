@@ -86,9 +86,7 @@ app::layout::Size PreviewWindow::PictureRoom() {
 // Inside the window on every desktop, as in the main window.
 void PreviewWindow::CreateMenu() {
   const BuiltMenus menus = BuildMenuBar(*this, app::PreviewMenuBar, [this](app::Command command) {
-    if (command == app::Command::ExportFrame) session_.ExportFrame();
-    if (command == app::Command::ExportSheet) session_.ExportSheet();
-    if (command == app::Command::Reload) session_.Reload();
+    session_.CommandChosen(command);
   });
   exportFrame_ = menus.Actions.at(app::Command::ExportFrame);
   exportFrame_->setObjectName("ExportFrame");

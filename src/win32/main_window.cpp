@@ -218,14 +218,11 @@ void MainWindow::OnCommand(int id, int notification) {
       if (notification == BN_CLICKED) session_.ModeChosen(Checked(RadioButton1));
       break;
     default:
-      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
+      if (const std::optional<app::Command> command = CommandOfId(id)) {
+        session_.CommandChosen(*command);
+      }
       break;
   }
-}
-
-void MainWindow::Run(app::Command command) {
-  if (command == app::Command::Open) session_.OpenChosen();
-  if (command == app::Command::Preview) session_.PreviewChosen();
 }
 
 void MainWindow::OnDrop(HDROP drop) {

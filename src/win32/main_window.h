@@ -51,7 +51,6 @@ class MainWindow final : private app::WindowPort {
   void ApplyLayout(int dpi);
   void OnDrop(HDROP drop);
   void OnCommand(int id, int notification);
-  void Run(app::Command command);
   void RememberFocus();
   void RestoreFocus();
   bool ShowBusyCursor(LPARAM hitTest);

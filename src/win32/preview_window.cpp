@@ -337,15 +337,11 @@ void PreviewWindow::OnCommand(int id, int notification) {
       if (notification == EN_CHANGE) SpeedTyped();
       return;
     default:
-      if (const std::optional<app::Command> command = CommandOfId(id)) Run(*command);
+      if (const std::optional<app::Command> command = CommandOfId(id)) {
+        session_.CommandChosen(*command);
+      }
       return;
   }
-}
-
-void PreviewWindow::Run(app::Command command) {
-  if (command == app::Command::ExportFrame) session_.ExportFrame();
-  if (command == app::Command::ExportSheet) session_.ExportSheet();
-  if (command == app::Command::Reload) session_.Reload();
 }
 
 // A number the box cannot hold yet (nothing, or 0) waits for the next key.

@@ -59,7 +59,6 @@ class PreviewWindow final : private app::PreviewPort {
   void FitWindowToPicture();
   void MoveTo(const PreviewPlacement& placement);
   void OnCommand(int id, int notification);
-  void Run(app::Command command);
   void SpeedTyped();
   void WheelTurned(int delta);
   void UpdateSpeedBox();

@@ -119,22 +119,23 @@ struct Grab {
   }
 };
 
-// What the control paints into a bitmap of its client area's size.
-Grab PaintedClient(HWND control) {
-  RECT client{};
-  GetClientRect(control, &client);
-  Grab grab{client.right, client.bottom, {}};
+// A `width` x `height` 32-bit bitmap that `draw` fills through a device
+// context, read back.
+template <typename Draw>
+Grab Drawn(std::int32_t width, std::int32_t height, Draw draw) {
+  Grab grab{width, height, {}};
+  if (width <= 0 || height <= 0) return grab;
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof info.bmiHeader, grab.Width, -grab.Height, 1, 32, BI_RGB};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB};
   void* bits = nullptr;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  draw(dc, screen);
   GdiFlush();
   const auto* bytes = static_cast<const std::uint8_t*>(bits);
-  grab.Pixels.assign(bytes, bytes + std::size_t(grab.Width) * std::size_t(grab.Height) * 4);
+  grab.Pixels.assign(bytes, bytes + std::size_t(width) * std::size_t(height) * 4);
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
@@ -142,32 +143,24 @@ Grab PaintedClient(HWND control) {
   return grab;
 }
 
+// What the control paints into a bitmap of its client area's size.
+Grab PaintedClient(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  return Drawn(client.right, client.bottom, [control](HDC dc, HDC) {
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  });
+}
+
 // What the screen shows where `control` is.
 Grab OnScreen(HWND control) {
   RECT rect{};
   GetWindowRect(control, &rect);
-  Grab grab{rect.right - rect.left, rect.bottom - rect.top, {}};
-  if (grab.Width <= 0 || grab.Height <= 0) return grab;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = grab.Width;
-  info.bmiHeader.biHeight = -grab.Height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BitBlt(dc, 0, 0, grab.Width, grab.Height, screen, rect.left, rect.top, SRCCOPY);
-  GdiFlush();
-  const auto* bytes = static_cast<const std::uint8_t*>(bits);
-  grab.Pixels.assign(bytes, bytes + std::size_t(grab.Width) * std::size_t(grab.Height) * 4);
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
-  return grab;
+  const std::int32_t width = rect.right - rect.left;
+  const std::int32_t height = rect.bottom - rect.top;
+  return Drawn(width, height, [&](HDC dc, HDC screen) {
+    BitBlt(dc, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  });
 }
 
 // Anything drawn: a control painted over with the window's background is one colour.

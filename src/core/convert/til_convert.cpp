@@ -55,14 +55,13 @@ class FrameReader {
     return refusal.empty() ? MessageFor(ReadBmp(file_.Data, image), text::NotBitmap) : refusal;
   }
 
-  // Open, then Decode when the headers give a `width` x `height` frame;
-  // false for anything else.
-  bool Load(const std::string& path, std::int32_t width, std::int32_t height, BmpImage& image) {
-    return Open(path).empty() && HasSize(width, height) && Decode(image).empty();
-  }
-
-  bool HasSize(std::int32_t width, std::int32_t height) const {
-    return Header().Width == width && Header().Height == height;
+  // Open, then Decode when the headers give a `width` x `height` frame.
+  // Returns why the frame cannot be read, or nothing.
+  std::string_view Load(const std::string& path, std::int32_t width, std::int32_t height,
+                        BmpImage& image) {
+    if (const std::string_view refusal = Open(path); !refusal.empty()) return refusal;
+    if (Header().Width != width || Header().Height != height) return text::FrameSizeDiffers;
+    return Decode(image);
   }
 
  private:
@@ -91,9 +90,11 @@ bool SameColours(const BmpImage& frame, const bmp::Palette& palette) {
 // nothing when `frame` then holds it.
 std::string_view ReadLaterFrame(FrameReader& reader, const std::string& path, const BmpImage& first,
                                 BmpImage& frame) {
-  if (const std::string_view refusal = reader.Open(path); !refusal.empty()) return refusal;
-  if (!reader.HasSize(first.Header.Width, first.Header.Height)) return text::FrameSizeDiffers;
-  if (const std::string_view refusal = reader.Decode(frame); !refusal.empty()) return refusal;
+  if (const std::string_view refusal =
+          reader.Load(path, first.Header.Width, first.Header.Height, frame);
+      !refusal.empty()) {
+    return refusal;
+  }
   return SameColours(frame, first.Palette) ? std::string_view() : text::FramePaletteDiffers;
 }
 
@@ -110,8 +111,8 @@ SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette)
     FrameReader reader;
     BmpImage frame;
     for (std::uint32_t i = 0; i < contents.FrameCount; ++i) {
-      if (!reader.Load(JoinPath(folder, FrameFileName(i)), contents.Width, contents.Height,
-                       frame)) {
+      if (!reader.Load(JoinPath(folder, FrameFileName(i)), contents.Width, contents.Height, frame)
+               .empty()) {
         return false;
       }
       if (!DrawTilFrame(contents, i, static_cast<std::size_t>(contents.Width), pixels) ||
@@ -313,9 +314,9 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   }
   if (fixed) {
     BmpHeader header;
-    BmpStatus status = ParseBmpHeader(head, size, header);
-    if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
-    if (status != BmpStatus::Ok) return Refuse(ui, path, MessageFor(status, text::NotBitmap));
+    if (const BmpStatus status = ParseDrawnBmpHeader(head, size, header); status != BmpStatus::Ok) {
+      return Refuse(ui, path, MessageFor(status, text::NotBitmap));
+    }
     if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {
       return RefuseTil(ui, path, TilStatus::FixedFrameSize);
     }

@@ -40,9 +40,10 @@ std::string Refusal(const std::string& path, std::string_view message) {
 // Reads a BMP whose size a preview can hold; the message otherwise.
 std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, BmpImage& image) {
   BmpHeader header;
-  BmpStatus status = ParseBmpHeader(file, file.size(), header);
-  if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
-  if (status != BmpStatus::Ok) return MessageFor(status, whenNotBmp);
+  if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), header);
+      status != BmpStatus::Ok) {
+    return MessageFor(status, whenNotBmp);
+  }
   if (!Showable(std::uint64_t(header.Width) * std::uint64_t(header.Height), file.size())) {
     return text::TooLargeToShow;
   }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace tavrel::bmp {
 
@@ -76,20 +77,22 @@ std::size_t BottomUpRow(const BmpHeader& header, std::size_t stored) {
   return header.TopDown ? static_cast<std::size_t>(header.Height) - 1 - stored : stored;
 }
 
-// The last row needs only its pixels, not its padding.
-bool UncompressedPixelsPresent(ByteView data, const BmpHeader& header) {
-  const auto width = static_cast<std::size_t>(header.Width);
-  const auto rows = static_cast<std::size_t>(header.Height);
-  return data.size() >= UncompressedStride(header, data.size()) * (rows - 1) + width;
-}
-
-BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
-  if (!UncompressedPixelsPresent(data, header)) return BmpStatus::PixelsMissing;
+// The stride of the uncompressed rows in `data`, or nothing when they are not
+// all there. The last row needs only its pixels, not its padding.
+std::optional<std::size_t> PresentStride(ByteView data, const BmpHeader& header) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   const std::size_t stride = UncompressedStride(header, data.size());
-  for (std::size_t row = 0; row < rows; ++row) {
-    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * stride,
+  if (data.size() < stride * (rows - 1) + width) return std::nullopt;
+  return stride;
+}
+
+BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
+  const std::optional<std::size_t> stride = PresentStride(data, header);
+  if (!stride) return BmpStatus::PixelsMissing;
+  const auto width = static_cast<std::size_t>(header.Width);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(header.Height); ++row) {
+    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * *stride,
                 width);
   }
   return BmpStatus::Ok;
@@ -152,7 +155,7 @@ BmpStatus JudgePixels(ByteView data, const BmpHeader& header) {
   if (header.Compression == bmp::Rle8) {
     return WalkRle8(data, [](std::size_t, std::size_t, std::size_t, auto&&) {});
   }
-  return UncompressedPixelsPresent(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
+  return PresentStride(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
 }
 
 // No 8-bit pixel reaches past entry 255, so a longer palette is read as its
@@ -209,10 +212,14 @@ BmpStatus JudgeBmpSize(const BmpHeader& header) {
   return BmpStatus::Ok;
 }
 
+BmpStatus ParseDrawnBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {
+  const BmpStatus status = ParseBmpHeader(head, fileSize, header);
+  return status == BmpStatus::Ok ? JudgeBmpSize(header) : status;
+}
+
 BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   image = BmpImage{};
-  BmpStatus status = ParseBmpHeader(file, file.size(), image.Header);
-  if (status == BmpStatus::Ok) status = JudgeBmpSize(image.Header);
+  BmpStatus status = ParseDrawnBmpHeader(file, file.size(), image.Header);
   if (status != BmpStatus::Ok) return status;
   const BmpHeader& header = image.Header;
   std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
@@ -227,9 +234,10 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image) {
 
 BmpStatus JudgeBmp(ByteView file) {
   BmpHeader header;
-  BmpStatus status = ParseBmpHeader(file, file.size(), header);
-  if (status == BmpStatus::Ok) status = JudgeBmpSize(header);
-  if (status != BmpStatus::Ok) return status;
+  if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), header);
+      status != BmpStatus::Ok) {
+    return status;
+  }
   return JudgePixels(file.subspan(header.PixelOffset), header);
 }
 

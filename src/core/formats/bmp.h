@@ -108,6 +108,9 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
 // BadSize or Ok.
 BmpStatus JudgeBmpSize(const BmpHeader& header);
 
+// ParseBmpHeader, then JudgeBmpSize: the headers of an image to be drawn.
+BmpStatus ParseDrawnBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header);
+
 // An 8-bit image as the conversions work on it.
 struct BmpImage {
   BmpHeader Header;
