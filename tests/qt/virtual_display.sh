@@ -8,8 +8,10 @@ deadline_tenths=300  # a sanitizer build takes a few seconds to show its window
 # is drawn at random from a high range and drawn again when taken: every
 # server that picks the lowest free number itself contends for :0 with the
 # others starting and stopping beside it, and one test met a :0 that was gone
-# by the time the program connected. Sets `scratch`, a folder removed with the
-# server by stop_display.
+# by the time the program connected. The server never resets: by default it
+# resets when its last client leaves, which the probe below is, and a program
+# connecting during that reset is refused (about one start in fifteen). Sets
+# `scratch`, a folder removed with the server by stop_display.
 start_display() {
   for tool in Xvfb xdotool xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
@@ -18,7 +20,7 @@ start_display() {
   local attempt number
   for ((attempt = 0; attempt < 20; attempt++)); do
     number=$((1000 + RANDOM % 30000))
-    Xvfb ":$number" -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 2>"$scratch/xvfb.log" &
+    Xvfb ":$number" -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 2>"$scratch/xvfb.log" &
     xvfb=$!
     for ((i = 0; i < deadline_tenths; i++)); do
       # Answering is not enough: the lock must name this server, not one

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the window's self-test under wine on a virtual X server of its own,
-# with a screen of $TAVREL_SCREEN (default 1280x1024).
+# with a screen of $TAVREL_SCREEN (default 1280x1024). The server never resets,
+# so a wine process connecting as another leaves is not refused.
 #
 #   window_selftest.sh WINE SELFTEST.EXE [ARGUMENT...]
 set -euo pipefail
 (($# >= 2)) || { echo "usage: $0 WINE SELFTEST.EXE [ARGUMENT...]" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "window self-test: Xvfb is not installed" >&2; exit 1; }
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 cleanup() {
   kill "$xvfb" 2>/dev/null || true
