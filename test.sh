@@ -53,7 +53,14 @@ test_windows() {
   localedef -i ja_JP -f UTF-8 build/windows/locale/ja_JP.UTF-8
   source scripts/wine_env.sh
   wine_env_start "$PWD/build/windows"
-  ctest --preset windows -j "$jobs"
+  local restarts=build/windows/wine-restarts.log status=0
+  rm -f "$restarts"
+  ctest --preset windows -j "$jobs" || status=$?
+  if [ -s "$restarts" ]; then
+    echo "Wine ended these test programs before they printed anything; each ran once more:"
+    cat "$restarts"
+  fi
+  ((status == 0)) || return "$status"
   # The installer, and the zip beside it, installed and removed for one user.
   (cd build/windows && rm -f tavrel-*-win64.exe && cpack)
   local installers=(build/windows/tavrel-*-win64.exe)

@@ -3,9 +3,9 @@
 # with a screen of $TAVREL_SCREEN (default 1280x1024). The server never resets,
 # so a wine process connecting as another leaves is not refused.
 #
-#   window_selftest.sh WINE SELFTEST.EXE [ARGUMENT...]
+#   window_selftest.sh COMMAND [ARGUMENT...]     (the command runs wine)
 set -euo pipefail
-(($# >= 2)) || { echo "usage: $0 WINE SELFTEST.EXE [ARGUMENT...]" >&2; exit 1; }
+(($# >= 1)) || { echo "usage: $0 COMMAND [ARGUMENT...]" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "window self-test: Xvfb is not installed" >&2; exit 1; }
 scratch=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 "${TAVREL_SCREEN:-1280x1024}x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -23,4 +23,4 @@ for ((i = 0; i < 300; i++)); do
 done
 [ -s "$scratch/display" ] || { echo "Xvfb named no display" >&2; exit 1; }
 export DISPLAY=":$(head -n 1 "$scratch/display")"
-"$1" "$2" "${@:3}"
+"$@"
