@@ -4,11 +4,11 @@
 #   run_under_wine.sh LOG WINE PROGRAM [ARGUMENT...]
 #
 # Here wine very rarely ends a program with a non-zero status before the
-# program has printed a byte (seen once in several thousand test starts, and
-# never again when the same test ran alone). Such a start tells nothing about
-# the program, so it is named in LOG, which ./test.sh prints, and the program
-# runs once more; that run's result stands. A program that printed anything
-# fails as it is.
+# program has printed a byte (twice in some fifteen runs of the Windows suite,
+# each time a different test, which then passed alone). Such a start tells
+# nothing about the program, so it is named in LOG, which ./test.sh prints,
+# and the program runs once more; that run's result stands. A program that
+# printed anything fails as it is.
 set -uo pipefail
 (($# >= 3)) || { echo "usage: $0 LOG WINE PROGRAM [ARGUMENT...]" >&2; exit 2; }
 log=$1 wine=$2
