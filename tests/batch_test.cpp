@@ -97,7 +97,7 @@ TEST_F(BatchTest, MissingPathsAndFoldersWithoutFirstFrameAreSkippedSilently) {
   EXPECT_TRUE(ui.messages.empty());
   ASSERT_EQ(ui.skipped.size(), 2u);
   EXPECT_EQ(ui.skipped[0].second, SkipReason::Missing);
-  EXPECT_EQ(ui.skipped[1], std::make_pair(P("empty/00.bmp"), SkipReason::NoFirstFrame));
+  EXPECT_EQ(ui.skipped[1], std::make_pair(P("empty"), SkipReason::NoFirstFrame));
   EXPECT_EQ(result.Converted, 1);
   EXPECT_EQ(ui.completions.size(), 1u);
 }
@@ -157,9 +157,11 @@ TEST_F(BatchTest, TilModeConvertsAFolderOnceAtItsFirstMention) {
     Touch(name);
   dir.MakeFolder("nofirst");
   Touch("nofirst/05.bmp");
+  Touch("nofirst/06.bmp");
   ui.options.ToBmh = false;
-  const BatchResult result = Run({P("walk/01.bmp"), P("x.bmh"), P("walk"), P("walk/02.BMP"),
-                                  P("nofirst/05.bmp"), P("y.til"), P("walk/00.bmp")});
+  const BatchResult result =
+      Run({P("walk/01.bmp"), P("x.bmh"), P("walk"), P("walk/02.BMP"), P("nofirst/05.bmp"),
+           P("y.til"), P("walk/00.bmp"), P("nofirst/06.bmp"), P("nofirst")});
   EXPECT_EQ(conversions.calls,
             (std::vector<std::string>{"FramesToTil(" + P("walk/00.bmp") + ",1,0)",
                                       "BmhToBmp(" + P("x.bmh") + ")",
@@ -167,9 +169,17 @@ TEST_F(BatchTest, TilModeConvertsAFolderOnceAtItsFirstMention) {
   // Duplicates still let messages run; the folder without 00.bmp does not.
   EXPECT_EQ(ui.pumps, 6);
   EXPECT_EQ(result.Converted, 3);
-  EXPECT_EQ(std::count_if(ui.skipped.begin(), ui.skipped.end(),
-                          [](const auto& s) { return s.second == SkipReason::Duplicate; }),
-            3);
+  // The folder without 00.bmp is told and counted once, however it is met
+  // again; every skip names the path as given.
+  EXPECT_EQ(result.NoFirstFrame, 1);
+  EXPECT_EQ(result.Duplicates, 5);
+  using Skip = std::pair<std::string, SkipReason>;
+  EXPECT_EQ(ui.skipped, (std::vector<Skip>{{P("walk"), SkipReason::Duplicate},
+                                           {P("walk/02.BMP"), SkipReason::Duplicate},
+                                           {P("nofirst"), SkipReason::NoFirstFrame},
+                                           {P("walk/00.bmp"), SkipReason::Duplicate},
+                                           {P("nofirst/06.bmp"), SkipReason::Duplicate},
+                                           {P("nofirst"), SkipReason::Duplicate}}));
 }
 
 TEST_F(BatchTest, DuplicatesAreByteForByteWithLetterCaseSignificant) {
@@ -209,7 +219,7 @@ TEST_F(BatchTest, OptionsChangedDuringTheBatchApplyToWhatComesAfter) {
 }
 
 // What the summary and the exit status are made of, and the progress a
-// front end shows: one report before each conversion and one at the end.
+// front end shows: one report before each conversion or skip and one at the end.
 TEST_F(BatchTest, CountsEveryOutcomeAndSkipAndReportsProgress) {
   dir.MakeFolder("empty");
   dir.Write("a.bmp", {1});
@@ -231,8 +241,11 @@ TEST_F(BatchTest, CountsEveryOutcomeAndSkipAndReportsProgress) {
     std::string Current;
     std::uint64_t Bytes;
   };
+  // Skipped paths are reported too, so that a box about one has its path in
+  // the band behind it.
   const std::vector<Expected> expected = {
-      {0, P("a.bmp"), 0}, {2, P("b.bmh"), 1}, {5, P("c.til"), 3}, {6, "", 6}};
+      {0, P("a.bmp"), 0}, {1, P("missing.bmp"), 1}, {2, P("b.bmh"), 1}, {3, P("a.bmp"), 3},
+      {4, P("empty"), 3}, {5, P("c.til"), 3},       {6, "", 6}};
   ASSERT_EQ(ui.reports.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);

@@ -192,6 +192,27 @@ TEST_F(CliRunTest, RefusalsAndSkipsAreReportedOnStandardError) {
                                  "duplicate, 0 without 00.bmp)"));
 }
 
+// A warning names the path as it was typed, or the folder a TIL-mode path
+// stands for: never a "00.bmp" nobody typed.
+TEST_F(CliRunTest, SkipWarningsNameThePathAsGiven) {
+  dir.MakeFolder("many");
+  dir.Write("many/pic_01.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  struct Case {
+    std::string Given;
+    std::string Warning;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"many/", dir.Path("many") + " (no first frame file 00.bmp)"},
+           {"many/pic_01.bmp", dir.Path("many") + " (no first frame file 00.bmp)"},
+           {"typo/walk.bmp", dir.Path("typo/walk.bmp") + " (no such file)"},
+       }) {
+    SCOPED_TRACE(c.Given);
+    const Run run = Cli("--til " + Q(c.Given));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(run.Err.starts_with("tavrel-cli: warning: skipped " + c.Warning + "\n")) << run.Err;
+  }
+}
+
 // A frame file of a few bytes whose headers claim 65543 x 28160 pixels is
 // refused from its headers, as "00.bmp" or behind a small one, before any
 // memory is taken for its pixels.
@@ -271,6 +292,20 @@ TEST_F(CliRunTest, MessagesNameAPathAsTypedAndAGapInTheFramesIsAWarning) {
             "tavrel-cli: warning: 03.bmpは02.bmpが無いためTILに含まれません\n" +
                 Summary("1 converted, 0 declined, 1 refused, 0 skipped (0 missing, 0 "
                         "duplicate, 0 without 00.bmp)"));
+
+  // The two frames unpacked over the folder, now a series of four: the old
+  // frames that would continue theirs go, and the run says so.
+  dir.Write("walk/02.bmp", testing::MakeBmp8(4, 4, {1}));
+  run = Cli("-y walk.til", dir.Path());
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Err,
+            "walk\nフォルダは存在します。上書きしますか？: yes\n"
+            "tavrel-cli: walk: removed 2 old frame files, 02.bmp to 03.bmp, that would have "
+            "continued the series\n" +
+                Summary("1 converted, 0 declined, 0 refused, 0 skipped (0 missing, 0 "
+                        "duplicate, 0 without 00.bmp)"));
+  EXPECT_FALSE(dir.Exists("walk/02.bmp"));
+  EXPECT_FALSE(dir.Exists("walk/03.bmp"));
 }
 
 // However the folder is typed, its TIL file lands beside it and comes back
@@ -360,13 +395,15 @@ TEST_F(CliRunTest, BashCompletionOffersTheOptionsOfTheHelp) {
             "info\n");
 }
 
-// A named path that does not exist fails the run, as with every Unix tool; a
-// duplicate, a folder without frames or a declined question do not.
+// A named path that does not exist or gives nothing to convert fails the run,
+// as with every Unix tool; a duplicate or a declined question do not.
 TEST_F(CliRunTest, TheSummaryCountsEveryPathAndMissingPathsFail) {
   dir.Write("a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   dir.Write("kept.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   dir.Write("kept.bmh", {1});
   dir.MakeFolder("empty");
+  dir.Write("empty/a.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.Write("empty/b.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
   struct Case {
     std::string Args;
     int Status;
@@ -382,8 +419,11 @@ TEST_F(CliRunTest, TheSummaryCountsEveryPathAndMissingPathsFail) {
            {"-y " + Q("a.bmp") + " " + Q("a.bmp"), 0,
             "1 converted, 0 declined, 0 refused, 1 skipped (0 missing, 1 duplicate, 0 without "
             "00.bmp)"},
-           {"--til " + Q("empty"), 0,
+           {"--til " + Q("empty"), 1,
             "0 converted, 0 declined, 0 refused, 1 skipped (0 missing, 0 duplicate, 1 without "
+            "00.bmp)"},
+           {"--til " + Q("empty/a.bmp") + " " + Q("empty/b.bmp") + " " + Q("empty"), 1,
+            "0 converted, 0 declined, 0 refused, 3 skipped (0 missing, 2 duplicate, 1 without "
             "00.bmp)"},
            {"-n " + Q("kept.bmp"), 0,
             "0 converted, 1 declined, 0 refused, 0 skipped (0 missing, 0 duplicate, 0 without "

@@ -367,6 +367,41 @@ TEST(FileGroupWriterTest, AFailedCommitPutsEveryReplacedFileBack) {
   }
 }
 
+// Files the group removes go only with a commit and after every written
+// file is in place; one that cannot go (a folder) fails the whole group, and
+// everything is put back.
+TEST(FileGroupWriterTest, RemovedFilesGoOnlyWithTheCommit) {
+  struct Case {
+    const char* Name;
+    bool Commits;
+  };
+  for (const Case& c : {Case{"committed", true}, Case{"a folder cannot go", false}}) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    MakeOldFrames(dir);
+    dir.Write("walk/03.bmp", {'3'});
+    if (!c.Commits) dir.MakeFolder("walk/04.bmp");
+    const auto before = Snapshot(dir);
+    FileGroupWriter group;
+    ASSERT_EQ(AddFrame(group, dir, 0, Bytes(10, 'n')), FileStatus::Ok);
+    group.Remove(dir.Path("walk/03.bmp"));
+    group.Remove(dir.Path("walk/04.bmp"));
+    group.Remove(dir.Path("walk/09.bmp"));  // nothing there: passed over
+    ASSERT_EQ(AddFrame(group, dir, 2, Bytes(10, 'm')), FileStatus::Ok);
+    EXPECT_EQ(Snapshot(dir).size(), before.size() + 2);  // the two temporaries
+    if (!c.Commits) {
+      EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+      EXPECT_EQ(Snapshot(dir), before);
+      continue;
+    }
+    ASSERT_EQ(group.Commit(), FileStatus::Ok);
+    EXPECT_EQ(dir.Read("walk/00.bmp"), Bytes(10, 'n'));
+    EXPECT_EQ(dir.Read("walk/02.bmp"), Bytes(10, 'm'));
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"walk", "walk/00.bmp", "walk/01.bmp",
+                                                    "walk/02.bmp", "walk/notes.txt"}));
+  }
+}
+
 TEST(FileGroupWriterTest, TemporaryNamesAreShortSoALongestNameStillConverts) {
   TempDir dir;
   const std::string longName = std::string(246, 'n') + ".bmh";

@@ -484,6 +484,47 @@ TEST_F(TilConversionTest, ExistingFolderIsAskedAboutAndKeepsItsOtherFiles) {
                                                   "walk/05.bmp", "walk/notes.txt"}));
 }
 
+// A folder replaced by a TIL's frames holds that TIL's series alone: old
+// frame files that would continue it go, those behind the old series' gap
+// and files of other names stay, so that packing the folder again gives the
+// same frames.
+TEST_F(TilConversionTest, AReplacedFolderLosesTheOldFramesThatWouldContinueTheSeries) {
+  struct Case {
+    const char* Name;
+    std::vector<const char*> Old;
+    std::vector<std::string> Left;
+    std::vector<std::string> Told;
+  };
+  const std::string folder = dir.Path("walk");
+  const Case cases[] = {
+      {"a longer old series",
+       {"00.bmp", "01.bmp", "02.bmp", "03.bmp", "04.bmp", "05.bmp", "07.bmp", "0a.bmp", "x.bmp"},
+       {"walk/00.bmp", "walk/01.bmp", "walk/07.bmp", "walk/0a.bmp", "walk/x.bmp"},
+       {folder + "\nから古いフレームファイル02.bmp～05.bmp（4個）を削除しました"}},
+      {"one old frame behind",
+       {"02.bmp", "04.bmp"},
+       {"walk/00.bmp", "walk/01.bmp", "walk/04.bmp"},
+       {folder + "\nから古いフレームファイル02.bmp（1個）を削除しました"}},
+      {"nothing behind", {"00.bmp", "03.bmp"}, {"walk/00.bmp", "walk/01.bmp", "walk/03.bmp"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    dir.MakeFolder("walk");
+    for (const char* name : c.Old) dir.Write(std::string("walk/") + name, {9});
+    dir.Write("walk.til", WorkedExampleTil(true));
+    ui.answers = {true};
+    ui.messages.clear();
+    EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
+    std::vector<std::string> expected = c.Left;
+    expected.insert(expected.begin(), "walk");
+    expected.push_back("walk.til");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(dir.List(), expected);
+    EXPECT_EQ(ui.messages, c.Told);
+    fs::remove_all(dir.Path("walk"));
+  }
+}
+
 TEST_F(TilConversionTest, FrameFileThatCannotBeReplacedStopsWithAMessage) {
   dir.MakeFolder("walk");
   dir.Write("walk/01.bmp", {1});

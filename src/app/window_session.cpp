@@ -7,7 +7,6 @@
 
 #include "captions.h"
 #include "messages.h"
-#include "paths.h"
 #include "placement.h"
 
 namespace tavrel::app {
@@ -134,10 +133,11 @@ bool WindowSession::AskOverwrite(const std::string& text, QuestionKind kind) {
 
 // A missing or repeated path is the person's own doing and the window has
 // always passed over it quietly; a folder without its first frame looks like
-// one that converts, so it is named. The batch gives the frame file's path.
+// one that converts, so it is named, once per batch: the batch gives the
+// folder, and passes over its other files as duplicates.
 void WindowSession::PathSkipped(const std::string& path, SkipReason reason) {
   if (reason != SkipReason::NoFirstFrame) return;
-  ShowMessage(text::AboutFile(DirectoryPart(path), caption::NoFirstFrame));
+  ShowMessage(text::AboutFile(path, caption::NoFirstFrame));
 }
 
 // The end of the batch is shown whatever the pace: the bar stands full while

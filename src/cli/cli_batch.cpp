@@ -16,7 +16,8 @@ std::string Summary(const BatchResult& result) {
 
 int ExitStatus(const BatchResult& result) {
   if (result.Stopped) return ExitInterrupted;
-  return result.Refused > 0 || result.Missing > 0 ? ExitFailed : ExitOk;
+  // A named path that gives nothing to convert fails the run as a missing one does.
+  return result.Refused > 0 || result.Missing > 0 || result.NoFirstFrame > 0 ? ExitFailed : ExitOk;
 }
 
 int RunConversions(const CommandLine& line) {

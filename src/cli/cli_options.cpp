@@ -18,8 +18,8 @@ constexpr const char* Footer =
     "A file named \"info\" is given as ./info.\n"
     "\n"
     "Exit status: 0 when every conversion succeeded or was declined, 1 when one was\n"
-    "refused or failed or a named path does not exist, 2 for a usage error, 130 when\n"
-    "interrupted.";
+    "refused or failed or a named path does not exist or gives nothing to convert (a\n"
+    "folder without 00.bmp), 2 for a usage error, 130 when interrupted.";
 
 constexpr const char* InfoFooter =
     "Exit status: 0 when every file was read and is sound, 1 when one could not be\n"

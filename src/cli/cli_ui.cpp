@@ -187,4 +187,14 @@ void CliUi::FramesLeftOut(const std::string& leftOut, const std::string& missing
   WriteText(err_, "tavrel-cli: warning: " + leftOut + text::LeftOutBehindGap(missing) + "\n");
 }
 
+// A note, not a warning: the replacement did what it should.
+void CliUi::OldFramesRemoved(const std::string& folder, const std::string& first,
+                             const std::string& last, std::uint32_t count) {
+  ClearProgress();
+  WriteText(err_, "tavrel-cli: " + folder + ": removed " + std::to_string(count) +
+                      (count == 1 ? " old frame file, " + first
+                                  : " old frame files, " + first + " to " + last) +
+                      ", that would have continued the series\n");
+}
+
 }  // namespace tavrel::cli

@@ -25,6 +25,8 @@ class CliUi : public Ui {
   bool StopRequested() override;
   void PathSkipped(const std::string& path, SkipReason reason) override;
   void FramesLeftOut(const std::string& leftOut, const std::string& missing) override;
+  void OldFramesRemoved(const std::string& folder, const std::string& first,
+                        const std::string& last, std::uint32_t count) override;
   void ProgressChanged(const BatchProgress& progress) override;
   void FramesProgressed(std::uint32_t done, std::uint32_t total) override;
 

@@ -180,6 +180,8 @@ TEST(WindowSessionTest, AFolderWithoutItsFirstFrameIsNamedInABox) {
   dir.MakeFolder("empty");
   dir.MakeFolder("walk");
   dir.Write("walk/01.bmp", {1});
+  dir.Write("walk/02.bmp", {1});
+  dir.Write("walk/03.bmp", {1});
   dir.Write("note.txt", {1});
   const std::string noFirstFrame(caption::NoFirstFrame);
   struct Case {
@@ -192,6 +194,11 @@ TEST(WindowSessionTest, AFolderWithoutItsFirstFrameIsNamedInABox) {
       {"a folder, BMH mode", true, {dir.Path("empty")}, {dir.Path("empty")}},
       {"a folder with a trailing separator", false, {dir.Path("empty") + "/"}, {dir.Path("empty")}},
       {"a BMP file in TIL mode", false, {dir.Path("walk/01.bmp")}, {dir.Path("walk")}},
+      {"a folder's files and the folder itself in TIL mode: once",
+       false,
+       {dir.Path("walk/01.bmp"), dir.Path("walk/02.bmp"), dir.Path("walk"),
+        dir.Path("walk/03.bmp")},
+       {dir.Path("walk")}},
       {"missing and repeated paths",
        true,
        {dir.Path("gone"), dir.Path("note.txt"), dir.Path("note.txt")},
@@ -222,7 +229,7 @@ TEST(WindowSessionTest, ASkippedFolderAfterTheCloseIsNotTold) {
   FakePort port;
   WindowSession session(port, [](std::vector<std::string>, Ui& ui) {
     ui.ProcessMessages();
-    ui.PathSkipped("empty/00.bmp", SkipReason::NoFirstFrame);
+    ui.PathSkipped("empty", SkipReason::NoFirstFrame);
     return BatchResult{};
   });
   port.whilePumping = [&] { session.CloseRequested(); };

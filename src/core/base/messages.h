@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,22 @@ inline std::string LeftOutBehindGap(std::string_view missingFrameFile) {
   std::string result("は");
   result += missingFrameFile;
   result += "が無いためTILに含まれません";
+  return result;
+}
+
+// Old frame files that a replaced frame folder no longer holds, behind the
+// folder's path and a line break.
+inline std::string OldFramesRemoved(std::string_view first, std::string_view last,
+                                    std::uint32_t count) {
+  std::string result("から古いフレームファイル");
+  result += first;
+  if (count > 1) {
+    result += "～";
+    result += last;
+  }
+  result += "（";
+  result += std::to_string(count);
+  result += "個）を削除しました";
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -20,6 +21,9 @@ namespace tavrel {
 namespace {
 
 constexpr std::uint32_t FirstFrame = 0;
+// How a skip names the working folder, where a BMP file given without a
+// folder in TIL mode stands for it.
+constexpr std::string_view CurrentFolder = ".";
 
 // A folder stands for its first frame file; in TIL mode so does every BMP
 // file in it. The joins keep the folder as it is given.
@@ -31,9 +35,20 @@ struct Normalised {
 // Why an entry that is not there is skipped: a path that names nothing is
 // missing, while an existing folder, or a BMP file whose folder it stands
 // for, lacks its first frame.
-SkipReason WhyAbsent(const std::string& given, const Normalised& entry) {
+SkipReason WhyAbsent(const PathLook& look, const Normalised& entry) {
   if (!entry.StandsForFolder) return SkipReason::Missing;
-  return FileExists(given) || IsDirectory(given) ? SkipReason::NoFirstFrame : SkipReason::Missing;
+  return look.Folder || look.FileSize ? SkipReason::NoFirstFrame : SkipReason::Missing;
+}
+
+// What a skip is told about: the path as it was given, or for a folder
+// without its first frame that folder, which is what the person dropped or
+// whose file they chose; never the "00.bmp" nobody typed.
+std::string SkippedName(const std::string& given, const std::string& path, const PathLook& look,
+                        SkipReason reason) {
+  if (reason != SkipReason::NoFirstFrame) return given;
+  if (look.Folder) return path;
+  const std::string folder = DirectoryPart(path);
+  return folder.empty() ? std::string(CurrentFolder) : folder;
 }
 
 void Count(SkipReason reason, BatchResult& result) {
@@ -130,8 +145,12 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
   BatchProgress progress;
   progress.PathsTotal = paths.size();
   auto stopped = [&] { return result.Stopped = ui.StopRequested(); };
-  auto skip = [&](const std::string& path, SkipReason reason) {
-    ui.PathSkipped(path, reason);
+  // A skipped path is reported as the current one too: a window's band then
+  // names the path its box is about.
+  auto skip = [&](const std::string& name, SkipReason reason) {
+    progress.Current = name;
+    ui.ProgressChanged(progress);
+    ui.PathSkipped(name, reason);
     Count(reason, result);
   };
   // Every normalised entry so far, whether it existed, was converted or not.
@@ -156,15 +175,19 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     const bool duplicate = !earlier.insert(entry.Path).second;
     const std::optional<std::uint64_t> size =
         entry.StandsForFolder ? LookAt(entry.Path).FileSize : look.FileSize;
+    // An entry that is not there is still a duplicate of an earlier one: a
+    // folder without its first frame, met through forty of its files, is
+    // told and counted once.
     if (!size) {
-      skip(entry.Path, WhyAbsent(path, entry));
+      const SkipReason reason = duplicate ? SkipReason::Duplicate : WhyAbsent(look, entry);
+      skip(SkippedName(paths[i], path, look, reason), reason);
       continue;
     }
     // A duplicate still gets its pump before it is passed over: the window
     // has always repainted once per existing entry.
     ui.ProcessMessages();
     if (duplicate) {
-      skip(entry.Path, SkipReason::Duplicate);
+      skip(paths[i], SkipReason::Duplicate);
       continue;
     }
     // Closing the window while messages ran must not start another conversion.

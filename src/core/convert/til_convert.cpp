@@ -233,12 +233,28 @@ bool FramesFit(const std::string& folder, const TilContents& contents) {
 
 enum class FramesWritten { Ok, Damaged, CannotWrite, Differs };
 
+// The old frame files that would continue a new series of `count` frames in
+// `folder` go with the replacement: packing the folder again must give the
+// same frames, not old ones behind new ones. Returns how many there are.
+std::uint32_t RemoveOldSeriesBehind(FileGroupWriter& frames, const std::string& folder,
+                                    std::uint32_t count) {
+  std::uint32_t next = count;
+  while (next < std::numeric_limits<std::uint32_t>::max() &&
+         FileExists(JoinPath(folder, FrameFileName(next)))) {
+    frames.Remove(JoinPath(folder, FrameFileName(next)));
+    ++next;
+  }
+  return next - count;
+}
+
 // The folder is replaced as a whole: every frame goes to a temporary file
-// first, and they are moved into place only when all are written. Frames are
-// drawn one at a time, so only the data block stays in memory throughout.
-// `failed` names what could not be written.
+// first, and they are moved into place only when all are written; old frame
+// files that would continue the series go then, and `removed` counts them.
+// Frames are drawn one at a time, so only the data block stays in memory
+// throughout. `failed` names what could not be written.
 FramesWritten WriteFrames(const TilContents& contents, const std::string& folder,
-                          const OutputReader* verify, Ui& ui, std::string& failed) {
+                          const OutputReader* verify, Ui& ui, std::string& failed,
+                          std::uint32_t& removed) {
   const auto headers = bmp::CanonicalHeaders(contents.Width, contents.Height, contents.Palette);
   const std::size_t stride = bmp::RowStride(contents.Width);
   Bytes pixels(stride * static_cast<std::size_t>(contents.Height));
@@ -260,8 +276,10 @@ FramesWritten WriteFrames(const TilContents& contents, const std::string& folder
     ui.FramesProgressed(j + 1, contents.FrameCount);
     ui.ProcessMessages();
   }
+  removed = RemoveOldSeriesBehind(frames, folder, contents.FrameCount);
   if (frames.Commit() != FileStatus::Ok) {
     failed = folder;
+    removed = 0;
     return FramesWritten::CannotWrite;
   }
   return FramesWritten::Ok;
@@ -276,8 +294,9 @@ FramesWritten WriteNewFolder(const TilContents& contents, const std::string& fol
   if (!building) return FramesWritten::CannotWrite;
   FramesWritten written = FramesWritten::CannotWrite;
   std::string failed;
+  std::uint32_t removed = 0;  // none: the folder is new
   try {
-    written = WriteFrames(contents, *building, verify, ui, failed);
+    written = WriteFrames(contents, *building, verify, ui, failed, removed);
   } catch (...) {
     RemoveFolderTree(*building);
     throw;
@@ -337,15 +356,20 @@ Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify)
   if (!FramesFit(folder, contents)) return Refuse(ui, folder, text::CannotWrite);
 
   std::string failed;
+  std::uint32_t removed = 0;
   FramesWritten written;
   if (folderExisted) {
-    written = WriteFrames(contents, folder, verify, ui, failed);
+    written = WriteFrames(contents, folder, verify, ui, failed, removed);
   } else {
     written = WriteNewFolder(contents, folder, verify, ui);
     failed = folder;
   }
   switch (written) {
     case FramesWritten::Ok:
+      if (removed > 0) {
+        ui.OldFramesRemoved(folder, FrameFileName(contents.FrameCount),
+                            FrameFileName(contents.FrameCount + removed - 1), removed);
+      }
       return Outcome::Converted;
     case FramesWritten::Damaged:
       return Refuse(ui, path, text::NotTil);

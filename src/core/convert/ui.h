@@ -19,12 +19,12 @@ enum class SkipReason {
   Duplicate,     // equal to an earlier entry of the same batch
 };
 
-// Where a batch stands: reported before each conversion and once after the
-// last path.
+// Where a batch stands: reported before each conversion, before each skip
+// and once after the last path.
 struct BatchProgress {
   std::size_t PathsDone = 0;  // entries finished: converted, declined, refused or skipped
   std::size_t PathsTotal = 0;
-  std::string Current;          // the path being converted; empty after the last
+  std::string Current;          // the path being converted or skipped; empty after the last
   std::uint64_t BytesDone = 0;  // size of the sources handed to finished conversions
 };
 
@@ -54,7 +54,10 @@ class Ui {
   // then ends before its next path and shows nothing more.
   virtual bool StopRequested() { return false; }
 
-  // A path that the batch passes over without converting it.
+  // A path that the batch passes over without converting it, named as it was
+  // given; for a folder without its first frame, that folder (also where a
+  // BMP file in it was given). Reported once per entry, after ProgressChanged
+  // named it as the current path.
   virtual void PathSkipped(const std::string& /*path*/, SkipReason /*reason*/) {}
 
   // How far the batch has got. Separate from ProcessMessages, which stays the
@@ -67,6 +70,13 @@ class Ui {
   // TIL file is written; a window shows it as a message.
   virtual void FramesLeftOut(const std::string& leftOut, const std::string& missing) {
     ShowMessage(text::AboutFile(leftOut, text::LeftOutBehindGap(missing)));
+  }
+
+  // A frame folder was replaced, and `count` old frame files, `first` to
+  // `last`, went with it: they would have continued the new series.
+  virtual void OldFramesRemoved(const std::string& folder, const std::string& first,
+                                const std::string& last, std::uint32_t count) {
+    ShowMessage(text::AboutFile(folder, text::OldFramesRemoved(first, last, count)));
   }
 
   // Frames done of the running TIL conversion (the path of the last

@@ -172,17 +172,26 @@ Written WriteSource(WriteHandle& handle, const ByteSource& source) {
 // Moves one temporary file over its target. Unless it is the group's last,
 // the replaced file is first moved aside, so that a later failure can put it
 // back; the last one is simply renamed over, which nothing can fail after.
+// Moves the file `target` aside, where it stays until the group is
+// committed or put back; true also when there is nothing to move.
+bool MoveAside(const fs::path& target, fs::path& backup) {
+  if (Abandoned()) return false;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(target, ec))) return true;
+  if (fs::is_directory(fs::symlink_status(target, ec))) return false;
+  const std::optional<fs::path> aside = FreshTemporary(target);
+  if (!aside) return false;
+  fs::rename(target, *aside, ec);
+  if (ec) return false;
+  backup = *aside;
+  return true;
+}
+
 bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool last) {
   if (Abandoned()) return false;
   std::error_code ec;
   if (!Replaceable(fs::status(target, ec))) return false;
-  if (!last && fs::exists(fs::symlink_status(target, ec))) {
-    const std::optional<fs::path> aside = FreshTemporary(target);
-    if (!aside) return false;
-    fs::rename(target, *aside, ec);
-    if (ec) return false;
-    backup = std::move(*aside);
-  }
+  if (!last && !MoveAside(target, backup)) return false;
   fs::rename(temporary, target, ec);
   if (ec) {
     if (!backup.empty()) {
@@ -356,16 +365,26 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   return FileStatus::Ok;
 }
 
+void FileGroupWriter::Remove(const std::string& path) {
+  entries_.push_back({ToFsPath(path), {}, {}, true});
+}
+
 FileStatus FileGroupWriter::Commit() {
   if (failed_) {
     RemoveTemporaries();
     return FileStatus::CannotWrite;
   }
+  // What goes comes after what is written: until every new file is in
+  // place, nothing is taken away.
+  std::stable_partition(entries_.begin(), entries_.end(),
+                        [](const Entry& entry) { return !entry.Removal; });
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     bool moved = false;
     try {
-      moved = MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
+      moved = entry.Removal
+                  ? MoveAside(entry.Target, entry.Backup)
+                  : MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
     } catch (...) {
       // Memory that runs out between two moves puts back those made.
       RollBack(i);
@@ -387,7 +406,7 @@ FileStatus FileGroupWriter::Commit() {
 std::optional<std::string> FileGroupWriter::TemporaryFor(const std::string& path) const {
   const fs::path target = ToFsPath(path);
   for (const Entry& entry : entries_) {
-    if (entry.Target == target) {
+    if (entry.Target == target && !entry.Removal) {
       const std::u8string text = entry.Temporary.u8string();
       return std::string(text.begin(), text.end());
     }
@@ -400,7 +419,8 @@ void FileGroupWriter::RollBack(std::size_t movedIn) {
   for (std::size_t i = movedIn; i-- > 0;) {
     const Entry& entry = entries_[i];
     if (entry.Backup.empty()) {
-      fs::remove(entry.Target, ec);
+      // A removal that found nothing has nothing to put back.
+      if (!entry.Removal) fs::remove(entry.Target, ec);
     } else {
       // Should even this fail, the old bytes stay under their temporary
       // name rather than being removed with the temporaries.

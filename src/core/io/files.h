@@ -127,9 +127,14 @@ class FileGroupWriter {
   // need never be in memory whole. CannotRead when the source failed.
   FileStatus Add(const std::string& path, const ByteSource& source);
 
-  // Moves every temporary file over its target. On failure every target is
-  // as it was before (as far as the system allows renaming back) and no
-  // temporary file remains.
+  // Makes the file `path` go with the group: Commit removes it after every
+  // added file is in place, and puts it back when it fails. A path that
+  // names nothing by then is passed over.
+  void Remove(const std::string& path);
+
+  // Moves every temporary file over its target, then removes what Remove
+  // named. On failure every target is as it was before (as far as the system
+  // allows renaming back) and no temporary file remains.
   FileStatus Commit();
 
   // The temporary file holding what Add wrote for `path`, so that it can be
@@ -140,7 +145,8 @@ class FileGroupWriter {
   struct Entry {
     std::filesystem::path Target;
     std::filesystem::path Temporary;
-    std::filesystem::path Backup;  // the replaced file, moved aside during Commit
+    std::filesystem::path Backup;  // the replaced or removed file, moved aside during Commit
+    bool Removal = false;          // a file the group removes rather than writes
   };
 
   void RollBack(std::size_t movedIn);
