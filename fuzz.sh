@@ -42,10 +42,11 @@ for target in "${targets[@]}"; do
   [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
   echo "== $target: ${seconds}s" >&2
   # The first folder is the one that grows; the others are only read. The
-  # memory bounds are those of the replay (fuzz/replay.cmake).
+  # memory bounds are those of the replay (fuzz/replay.cmake); the dictionary
+  # holds the formats' marks and fields.
   # FUZZ_FLAGS is split into words on purpose.
   if ! "$binary" "${inputs[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 \
-      -malloc_limit_mb=256 -max_len=65536 -timeout=30 -print_final_stats=1 \
+      -malloc_limit_mb=256 -max_len=65536 -timeout=30 -print_final_stats=1 -dict=fuzz/formats.dict \
       -artifact_prefix="$artifacts" ${FUZZ_FLAGS:-}; then
     failed+=("$target")
   fi

@@ -150,6 +150,36 @@ TEST(BmhConversionTest, SizeFieldsOfNoDrawableImageArePackedAsTheyStand) {
   }
 }
 
+// The file header's size field follows the file, cut or not.
+void CutLastRowPadding(Bytes& file, std::int32_t width) {
+  file.resize(file.size() - (bmp::RowStride(width) - static_cast<std::size_t>(width)));
+  StoreU32(&file[bmp::FileSizeField], static_cast<std::uint32_t>(file.size()));
+}
+
+// A file whose last row lacks its padding gets it in the canonical layout, as
+// zeros; rows read at the width are not padded.
+TEST(BmhConversionTest, PaddedRowsArePackedComplete) {
+  struct Case {
+    const char* Name;
+    bool PadRows;
+    std::size_t Zeros;
+  };
+  for (const Case c : {Case{"last row's padding missing", true, 3},
+                       Case{"rows of the width in a file too short for padded ones", false, 0}}) {
+    SCOPED_TRACE(c.Name);
+    testing::BmpLayout layout;
+    layout.PaletteEntries = 16;
+    layout.PadRows = c.PadRows;
+    Bytes source = testing::MakeBmp8(13, 7, std::vector<std::uint8_t>(13 * 7, 9), layout);
+    if (c.PadRows) CutLastRowPadding(source, 13);
+    Bytes data;
+    ASSERT_EQ(HuffDecode(Pack(source), data), HfStatus::Ok);
+    Bytes pixels(source.begin() + LoadU32(&source[bmp::PixelOffsetField]), source.end());
+    pixels.resize(pixels.size() + c.Zeros, 0);
+    EXPECT_BYTES_EQ(pixels, ByteView(data).subspan(bmp::DataOffset - bmp::FileHeaderSize));
+  }
+}
+
 constexpr std::int32_t LargeWidth = 3001;
 constexpr std::int32_t LargeHeight = 3000;
 
@@ -177,6 +207,7 @@ struct LargeImage {
   const char* Name;
   testing::BmpLayout Layout;
   std::vector<std::uint8_t> (*Pixels)();
+  bool LastRowUnpadded = false;  // the file ends with the last row's pixels
 };
 
 // Images from 8 MiB on are packed piece by piece as they are read, and
@@ -189,13 +220,18 @@ TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
   odd.PaletteEntries = 40;
   odd.Gap = 13;
   odd.Trailing = 5;
+  testing::BmpLayout oddEndingInPixels = odd;
+  oddEndingInPixels.Trailing = 0;
   for (const LargeImage& c :
        {LargeImage{"noise", testing::BmpLayout{}, Noise},
         LargeImage{"noise, v5 header, short palette, gap, trailing bytes", odd, Noise},
-        LargeImage{"skewed values", testing::BmpLayout{}, Skewed}}) {
+        LargeImage{"skewed values", testing::BmpLayout{}, Skewed},
+        LargeImage{"noise, v5 header, short palette, gap, last row unpadded", oddEndingInPixels,
+                   Noise, true}}) {
     SCOPED_TRACE(c.Name);
     TempDir dir;
-    const Bytes source = testing::MakeBmp8(LargeWidth, LargeHeight, c.Pixels(), c.Layout);
+    Bytes source = testing::MakeBmp8(LargeWidth, LargeHeight, c.Pixels(), c.Layout);
+    if (c.LastRowUnpadded) CutLastRowPadding(source, LargeWidth);
     ASSERT_GE(source.size(), std::size_t{8} << 20);
     dir.Write("big.bmp", source);
     FakeUi ui;
@@ -209,6 +245,8 @@ TEST(BmhConversionTest, LargeImagesConvertAsWholeOnesDo) {
     Bytes bmp;
     ASSERT_EQ(BmhToBmpBytes(bmh, bmp), BmhStatus::Ok);
     EXPECT_BYTES_EQ(bmp, back.Read("big.bmp"));
+    // Every row comes back whole, its padding too.
+    EXPECT_GE(bmp.size(), bmp::DataOffset + bmp::RowStride(LargeWidth) * LargeHeight);
     EXPECT_TRUE(ui.messages.empty());
 
     // The last code runs past the payload's end: found in the last piece.

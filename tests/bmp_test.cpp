@@ -111,20 +111,23 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpLayoutTest, ::testing::ValuesIn(testing::Al
 
 // Colours counted beyond the palette the pixels leave room for: the entries
 // stored are the palette. Qt refuses such files, so they are not among the
-// layouts its test compares.
-BmpFixture CountedBeyondThePalette(const char* name, std::uint32_t counted) {
+// layouts its test compares. Colours counted below the entries stored: every
+// entry before the pixels is kept, since the pixels may use it all the same.
+BmpFixture Counted(const char* name, std::uint32_t stored, std::uint32_t counted) {
   BmpFixture fixture;
   fixture.Layout.Name = name;
-  fixture.Layout.PaletteEntries = 16;
+  fixture.Layout.PaletteEntries = stored;
   fixture.Layout.ColoursCounted = counted;
   return fixture;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PaletteCounts, BmpLayoutTest,
-    ::testing::Values(CountedBeyondThePalette("PaletteShorterThanItsCount", 256),
-                      CountedBeyondThePalette("PaletteCountBeyond256", 305402420)),
-    [](const ::testing::TestParamInfo<BmpFixture>& param) { return param.param.Layout.Name; });
+INSTANTIATE_TEST_SUITE_P(PaletteCounts, BmpLayoutTest,
+                         ::testing::Values(Counted("PaletteShorterThanItsCount", 16, 256),
+                                           Counted("PaletteCountBeyond256", 16, 305402420),
+                                           Counted("PaletteLongerThanItsCount", 256, 16)),
+                         [](const ::testing::TestParamInfo<BmpFixture>& param) {
+                           return param.param.Layout.Name;
+                         });
 
 // How a file lays out its uncompressed rows, and what its size fields say
 // about it. Every row is written as named; the reader must find its pixels,
@@ -182,12 +185,14 @@ INSTANTIATE_TEST_SUITE_P(
                     StoreU32(&f[bmp::FileSizeField], static_cast<std::uint32_t>(f.size()));
                     StoreU32(&f[bmp::ImageSizeField], 0);
                   }},
-        // Exactly what padded rows would need follows the pixels.
-        RowLayout{"OlderFrameFileWithTrailingBytes", 13, false, 3 * RowsHigh, OlderFrameFields(13)},
+        RowLayout{"OlderFrameFile", 13, false, 0, OlderFrameFields(13)},
+        // A file long enough for padded rows holds them, whatever its size
+        // fields say.
+        RowLayout{"OlderFrameFieldsOverPaddedRows", 13, true, 0, OlderFrameFields(13)},
         RowLayout{"TooShortForPaddedRows", 13, false, 0,
                   [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], 0); }},
-        RowLayout{"TooShortForPaddedRowsWhateverItsImageSizeSays", 13, false, 2,
-                  [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], 16 * RowsHigh); }},
+        RowLayout{"TooShortForPaddedRowsWithTrailingBytes", 13, false, 2,
+                  [](Bytes& f) { StoreU32(&f[bmp::ImageSizeField], PixelBytes(13)); }},
         RowLayout{"WidthMultipleOf4", 16, true, 5, OlderFrameFields(16)}),
     [](const ::testing::TestParamInfo<RowLayout>& param) { return std::string(param.param.Name); });
 
@@ -293,6 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                   StoreI32(&f[22], 0x10000);
                 },
                 BmpStatus::BadSize},
+        // Judged by its padded rows, which no 32-bit size counts, not by its
+        // pixels, which would then be missing.
+        Refusal{"PaddedRowsBeyond32Bits",
+                [](Bytes& f) {
+                  StoreI32(&f[18], 0x7FFFFFFD);
+                  StoreI32(&f[22], 1);
+                },
+                BmpStatus::BadSize},
         Refusal{"NoRoomForAPaletteEntry", [](Bytes& f) { StoreU32(&f[10], 14 + 40 + 3); },
                 BmpStatus::BadPalette},
         Refusal{"PixelsInsideTheHeaders", [](Bytes& f) { StoreU32(&f[10], 20); },
@@ -301,6 +314,23 @@ INSTANTIATE_TEST_SUITE_P(
                 BmpStatus::BadPalette},
         Refusal{"PixelsPastTheEnd",
                 [](Bytes& f) { StoreU32(&f[10], static_cast<std::uint32_t>(f.size() + 1)); },
+                BmpStatus::PixelsMissing},
+        // Headers that give padded rows over a file that ends inside them: a
+        // cut file, which read at the width would come out sheared.
+        Refusal{"PaddedRowsCutByTheirImageSize", [](Bytes& f) { f.resize(PixelsAt + 13 * 7 + 9); },
+                BmpStatus::PixelsMissing},
+        Refusal{"PaddedRowsCutByTheirFileSize",
+                [](Bytes& f) {
+                  f.resize(PixelsAt + 13 * 7 + 9);
+                  StoreU32(&f[34], 0);
+                },
+                BmpStatus::PixelsMissing},
+        Refusal{"PaddedRowsCutWhateverItsImageSizeSays",
+                [](Bytes& f) {
+                  f.resize(PixelsAt + 13 * 7 + 9);
+                  StoreU32(&f[2], static_cast<std::uint32_t>(f.size()));
+                  StoreU32(&f[34], 5);
+                },
                 BmpStatus::PixelsMissing},
         // Too short even for rows of exactly the width.
         Refusal{"LastRowCut", [](Bytes& f) { f.resize(PixelsAt + 13 * 7 - 1); },

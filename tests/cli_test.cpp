@@ -526,6 +526,12 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
   const Bytes packed = dir.Read("walk.til");
   dir.Write("cut.til", Bytes(packed.begin(), packed.end() - 5));
   dir.Write("notes.bmp", Bytes(100, 'x'));
+  Bytes zeroWidth = dir.Read("damaged.til");
+  StoreI32(zeroWidth.data() + til::FrameWidthField, 0);
+  dir.Write("zerowidth.til", zeroWidth);
+  StoreU32(zeroWidth.data() + til::DataOffsetField,
+           static_cast<std::uint32_t>(zeroWidth.size() + 1));
+  dir.Write("nottil.til", zeroWidth);
   Bytes oneBit = dir.Read("a.bmp");
   StoreU16(oneBit.data() + bmp::BitsPerPixelField, 1);
   dir.Write("one.bmp", oneBit);
@@ -564,6 +570,13 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
                  std::to_string(packed.size() - til::DataOffset) +
                  " bytes run past the end of the file, " +
                  std::to_string(packed.size() - til::DataOffset - 5) + " bytes into it\n"}},
+           {"zerowidth.til",
+            1,
+            {"ordinary variant, data block raw\n",
+             "damaged: header: frames of 0x4, outside 1 to 255 pixels a side\n"}},
+           {"nottil.til",
+            1,
+            {": TIL, ", "damaged: header: shorter than its own first word says\n"}},
            {"notes.bmp",
             1,
             {": BMP, 100 bytes\n  to BMH: refused: ",
@@ -579,6 +592,8 @@ TEST_F(CliRunTest, InfoDescribesEveryKindAsTextAndJson) {
   }
   // Of a file that is no BMP nothing is read as if it were one.
   EXPECT_EQ(Cli("info " + Q("notes.bmp")).Out.find("image:"), std::string::npos);
+  // Nor is a variant told of a file that fails the TIL test.
+  EXPECT_EQ(Cli("info " + Q("nottil.til")).Out.find("variant"), std::string::npos);
 
   // One object per file, one per line; a single file's line is one document.
   std::string files;

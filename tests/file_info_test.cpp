@@ -167,5 +167,34 @@ TEST(FileInfoTest, DescribesADamagedTilAsFarAsItIsSound) {
   EXPECT_TRUE(unknown.Damaged);
 }
 
+// Each damage is named for what it is; a file that fails the TIL test is of
+// no variant.
+TEST(FileInfoTest, NamesWhatIsWrongWithATilHeader) {
+  struct Case {
+    const char* Name;
+    Bytes File;
+    bool Variant;
+    std::string Why;
+  };
+  Bytes zeroWidth = ThreeFrames(false, false);
+  StoreI32(&zeroWidth[til::FrameWidthField], 0);
+  Bytes beyondItsSize = ThreeFrames(false, false);
+  StoreU32(&beyondItsSize[til::DataOffsetField],
+           static_cast<std::uint32_t>(beyondItsSize.size() + 1));
+  for (const Case& c :
+       {Case{"frame width 0", zeroWidth, true, "frames of 0x4, outside 1 to 255 pixels a side"},
+        Case{"first word beyond the file's size", beyondItsSize, false,
+             "shorter than its own first word says"},
+        Case{"three bytes", Bytes{4, 0, 0}, false,
+             "the file ends at 3 bytes, before its first word"}}) {
+    SCOPED_TRACE(c.Name);
+    const FileInfo info = DescribeFile("walk.til", c.File);
+    ASSERT_TRUE(info.Til && info.Damaged);
+    EXPECT_EQ(info.Til->Variant, c.Variant);
+    EXPECT_EQ(info.Damaged->Where, "header");
+    EXPECT_EQ(info.Damaged->Why, c.Why);
+  }
+}
+
 }  // namespace
 }  // namespace tavrel

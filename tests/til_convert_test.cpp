@@ -352,6 +352,18 @@ EncodeRefusal FixedFrameOf(const char* name, std::int32_t width, std::int32_t he
           true, "00.bmp", FixedSizeText};
 }
 
+// A 48x96 frame file whose headers claim another size, none of them drawable.
+EncodeRefusal FixedFrameClaiming(const char* name, std::int32_t width, std::int32_t height) {
+  return {name,
+          [width, height](const TempDir& d) {
+            Bytes bmp = Frame(48, 96, {1});
+            StoreI32(&bmp[18], width);
+            StoreI32(&bmp[22], height);
+            d.Write("walk/00.bmp", bmp);
+          },
+          true, "00.bmp", FixedSizeText};
+}
+
 Bytes TopDown(std::int32_t width, std::int32_t height) {
   Bytes bmp = Frame(width, height < 0 ? -height : height, {1, 2, 3});
   StoreI32(&bmp[22], height);
@@ -374,6 +386,9 @@ INSTANTIATE_TEST_SUITE_P(
         FixedFrameOf("FixedFrameOneColumnShort", 47, 96),
         FixedFrameOf("FixedFrameOfTheWidthAlone", 48, 32),
         FixedFrameOf("FixedFrameOfTheHeightAlone", 32, 96),
+        FixedFrameClaiming("FixedFrameOfZeroWidth", 0, 96),
+        FixedFrameClaiming("FixedFrameOfZeroHeight", 48, 0),
+        FixedFrameClaiming("FixedFrameOfMorePixelsThan32BitsCount", 65535, 65535),
         EncodeRefusal{"FixedFrameGivenRightButFirstFrameNot",
                       [](const TempDir& d) {
                         d.Write("walk/00.bmp", Frame(32, 32, {1}));

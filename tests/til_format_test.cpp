@@ -464,6 +464,32 @@ TEST(TilReadTest, OrdinaryFileReadsWhateverItsFirstWordWithinItsSize) {
   }
 }
 
+// An ordinary file holding an HF block's marks in the fields the reader does
+// not use (its length as first word, the HF magic as frame count, the
+// signature again as Packed) is still the ordinary file its second word says.
+TEST(TilReadTest, OrdinaryFileWithTheMarksOfAnHfBlockReadsAsOrdinary) {
+  const std::vector<Bytes> frames = WorkedExampleFrames();
+  struct Case {
+    const char* Name;
+    bool Compress;
+    std::uint32_t Packed;
+  };
+  for (const Case c : {Case{"raw, Packed 0", false, 0}, Case{"packed, Packed 1", true, 1},
+                       Case{"raw, Packed the signature", false, til::Signature},
+                       Case{"packed, Packed the signature", true, til::Signature}}) {
+    SCOPED_TRACE(c.Name);
+    Bytes file = Write(frames, 4, 5, c.Compress, false);
+    StoreU32(&file[til::DataOffsetField], static_cast<std::uint32_t>(file.size()));
+    StoreU32(&file[til::FrameCountField], hf::Magic);
+    StoreU32(&file[til::PackedField], c.Packed);
+    TilContents contents;
+    ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
+    EXPECT_FALSE(contents.FixedFrame);
+    EXPECT_EQ(contents.Packed, c.Compress);
+    EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents));
+  }
+}
+
 // A packed fixed-frame block whose raw size is 29801 carries the ordinary
 // variant's signature as its second word; it must still read as what it is.
 TEST(TilReadTest, FixedFrameFileWithTheSignatureAsSecondWordReadsBack) {

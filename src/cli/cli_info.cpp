@@ -141,10 +141,13 @@ std::string BoxText(const FrameBox& box) {
 }
 
 void TilLines(const TilFacts& til, std::string& text) {
-  text += std::string("  ") + (til.FixedFrame ? "fixed-frame variant" : "ordinary variant") +
-          ", data block " + (til.Packed ? "packed" : "raw");
-  if (til.Width > 0) text += ", frames of " + Size(til.Width, til.Height);
-  text += "\n";
+  // A file that fails the TIL test is of no variant.
+  if (til.Variant) {
+    text += std::string("  ") + (til.FixedFrame ? "fixed-frame variant" : "ordinary variant") +
+            ", data block " + (til.Packed ? "packed" : "raw");
+    if (til.Width > 0) text += ", frames of " + Size(til.Width, til.Height);
+    text += "\n";
+  }
   if (til.Block) text += "  " + HfLine(*til.Block) + "\n";
   if (til.DataBlockSize) text += "  data block: " + std::to_string(*til.DataBlockSize) + " bytes\n";
   if (til.FrameCount) text += "  frames: " + std::to_string(*til.FrameCount) + "\n";
@@ -193,7 +196,9 @@ Json BmhJson(const BmhFacts& bmh) {
 }
 
 Json TilJson(const TilFacts& til) {
-  Json json = {{"variant", til.FixedFrame ? "fixed-frame" : "ordinary"},
+  Json json = {{"variant", !til.Variant     ? Json(nullptr)
+                           : til.FixedFrame ? Json("fixed-frame")
+                                            : Json("ordinary")},
                {"packed", til.Packed},
                {"width", til.Width},
                {"height", til.Height}};

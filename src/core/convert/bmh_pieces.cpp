@@ -24,10 +24,12 @@ namespace {
 constexpr std::size_t PieceBytes = std::size_t{512} << 10;
 
 // The block's data is the canonical head, piece 0, then the pixels cut into
-// pieces of PieceBytes, pieces 1 on.
+// pieces of PieceBytes, pieces 1 on. The pixels are what the file holds from
+// Offset on, then the zeros that complete its last row.
 struct PixelPieces {
   std::uint64_t Offset = 0;
-  std::uint64_t Size = 0;
+  std::uint64_t Stored = 0;
+  std::uint64_t Size = 0;  // Stored and the zeros
 
   std::size_t Count() const {
     return static_cast<std::size_t>((Size + PieceBytes - 1) / PieceBytes);
@@ -46,8 +48,12 @@ class PieceReader {
 
   // Piece k of the pixels, or nothing when it cannot be read.
   std::optional<ByteView> Read(std::size_t k) {
-    buffer_.resize(pieces_.SizeOf(k));
-    if (file_.ReadAt(pieces_.At(k), buffer_) != FileStatus::Ok) return std::nullopt;
+    const std::uint64_t from = std::uint64_t{k} * PieceBytes;
+    const auto stored = static_cast<std::size_t>(std::min<std::uint64_t>(
+        pieces_.SizeOf(k), pieces_.Stored - std::min(from, pieces_.Stored)));
+    buffer_.resize(stored);
+    if (stored > 0 && file_.ReadAt(pieces_.At(k), buffer_) != FileStatus::Ok) return std::nullopt;
+    buffer_.resize(pieces_.SizeOf(k), 0);
     return ByteView(buffer_);
   }
 
@@ -109,7 +115,8 @@ Outcome PackBmpInPieces(const std::string& path, FileReader& file, const BmpHead
   }
   if (HeadersAndPaletteBytes(reread) != head.size()) return Refuse(ui, path, text::CannotRead);
   const BmhHead canonical = CanonicalHead(head, reread);
-  const PixelPieces pieces{reread.PixelOffset, size - reread.PixelOffset};
+  const std::uint64_t stored = size - reread.PixelOffset;
+  const PixelPieces pieces{reread.PixelOffset, stored, stored + MissingRowPadding(reread, stored)};
   Readers readers = {PieceReader(file, pieces), PieceReader(file, pieces)};
 
   hf::BlockWriter writer(1 + pieces.Count());

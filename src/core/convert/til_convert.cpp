@@ -331,9 +331,11 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   if (head.size() < BmpHeaderBytes || LoadU16(head.data()) != bmp::Signature) {
     return Refuse(ui, path, text::NotBitmap);
   }
+  // The fixed-frame variant refuses every first frame that is not 48x96 in its
+  // own words, one of no drawable size too.
   if (fixed) {
     BmpHeader header;
-    if (const BmpStatus status = ParseDrawnBmpHeader(head, size, header); status != BmpStatus::Ok) {
+    if (const BmpStatus status = ParseBmpHeader(head, size, header); status != BmpStatus::Ok) {
       return Refuse(ui, path, MessageFor(status, text::NotBitmap));
     }
     if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {

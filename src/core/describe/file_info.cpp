@@ -152,30 +152,6 @@ BmhFacts DescribeBmh(const std::string& name, ByteView bytes, std::optional<Dama
   return facts;
 }
 
-FrameBox BoxOf(const TilContents& contents, std::uint32_t index, Bytes& pixels) {
-  const auto width = static_cast<std::size_t>(contents.Width);
-  DrawTilFrame(contents, index, width, pixels);
-  FrameBox box;
-  std::int32_t left = contents.Width, right = -1, top = contents.Height, bottom = -1;
-  for (std::int32_t row = 0; row < contents.Height; ++row) {
-    // Stored rows run bottom-up; the box counts from the top.
-    const auto stored = static_cast<std::size_t>(contents.Height - 1 - row) * width;
-    const auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(stored);
-    const auto end = begin + contents.Width;
-    const auto first = std::find_if(begin, end, [](std::uint8_t p) { return p != 0; });
-    if (first == end) continue;
-    const auto last =
-        std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
-                     [](std::uint8_t p) { return p != 0; });
-    left = std::min(left, static_cast<std::int32_t>(first - begin));
-    right = std::max(right, static_cast<std::int32_t>(last.base() - begin) - 1);
-    top = std::min(top, row);
-    bottom = row;
-  }
-  if (bottom < 0) return box;
-  return {false, left, top, right - left + 1, bottom - top + 1};
-}
-
 // The head of an HF block that the file ends inside: a packed data block cut
 // short, which no longer ends the file and so reads as a raw one.
 std::optional<HfHeader> CutShortBlock(ByteView block) {
@@ -191,21 +167,26 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
   TilFacts facts;
   TilContents contents;
   const TilStatus status = ReadTil(bytes, contents);
+  if (status == TilStatus::TooLarge) {
+    damage = Damage{"file", "larger than a signed 32-bit size"};
+    return facts;
+  }
+  if (!PassesTilTest(bytes)) {
+    damage =
+        Damage{"header", bytes.size() < 4 ? "the file ends at " + std::to_string(bytes.size()) +
+                                                " bytes, before its first word"
+                                          : "shorter than its own first word says"};
+    return facts;
+  }
+  facts.Variant = true;
   facts.FixedFrame = contents.FixedFrame;
   facts.Packed = contents.Packed;
   facts.Width = contents.Width;
   facts.Height = contents.Height;
   const std::size_t dataOffset = contents.FixedFrame ? 0 : til::DataOffset;
-  if (status == TilStatus::TooLarge) {
-    damage = Damage{"file", "larger than a signed 32-bit size"};
-    return facts;
-  }
-  if (bytes.size() < dataOffset || contents.Width == 0) {
-    damage =
-        Damage{"header", bytes.size() < dataOffset
-                             ? "the file ends at " + std::to_string(bytes.size()) +
-                                   " bytes, before the data block at " + std::to_string(dataOffset)
-                             : "shorter than its own first word says"};
+  if (bytes.size() < dataOffset) {
+    damage = Damage{"header", "the file ends at " + std::to_string(bytes.size()) +
+                                  " bytes, before the data block at " + std::to_string(dataOffset)};
     return facts;
   }
   if (contents.Width < 1 || contents.Height < 1 || contents.Width > til::MaxSide ||
@@ -244,10 +225,9 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
     return facts;
   }
   facts.FrameCount = contents.FrameCount;
-  Bytes pixels(static_cast<std::size_t>(contents.Width) *
-               static_cast<std::size_t>(contents.Height));
+  facts.Frames.reserve(contents.SoundFrames);
   for (std::uint32_t i = 0; i < contents.SoundFrames; ++i) {
-    facts.Frames.push_back(BoxOf(contents, i, pixels));
+    facts.Frames.push_back(BoxOfTilFrame(contents, i));
   }
   if (status == TilStatus::Ok) return facts;
   const std::uint64_t indexSize = std::uint64_t{contents.FrameCount} * til::IndexEntrySize;

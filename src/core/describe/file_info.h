@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files.h"
+#include "til_format.h"
 
 // What a BMP, BMH or TIL file holds, told without converting it: the facts
 // that tavrel-cli's info prints and a preview shows beside the picture.
@@ -53,16 +54,10 @@ struct BmhFacts {
   std::optional<BmpFacts> Image;   // once the block unpacks
 };
 
-// The bounding box of a frame's non-empty rows and spans, from the top-left.
-struct FrameBox {
-  bool Empty = true;
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Width = 0;
-  std::int32_t Height = 0;
-};
-
 struct TilFacts {
+  // The file passes the TIL test: only then do the variant and the packing
+  // say anything.
+  bool Variant = false;
   bool FixedFrame = false;
   bool Packed = false;
   std::int32_t Width = 0;

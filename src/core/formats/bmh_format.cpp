@@ -64,9 +64,12 @@ BmhStatus BmpToBmhBytes(ByteView bmp, const BmpHeader& header, Bytes& bmh) {
   bmh.clear();
   // A canonical source gives exactly its own bytes from offset 14 on; any
   // other has its header cut to 40 bytes, its palette filled up to 256
-  // entries and the gap before its pixels dropped.
+  // entries, the gap before its pixels dropped and its last row's missing
+  // padding written.
   const BmhHead head = CanonicalHead(bmp, header);
-  const ByteView pieces[] = {head, PixelBytes(bmp, header)};
+  const ByteView pixels = PixelBytes(bmp, header);
+  const Bytes padding(MissingRowPadding(header, pixels.size()), 0);
+  const ByteView pieces[] = {head, pixels, padding};
   const BmhStatus status = PackedStatus(HuffEncode(pieces, bmh));
   if (status != BmhStatus::Ok) bmh.clear();
   return status;

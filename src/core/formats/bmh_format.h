@@ -12,7 +12,8 @@ namespace tavrel {
 // A BMH file is one HF block holding an 8-bit BMP less its 14-byte file header,
 // always in the canonical layout: the 40-byte information header with a few
 // fields normalised, 256 palette entries, then the pixels as the source stores
-// them (RLE8 stays RLE8) and whatever follows them.
+// them (RLE8 stays RLE8) and whatever follows them; uncompressed padded rows
+// whose last row lacks its padding get it, as zeros.
 enum class BmhStatus {
   Ok,
   NotBmh,        // too short for an HF header, or the wrong magic

@@ -51,24 +51,28 @@ std::size_t PixelCount(const BmpHeader& header) {
   return static_cast<std::size_t>(header.Width) * static_cast<std::size_t>(header.Height);
 }
 
-// This system's frame files once held rows of exactly the width, and said so
-// in both size fields; whatever follows their pixels is not a row's padding.
-bool IsOlderFrameFile(const BmpHeader& header) {
+// Whether the headers give the layout of padded rows, whose last row may lack
+// its padding: an image-size field other than 0 and the rows' bare width, or
+// a file-size field that reaches that far. Such a file that ends inside that
+// layout is cut short, not a file of unpadded rows.
+bool ClaimsPaddedRows(const BmpHeader& header, std::uint64_t paddedBytes) {
   const std::uint64_t pixels = PixelCount(header);
-  return header.ImageSize == pixels && header.FileSize == bmp::DataOffset + pixels;
+  const bool imageSizeOfPadded = header.ImageSize != 0 && header.ImageSize != pixels;
+  return imageSizeOfPadded || header.FileSize >= std::uint64_t{header.PixelOffset} + paddedBytes;
 }
 
 // Uncompressed rows are padded to 4 bytes, as every standard reader takes
-// them; the last row needs only its pixels. Older frame files, and files too
-// short for padded rows that hold unpadded ones, are read at the width.
+// them; the last row needs only its pixels. A file too short for padded rows
+// whose headers do not claim them holds rows of exactly the width, as this
+// system's frame files once did (1078 + W*H bytes, saying so in both size
+// fields).
 std::size_t UncompressedStride(const BmpHeader& header, std::size_t available) {
   const auto width = static_cast<std::size_t>(header.Width);
   const std::size_t padded = bmp::RowStride(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
-  if (IsOlderFrameFile(header)) return width;
-  const bool paddedFits = padded * (rows - 1) + width <= available;
-  if (!paddedFits && width * rows <= available) return width;
-  return padded;
+  const std::size_t paddedBytes = padded * (rows - 1) + width;
+  if (paddedBytes <= available || ClaimsPaddedRows(header, paddedBytes)) return padded;
+  return width;
 }
 
 // Stored row `stored` (in file order) of an image lands at this row of the
@@ -158,18 +162,15 @@ BmpStatus JudgePixels(ByteView data, const BmpHeader& header) {
   return PresentStride(data, header) ? BmpStatus::Ok : BmpStatus::PixelsMissing;
 }
 
-// No 8-bit pixel reaches past entry 255, so a longer palette is read as its
-// first 256 entries; 0 colours used means all 256. A palette that the pixels
-// cut short is read as far as it goes, as most readers do; 0 when not one
-// entry lies before the pixels.
-std::uint32_t StoredPaletteEntries(ByteView head, const BmpHeader& header) {
-  const std::uint32_t coloursUsed = LoadU32(head.data() + bmp::ColoursUsedField);
-  const std::uint64_t counted =
-      coloursUsed == 0 || coloursUsed > bmp::PaletteEntries ? bmp::PaletteEntries : coloursUsed;
+// Every entry the file holds before its pixels is kept, even past the
+// colours its header counts: a pixel may use it all the same. No 8-bit pixel
+// reaches past entry 255, so a longer palette is read as its first 256
+// entries; 0 when not one entry lies before the pixels.
+std::uint32_t StoredPaletteEntries(const BmpHeader& header) {
   const std::uint64_t start = header.PaletteOffset();
   const std::uint64_t room =
       header.PixelOffset > start ? (header.PixelOffset - start) / bmp::PaletteEntrySize : 0;
-  return static_cast<std::uint32_t>(std::min(counted, room));
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(bmp::PaletteEntries, room));
 }
 
 }  // namespace
@@ -195,7 +196,7 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
   header.FileSize = LoadU32(head.data() + bmp::FileSizeField);
   header.PixelOffset = LoadU32(head.data() + bmp::PixelOffsetField);
 
-  header.PaletteEntries = StoredPaletteEntries(head, header);
+  header.PaletteEntries = StoredPaletteEntries(header);
   if (header.PaletteEntries == 0) return BmpStatus::BadPalette;
   const std::uint64_t paletteEnd = std::uint64_t{header.PaletteOffset()} +
                                    std::uint64_t{header.PaletteEntries} * bmp::PaletteEntrySize;
@@ -210,6 +211,18 @@ BmpStatus JudgeBmpSize(const BmpHeader& header) {
     return BmpStatus::BadSize;
   }
   return BmpStatus::Ok;
+}
+
+std::size_t MissingRowPadding(const BmpHeader& header, std::uint64_t pixelBytes) {
+  if (header.Compression != bmp::Uncompressed || JudgeBmpSize(header) != BmpStatus::Ok) return 0;
+  const std::size_t stride = bmp::RowStride(header.Width);
+  const std::size_t complete = stride * static_cast<std::size_t>(header.Height);
+  if (pixelBytes >= complete) return 0;
+  const auto available = static_cast<std::size_t>(pixelBytes);
+  const std::size_t rowsBytes = complete - stride + static_cast<std::size_t>(header.Width);
+  const bool paddedRowsPresent =
+      available >= rowsBytes && UncompressedStride(header, available) == stride;
+  return paddedRowsPresent ? complete - available : 0;
 }
 
 BmpStatus ParseDrawnBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {

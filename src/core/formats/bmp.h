@@ -89,8 +89,8 @@ struct BmpHeader {
   std::uint32_t ImageSize = 0;
   std::uint32_t FileSize = 0;  // the file header's own field
   std::uint32_t PixelOffset = 0;
-  std::uint32_t PaletteEntries = 0;  // as the file stores them, 1 to 256: those the
-                                     // headers count, as far as they lie before the pixels
+  std::uint32_t PaletteEntries = 0;  // as the file stores them, 1 to 256: every entry
+                                     // that lies before the pixels, whatever the headers count
 
   std::size_t PaletteOffset() const { return bmp::FileHeaderSize + InfoSize; }
 };
@@ -107,6 +107,11 @@ BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& heade
 // Whether the pixels of headers that ParseBmpHeader accepted can be drawn:
 // BadSize or Ok.
 BmpStatus JudgeBmpSize(const BmpHeader& header);
+
+// The zeros that complete the last row of uncompressed padded rows whose file
+// ends before that row's padding, `pixelBytes` being what the file holds from
+// its pixels on; 0 for any other file.
+std::size_t MissingRowPadding(const BmpHeader& header, std::uint64_t pixelBytes);
 
 // ParseBmpHeader, then JudgeBmpSize: the headers of an image to be drawn.
 BmpStatus ParseDrawnBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header);

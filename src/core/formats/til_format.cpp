@@ -271,19 +271,27 @@ bool IsFixedFrameTil(ByteView file) {
   // A packed fixed-frame file whose raw block is 29801 bytes long has the
   // signature as its HF block's DataSize. The block's own header tells it
   // apart: its length is the file's, its magic follows, and DataSize comes
-  // again where an ordinary file keeps its Packed flag, 0 or 1.
-  return file.size() >= hf::HeaderSize && LoadU32(file.data()) == file.size() &&
-         LoadU32(file.data() + hf::MagicOffset) == hf::Magic &&
-         LoadU32(file.data() + hf::DataSizeCopyOffset) == second;
+  // again where an ordinary file keeps its Packed flag, 0 or 1. The reader
+  // uses none of those ordinary fields, so a file that holds these marks is
+  // the fixed-frame variant only when it also decodes as one block; any other
+  // is the ordinary file its second word says.
+  const bool blockMarks = file.size() >= hf::HeaderSize && LoadU32(file.data()) == file.size() &&
+                          LoadU32(file.data() + hf::MagicOffset) == hf::Magic &&
+                          LoadU32(file.data() + hf::DataSizeCopyOffset) == second;
+  Bytes data;
+  return blockMarks && HuffDecode(file, data) == HfStatus::Ok;
+}
+
+bool PassesTilTest(ByteView file) {
+  // A fixed-frame file can be as short as 6 bytes, so only the first word is
+  // sure to be there; a missing second word cannot be the signature.
+  return file.size() >= 4 && static_cast<std::int64_t>(file.size()) >= LoadI32(file.data());
 }
 
 TilStatus ReadTil(ByteView file, TilContents& out) {
   out = TilContents{};
   if (file.size() > Int32Max) return TilStatus::TooLarge;
-  // A fixed-frame file can be as short as 6 bytes, so only the first word is
-  // sure to be there; a missing second word cannot be the signature.
-  if (file.size() < 4) return TilStatus::NotTil;
-  if (static_cast<std::int64_t>(file.size()) < LoadI32(file.data())) return TilStatus::NotTil;
+  if (!PassesTilTest(file)) return TilStatus::NotTil;
   out.FixedFrame = IsFixedFrameTil(file);
 
   std::size_t dataOffset = 0;
@@ -313,6 +321,34 @@ TilStatus ReadTil(ByteView file, TilContents& out) {
     out.DataBlock.assign(block.begin(), block.end());
   }
   return CheckDataBlock(out);
+}
+
+FrameBox BoxOfTilFrame(const TilContents& contents, std::uint32_t index) {
+  const ByteView block = contents.DataBlock;
+  if (index >= contents.SoundFrames ||
+      block.size() / til::IndexEntrySize <= static_cast<std::size_t>(index)) {
+    return {};
+  }
+  std::int32_t left = contents.Width, right = -1, top = contents.Height, bottom = -1;
+  const std::uint32_t offset = LoadU32(block.data() + std::size_t{index} * til::IndexEntrySize);
+  WalkRecord(
+      block, offset, contents.Width, contents.Height,
+      [&](std::int32_t row, std::int32_t column, const std::uint8_t* bytes, std::size_t count) {
+        // A span's ends are its first and last non-zero pixels when
+        // written here; another writer's may hold zeros there.
+        const std::uint8_t* const end = bytes + count;
+        const std::uint8_t* const first =
+            std::find_if(bytes, end, [](std::uint8_t p) { return p != 0; });
+        if (first == end) return;
+        const std::uint8_t* last = end - 1;
+        while (*last == 0) --last;
+        left = std::min(left, column + static_cast<std::int32_t>(first - bytes));
+        right = std::max(right, column + static_cast<std::int32_t>(last - bytes));
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      });
+  if (bottom < 0) return {};
+  return {false, left, top, right - left + 1, bottom - top + 1};
 }
 
 bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t stride,

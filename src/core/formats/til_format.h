@@ -151,8 +151,13 @@ struct TilContents {
   std::uint32_t SoundFrames = 0;
 };
 
+// The TIL test: the file holds its first word, and its size is at least
+// that word. No file that fails it is read as either variant.
+bool PassesTilTest(ByteView file);
+
 // Whether a file that passed the TIL test (its size at least its first word)
-// is the fixed-frame variant, which has no signature as its second word.
+// is the fixed-frame variant, which has no signature as its second word, or
+// is one HF block whose DataSize happens to be the signature.
 bool IsFixedFrameTil(ByteView file);
 
 // Tells the variant and the packing, unpacks the data block and checks every
@@ -162,6 +167,20 @@ bool IsFixedFrameTil(ByteView file);
 // block once unpacked, the frame count its index gives, and the sound frames
 // before the first damaged record, which DrawTilFrame draws all the same.
 TilStatus ReadTil(ByteView file, TilContents& out);
+
+// The bounding box of a frame's non-zero pixels, from the top-left.
+struct FrameBox {
+  bool Empty = true;
+  std::int32_t Left = 0;
+  std::int32_t Top = 0;
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+};
+
+// The box of frame `index` (below SoundFrames) of contents that ReadTil read,
+// found from its record's spans without drawing it: it costs what the record
+// holds, not the frame's size.
+FrameBox BoxOfTilFrame(const TilContents& contents, std::uint32_t index);
 
 // Draws frame `index` of contents that ReadTil accepted into `pixels`: height
 // rows of `stride` bytes (at least the width), bottom row first, zeroed first.
