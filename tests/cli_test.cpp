@@ -390,7 +390,7 @@ TEST_F(CliRunTest, BashCompletionOffersTheOptionsOfTheHelp) {
   const Run run = Shell("bash " + Q("complete.sh") + " \"$cli\"");
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out,
-            "--help --version --til --no-compress --fixed --yes --no --verify --quiet\n"
+            "--help --version --til --no-compress --fixed --yes --no --verify --quiet --jobs\n"
             "-h --help --json\n"
             "info\n");
 }
@@ -627,6 +627,42 @@ TEST_F(CliRunTest, VerifiedOutputsAreTheSameAsUnverified) {
   EXPECT_EQ(run.Err.find("一致しません"), std::string::npos) << run.Err;
 }
 
+// Paths converted side by side tell what they tell in the order of the
+// paths and give the same bytes as one at a time; a path and the output of
+// another run in turn.
+TEST_F(CliRunTest, JobsSideBySideGiveTheSameOutputsAndMessages) {
+  Run runs[2];
+  std::map<std::string, std::string> outputs[2];
+  for (int jobs = 1; jobs <= 2; ++jobs) {
+    const std::string folder = "run" + std::to_string(jobs);
+    dir.MakeFolder(folder);
+    dir.MakeFolder(folder + "/walk");
+    dir.Write(folder + "/walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+    for (int i = 0; i < 6; ++i) {
+      dir.Write(folder + "/p" + std::to_string(i) + ".bmp",
+                testing::MakeBmp8(5 + i, 3, {static_cast<std::uint8_t>(i), 2, 3}));
+    }
+    dir.Write(folder + "/p2.bmh", {1});  // replaced by p2.bmp's, then turned back into p2.bmp
+    dir.Write(folder + "/cut.bmp", {'B', 'M', 1});
+    runs[jobs - 1] = Cli("-y -j " + std::to_string(jobs) +
+                             " p0.bmp p1.bmp cut.bmp p2.bmp p2.bmh missing.bmp p3.bmp walk "
+                             "p4.bmp p5.bmp p1.bmp",
+                         dir.Path(folder));
+    for (const auto& [name, bytes] : testing::Snapshot(dir)) {
+      if (name.starts_with(folder + "/")) outputs[jobs - 1][name.substr(folder.size())] = bytes;
+    }
+  }
+  EXPECT_EQ(runs[1].Status, runs[0].Status);
+  EXPECT_EQ(runs[0].Status, 1);  // the cut file and the missing one
+  EXPECT_EQ(runs[1].Out, runs[0].Out);
+  EXPECT_EQ(runs[1].Err, runs[0].Err);
+  EXPECT_EQ(outputs[1], outputs[0]);
+  EXPECT_TRUE(
+      runs[0].Err.ends_with(Summary("8 converted, 0 declined, 1 refused, 2 skipped (1 "
+                                    "missing, 1 duplicate, 0 without 00.bmp)")))
+      << runs[0].Err;
+}
+
 // A running tavrel-cli; killed and reaped if the test ends without waiting.
 class Child {
  public:
@@ -758,7 +794,8 @@ TEST_F(CliSignalTest, SignalsMidWriteEndTheRunWithoutTemporaryFiles) {
     dir.Write(folder + "/a.bmh", packed);
     dir.Write(folder + "/a.bmp", {'o', 'l', 'd'});
     dir.Write(folder + "/b.bmh", packed);
-    Child cli(Start({"-y", dir.Path(folder + "/a.bmh"), dir.Path(folder + "/b.bmh")}));
+    // One path at a time, so that b.bmh is the next path, not one under way.
+    Child cli(Start({"-y", "-j", "1", dir.Path(folder + "/a.bmh"), dir.Path(folder + "/b.bmh")}));
     ASSERT_TRUE(cli.Started());
     ASSERT_TRUE(WaitFor([&] { return WritingIn(folder); }));
     cli.Signal(SIGSTOP);

@@ -1,5 +1,8 @@
 #include "cli_batch.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "cli_progress.h"
 #include "cli_ui.h"
 #include "platform.h"
@@ -20,6 +23,11 @@ int ExitStatus(const BatchResult& result) {
   return result.Refused > 0 || result.Missing > 0 || result.NoFirstFrame > 0 ? ExitFailed : ExitOk;
 }
 
+std::size_t Jobs(const CommandLine& line) {
+  if (line.Jobs > 0) return line.Jobs;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 int RunConversions(const CommandLine& line) {
   InstallInterruptHandler();
   const bool interactive = IsTerminal(stdin);
@@ -27,7 +35,7 @@ int RunConversions(const CommandLine& line) {
   CliUi ui(line, interactive, stdin, stdout, stderr, &progress);
   const OutputReader reader;
   Conversions conversions(line.Verify ? &reader : nullptr);
-  const BatchResult result = RunBatch(NativePaths(line.Paths), ui, conversions);
+  const BatchResult result = RunBatch(NativePaths(line.Paths), ui, conversions, Jobs(line));
   progress.Clear();
   WriteText(stderr, Summary(result) + "\n");
   if (result.Stopped) WriteText(stderr, "tavrel-cli: interrupted\n");

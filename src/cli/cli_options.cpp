@@ -26,6 +26,9 @@ constexpr const char* InfoFooter =
     "read or is damaged (the description goes as far as the file is sound, then says\n"
     "where and why it is not), 2 for a usage error.";
 
+// More paths at a time than any machine has cores gains nothing.
+constexpr std::size_t MaxJobs = 256;
+
 // Options and headings stay narrow enough for an 80-column terminal.
 constexpr std::size_t OptionColumn = 22;
 
@@ -46,6 +49,10 @@ void DefineConvert(CLI::App& app, CommandLine& line, CLI::Option*& yes, CLI::Opt
   app.add_flag("--verify", line.Verify,
                "read each output back, compare it before it replaces anything");
   app.add_flag("-q,--quiet", line.Quiet, "no progress line");
+  app.add_option("-j,--jobs", line.Jobs,
+                 "paths converted at a time (default: the cores; 1 where a question may come)")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{1}, MaxJobs).description(""));
   app.add_option("PATH", line.Paths, "files and folders to convert")->type_name("");
 }
 

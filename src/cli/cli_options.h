@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct CommandLine {
   Answer Overwrite = Answer::Ask;
   bool Verify = false;
   bool Quiet = false;
+  // Paths converted at a time; 0 for as many as the machine has cores.
+  std::size_t Jobs = 0;
   std::vector<std::string> Paths;
   std::optional<InfoRequest> Info;
   // The help or the version, for standard output; nothing else runs then.

@@ -173,6 +173,20 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   return !Interrupted() && IsYes(reply);
 }
 
+// Only a terminal is ever asked.
+std::optional<bool> CliUi::StandingAnswer() {
+  switch (answer_) {
+    case Answer::Yes:
+      return true;
+    case Answer::No:
+      return false;
+    case Answer::Ask:
+      break;
+  }
+  if (interactive_) return std::nullopt;
+  return false;
+}
+
 bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {

@@ -20,6 +20,7 @@ class CliUi : public Ui {
   void ShowMessage(const std::string& text) override;
   void ShowCompletion(const std::string& text) override;
   bool AskOverwrite(const std::string& text, QuestionKind kind) override;
+  std::optional<bool> StandingAnswer() override;
   void ProcessMessages() override {}
   ConvertOptions Options() override { return options_; }
   bool StopRequested() override;

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class FakeUi : public Ui {
   void ProcessMessages() override;
   ConvertOptions Options() override;
   bool StopRequested() override { return stop; }
+  std::optional<bool> StandingAnswer() override { return standing; }
   void PathSkipped(const std::string& path, SkipReason reason) override;
   void ProgressChanged(const BatchProgress& progress) override { reports.push_back(progress); }
   void FramesProgressed(std::uint32_t done, std::uint32_t total) override {
@@ -34,6 +36,7 @@ class FakeUi : public Ui {
   bool defaultAnswer = true;
   ConvertOptions options;
   bool stop = false;
+  std::optional<bool> standing;  // none: a person may be asked
   std::function<void()> onProcessMessages;
 
   std::vector<std::string> messages;

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "batch_jobs.h"
 #include "bmh_convert.h"
 #include "extensions.h"
 #include "files.h"
@@ -140,28 +141,32 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui) {
   return RunBatch(std::move(paths), ui, conversions);
 }
 
-BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions) {
+BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions,
+                     std::size_t jobs) {
   BatchResult result;
   BatchProgress progress;
   progress.PathsTotal = paths.size();
+  BatchJobs running(ui, jobs);
   auto stopped = [&] { return result.Stopped = ui.StopRequested(); };
   // A skipped path is reported as the current one too: a window's band then
   // names the path its box is about.
-  auto skip = [&](const std::string& name, SkipReason reason) {
+  auto skip = [&](Ui& told, const std::string& name, SkipReason reason) {
     progress.Current = name;
-    ui.ProgressChanged(progress);
-    ui.PathSkipped(name, reason);
+    told.ProgressChanged(progress);
+    told.PathSkipped(name, reason);
     Count(reason, result);
   };
   // Every normalised entry so far, whether it existed, was converted or not.
   std::unordered_set<std::string> earlier;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (stopped()) return result;
+    if (stopped()) break;
     progress.PathsDone = i;
+    // What the batch tells about this entry, in its turn.
+    Ui& told = running.NextEntry();
     // A Windows name with an unpaired surrogate has no UTF-8 spelling: looked
     // for, it would be missing under a name that is not its own.
     if (NativeStyle == PathStyle::Windows && !IsUtf8(paths[i])) {
-      ui.ShowMessage(text::AboutFile(ShownAsUtf8(paths[i]), text::NameNotHeld));
+      told.ShowMessage(text::AboutFile(ShownAsUtf8(paths[i]), text::NameNotHeld));
       ++result.Refused;
       continue;
     }
@@ -180,27 +185,34 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     // told and counted once.
     if (!size) {
       const SkipReason reason = duplicate ? SkipReason::Duplicate : WhyAbsent(look, entry);
-      skip(SkippedName(paths[i], path, look, reason), reason);
+      skip(told, SkippedName(paths[i], path, look, reason), reason);
       continue;
     }
     // A duplicate still gets its pump before it is passed over: the window
     // has always repainted once per existing entry.
     ui.ProcessMessages();
     if (duplicate) {
-      skip(paths[i], SkipReason::Duplicate);
+      skip(told, paths[i], SkipReason::Duplicate);
       continue;
     }
     // Closing the window while messages ran must not start another conversion.
-    if (stopped()) return result;
+    if (stopped()) break;
     progress.Current = entry.Path;
-    ui.ProgressChanged(progress);
-    Count(ConvertOrRefuse(entry.Path, ui, conversions), result);
+    told.ProgressChanged(progress);
+    running.Convert(
+        TerritoryOf(entry.Path, ui.Options()),
+        [&conversions, path = entry.Path](Ui& converting) {
+          return ConvertOrRefuse(path, converting, conversions);
+        },
+        [&result](Outcome outcome) { Count(outcome, result); });
     progress.BytesDone += *size;
   }
+  // Conversions already running finish, and are told, after a stop too.
+  running.Finish();
   progress.PathsDone = paths.size();
   progress.Current.clear();
   paths.clear();
-  if (stopped()) return result;
+  if (result.Stopped || stopped()) return result;
   ui.ProgressChanged(progress);
   ui.ShowCompletion(std::string(text::Finished));
   return result;

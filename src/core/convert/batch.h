@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,12 @@ class Conversions {
 };
 
 // Converts every path of one drop or one open dialog, in order, then shows the
-// completion message.
+// completion message. With `jobs` above 1 and a Ui with a standing answer,
+// up to `jobs` paths that touch nothing in common convert at a time; what
+// the batch tells keeps the order of the paths all the same.
 BatchResult RunBatch(std::vector<std::string> paths, Ui& ui);
-BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions);
+BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions,
+                     std::size_t jobs = 1);
 
 // Picks the conversion by the lower-cased extension and the options.
 Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,

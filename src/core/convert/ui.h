@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "messages.h"
@@ -43,6 +44,11 @@ class Ui {
   // A modal Yes/No question about replacing an existing output. True only for
   // an explicit Yes: No, Esc and closing the box all decline.
   virtual bool AskOverwrite(const std::string& text, QuestionKind kind) = 0;
+
+  // The answer every overwrite question gets without asking anyone, where
+  // there is one (a command line told to say yes or no, or that cannot ask).
+  // Only then may a batch convert several paths at a time.
+  virtual std::optional<bool> StandingAnswer() { return std::nullopt; }
 
   // Let pending window events run (repaint, option clicks, queued drops).
   virtual void ProcessMessages() = 0;

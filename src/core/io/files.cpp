@@ -249,6 +249,16 @@ std::string NamedFolder(const std::string& folder) {
   return ec ? folder : WithoutTrailingSeparators(ToUtf8(absolute.lexically_normal()));
 }
 
+std::string ComparableName(const std::string& path) {
+  const fs::path given = ToFsPath(path.empty() ? "." : path);
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(given, ec);
+  const std::u8string text = (ec ? given : absolute).lexically_normal().generic_u8string();
+  std::string result = AsciiLower(std::string(text.begin(), text.end()));
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
 std::vector<std::string> FileNamesIn(const std::string& folder) {
   std::vector<std::string> names;
   std::error_code ec;

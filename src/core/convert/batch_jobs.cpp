@@ -1,0 +1,233 @@
+#include "batch_jobs.h"
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "extensions.h"
+#include "files.h"
+#include "paths.h"
+
+namespace tavrel {
+namespace {
+
+// Whether `inner` is `outer` or lies in it.
+bool Within(const std::string& inner, const std::string& outer) {
+  if (!inner.starts_with(outer)) return false;
+  return inner.size() == outer.size() || inner[outer.size()] == '/' || outer.ends_with('/');
+}
+
+// What one entry tells the person, held until every earlier entry has told
+// its own. The conversion runs on another thread meanwhile: it asks nothing
+// (every question has the standing answer), lets no window events run and
+// shows no frame count, since another entry holds the progress line.
+class HeldUi : public Ui {
+ public:
+  explicit HeldUi(bool answer) : answer_(answer) {}
+
+  void SetOptions(const ConvertOptions& options) { options_ = options; }
+
+  // Tells `ui` everything held, in the order it came.
+  void TellTo(Ui& ui) {
+    for (const auto& told : held_) told(ui);
+    held_.clear();
+  }
+
+  void ShowMessage(const std::string& text) override {
+    Hold([text](Ui& ui) { ui.ShowMessage(text); });
+  }
+  void ShowCompletion(const std::string& text) override {
+    Hold([text](Ui& ui) { ui.ShowCompletion(text); });
+  }
+  bool AskOverwrite(const std::string& text, QuestionKind kind) override {
+    Hold([text, kind](Ui& ui) { ui.AskOverwrite(text, kind); });
+    return answer_;
+  }
+  void ProcessMessages() override {}
+  ConvertOptions Options() override { return options_; }
+  void PathSkipped(const std::string& path, SkipReason reason) override {
+    Hold([path, reason](Ui& ui) { ui.PathSkipped(path, reason); });
+  }
+  void ProgressChanged(const BatchProgress& progress) override {
+    Hold([progress](Ui& ui) { ui.ProgressChanged(progress); });
+  }
+  void FramesLeftOut(const std::string& leftOut, const std::string& missing) override {
+    Hold([leftOut, missing](Ui& ui) { ui.FramesLeftOut(leftOut, missing); });
+  }
+  void OldFramesRemoved(const std::string& folder, const std::string& first,
+                        const std::string& last, std::uint32_t count) override {
+    Hold([folder, first, last, count](Ui& ui) { ui.OldFramesRemoved(folder, first, last, count); });
+  }
+  void FramesProgressed(std::uint32_t, std::uint32_t) override {}
+
+ private:
+  void Hold(std::function<void(Ui&)> told) { held_.push_back(std::move(told)); }
+
+  bool answer_;
+  ConvertOptions options_;
+  std::vector<std::function<void(Ui&)>> held_;
+};
+
+}  // namespace
+
+std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options) {
+  const std::string extension = AsciiLower(Extension(path));
+  std::vector<std::string> names;
+  if (extension == ext::Bmp && !options.ToBmh) {
+    const std::string folder = DirectoryPart(path);
+    names = {folder, NamedFolder(folder) + std::string(ext::Til)};
+  } else if (extension == ext::Bmp) {
+    names = {path, ChangeExtension(path, ext::Bmh)};
+  } else if (extension == ext::Bmh) {
+    names = {path, ChangeExtension(path, ext::Bmp)};
+  } else if (extension == ext::Til) {
+    names = {path, ChangeExtension(path, "")};
+  }
+  for (std::string& name : names) name = ComparableName(name);
+  return names;
+}
+
+bool TerritoriesOverlap(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (const std::string& x : a) {
+    for (const std::string& y : b) {
+      if (Within(x, y) || Within(y, x)) return true;
+    }
+  }
+  return false;
+}
+
+struct BatchJobs::Shared {
+  struct Entry {
+    explicit Entry(bool answer) : Held(answer) {}
+    HeldUi Held;
+    std::vector<std::string> Territory;
+    BatchJobs::Work Work;
+    BatchJobs::Done Done;
+    bool Converts = false;
+    bool Finished = false;  // guarded by Mutex
+    Outcome Result = Outcome::Refused;
+    std::exception_ptr Failure;
+  };
+
+  Shared(std::size_t jobs, bool answer) : Jobs(jobs), Answer(answer) {}
+
+  ~Shared() {
+    {
+      std::lock_guard lock(Mutex);
+      Closing = true;
+    }
+    Changed.notify_all();
+    for (std::thread& worker : Workers) worker.join();
+  }
+
+  void StartWorkers() {
+    while (Workers.size() < Jobs) Workers.emplace_back([this] { Serve(); });
+  }
+
+  void Serve() {
+    std::unique_lock lock(Mutex);
+    for (;;) {
+      Changed.wait(lock, [this] { return Closing || !Queue.empty(); });
+      if (Queue.empty()) return;
+      Entry* entry = Queue.front();
+      Queue.pop_front();
+      lock.unlock();
+      try {
+        entry->Result = entry->Work(entry->Held);
+      } catch (...) {
+        entry->Failure = std::current_exception();
+      }
+      lock.lock();
+      entry->Finished = true;
+      std::erase(InFlight, entry);
+      Changed.notify_all();
+    }
+  }
+
+  bool MayStart(const Entry& entry) const {
+    if (InFlight.size() >= Jobs) return false;
+    for (const Entry* other : InFlight) {
+      if (TerritoriesOverlap(entry.Territory, other->Territory)) return false;
+    }
+    return true;
+  }
+
+  // Tells the person about the entries at the front that are complete; the
+  // lock is let go while they are told.
+  void TellCompleted(std::unique_lock<std::mutex>& lock, Ui& ui) {
+    while (!Order.empty() && (!Order.front()->Converts || Order.front()->Finished)) {
+      std::unique_ptr<Entry> entry = std::move(Order.front());
+      Order.pop_front();
+      lock.unlock();
+      entry->Held.TellTo(ui);
+      if (entry->Failure) std::rethrow_exception(entry->Failure);
+      if (entry->Converts) entry->Done(entry->Result);
+      lock.lock();
+    }
+  }
+
+  std::size_t Jobs;
+  bool Answer;
+  std::mutex Mutex;
+  std::condition_variable Changed;           // work arrived, a conversion finished, or closing
+  std::deque<std::unique_ptr<Entry>> Order;  // entries not yet told, in batch order
+  std::deque<Entry*> Queue;                  // conversions waiting for a worker
+  std::vector<Entry*> InFlight;              // queued or running
+  bool Closing = false;
+  std::vector<std::thread> Workers;
+};
+
+BatchJobs::BatchJobs(Ui& ui, std::size_t jobs) : ui_(ui) {
+  const std::optional<bool> answer = ui.StandingAnswer();
+  if (jobs > 1 && answer) shared_ = std::make_unique<Shared>(jobs, *answer);
+}
+
+BatchJobs::~BatchJobs() = default;
+
+Ui& BatchJobs::NextEntry() {
+  if (!shared_) return ui_;
+  std::unique_lock lock(shared_->Mutex);
+  shared_->TellCompleted(lock, ui_);
+  shared_->Order.push_back(std::make_unique<Shared::Entry>(shared_->Answer));
+  return shared_->Order.back()->Held;
+}
+
+void BatchJobs::Convert(std::vector<std::string> territory, Work work, Done done) {
+  if (!shared_) {
+    done(work(ui_));
+    return;
+  }
+  Shared& shared = *shared_;
+  std::unique_lock lock(shared.Mutex);
+  Shared::Entry& entry = *shared.Order.back();
+  entry.Held.SetOptions(ui_.Options());
+  entry.Territory = std::move(territory);
+  entry.Work = std::move(work);
+  entry.Done = std::move(done);
+  entry.Converts = true;
+  shared.StartWorkers();
+  for (;;) {
+    shared.TellCompleted(lock, ui_);
+    if (shared.MayStart(entry)) break;
+    shared.Changed.wait(lock);
+  }
+  shared.InFlight.push_back(&entry);
+  shared.Queue.push_back(&entry);
+  shared.Changed.notify_all();
+}
+
+void BatchJobs::Finish() {
+  if (!shared_) return;
+  std::unique_lock lock(shared_->Mutex);
+  for (;;) {
+    shared_->TellCompleted(lock, ui_);
+    if (shared_->Order.empty()) return;
+    shared_->Changed.wait(lock);
+  }
+}
+
+}  // namespace tavrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "outcome.h"
+#include "ui.h"
+
+namespace tavrel {
+
+// The files and folders a conversion of `path` reads or writes, in a form
+// that compares across spellings of one name ("a/../b.bmp" and the absolute
+// path; letter case, which some systems ignore). Two conversions whose
+// territories overlap never run at the same time.
+std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options);
+bool TerritoriesOverlap(const std::vector<std::string>& a, const std::vector<std::string>& b);
+
+// Runs a batch's conversions up to `jobs` at a time while everything they
+// tell the person keeps the order of the paths: each entry's messages,
+// questions and progress are held back until every earlier entry has told
+// its own. With one job, or a person who may be asked a question (a Ui
+// without a standing answer), everything runs at once on the calling thread,
+// as it always has.
+class BatchJobs {
+ public:
+  BatchJobs(Ui& ui, std::size_t jobs);
+  ~BatchJobs();
+  BatchJobs(const BatchJobs&) = delete;
+  BatchJobs& operator=(const BatchJobs&) = delete;
+
+  // Starts the next entry of the batch: what the batch tells about it goes to
+  // the Ui returned, which stays valid until the next call.
+  Ui& NextEntry();
+
+  // Converts the current entry with `work`, handed that entry's Ui, once no
+  // conversion whose territory overlaps runs; `done` hears its outcome on
+  // the calling thread, in the order of the entries.
+  using Work = std::function<Outcome(Ui&)>;
+  using Done = std::function<void(Outcome)>;
+  void Convert(std::vector<std::string> territory, Work work, Done done);
+
+  // Waits for every conversion and tells what is left, in order.
+  void Finish();
+
+ private:
+  struct Shared;
+  Ui& ui_;
+  std::unique_ptr<Shared> shared_;  // none when everything runs on the calling thread
+};
+
+}  // namespace tavrel
