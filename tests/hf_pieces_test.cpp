@@ -24,8 +24,16 @@ struct Cut {
 
 void PrintTo(const Cut& cut, std::ostream* out) { *out << cut.Name; }
 
+// Bytes k with probability about (1 - skew) skew^k; with skew 1, every byte
+// value about equally often, which gives every value an 8-bit code, and not
+// its own.
 Bytes Data(std::size_t size, double skew) {
   std::mt19937 random(static_cast<unsigned>(size));
+  if (skew == 1) {
+    Bytes data(size);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    return data;
+  }
   std::geometric_distribution<int> geometric(1 - skew);
   Bytes data(size);
   for (auto& byte : data) byte = static_cast<std::uint8_t>(std::min(geometric(random), 255));
@@ -52,6 +60,9 @@ TEST_P(BlockWriterTest, PiecesMakeTheBlockOfTheWhole) {
   const Bytes data = Data(cut.Size, cut.Skew);
   Bytes whole;
   ASSERT_EQ(HuffEncode(data, whole), HfStatus::Ok);
+  Bytes decoded;
+  ASSERT_EQ(HuffDecode(whole, decoded), HfStatus::Ok);
+  EXPECT_BYTES_EQ(data, decoded);
 
   const std::vector<ByteView> pieces = CutUp(data, cut.Pieces);
   Bytes inOneGo;
@@ -83,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Cut{"empty_last_piece", 5000, {5000}, 0.3},
                       Cut{"large_in_many", 300000, {1064, 65536, 3, 65536, 100000}, 0.6},
                       Cut{"large_long_codes", 300000, {77777, 77777, 1}, 0.97},
-                      Cut{"large_pieces_of_one_byte", 200000, {1, 1, 1, 1, 1, 1, 1}, 0.5}),
+                      Cut{"large_pieces_of_one_byte", 200000, {1, 1, 1, 1, 1, 1, 1}, 0.5},
+                      Cut{"byte_codes_in_many", 256000, {1, 1000, 63, 65536, 129}, 1}),
     [](const ::testing::TestParamInfo<Cut>& cut) { return std::string(cut.param.Name); });
 
 // A piece read again from a file that changed in between would take other

@@ -67,6 +67,15 @@ class BitWriter {
     pending_ &= 7;
   }
 
+  // Hands out the next `count` bytes of the section for the caller to fill
+  // whole; needs a Flush since the last Add, and no bits pending.
+  std::uint8_t* TakeBytes(std::size_t count) {
+    assert(pending_ == 0 && next_ + count + WordSlack <= end_);
+    std::uint8_t* const bytes = next_;
+    next_ += count;
+    return bytes;
+  }
+
   // Any code, however long, in pieces that fit the accumulator; needs a
   // Flush since the last Add.
   void Put(const Code& code) {

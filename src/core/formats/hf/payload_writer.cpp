@@ -5,6 +5,10 @@
 #include "hf/code_tables.h"
 #include "hf/x86_features.h"
 
+#ifdef TAVREL_HF_X86_COPIES
+#include <immintrin.h>
+#endif
+
 namespace tavrel::hf {
 namespace {
 
@@ -224,10 +228,62 @@ void WriteByPairGroups(int group, PairCodes pairs, ByteView data, const CodeBook
   ((group == Groups + 1 ? WriteByPair<Groups + 1>(pairs, data, book, split, writer) : void()), ...);
 }
 
+// Codes that all take a byte: the payload is the data with each byte
+// replaced by its code, at any size as fast as a copy that looks each byte up.
+constexpr unsigned ByteCodeLength = 8;
+
+std::optional<std::array<std::uint8_t, Symbols>> ByteCodes(const ByteCounts& counts,
+                                                           const CodeBook& book) {
+  std::array<std::uint8_t, Symbols> codes{};
+  for (int s = 0; s < Symbols; ++s) {
+    if (counts[s] == 0) continue;
+    const Code& code = book.Codes[s];
+    if (code.Length != ByteCodeLength) return std::nullopt;
+    codes[s] = static_cast<std::uint8_t>(code.Words[0] >> (64 - ByteCodeLength));
+  }
+  return codes;
+}
+
+void MapBytesPortable(const std::uint8_t* codes, ByteView data, std::uint8_t* out) {
+  for (std::size_t i = 0; i < data.size(); ++i) out[i] = codes[data[i]];
+}
+
+#ifdef TAVREL_HF_X86_COPIES
+// A vector of 64 bytes at a time: each half of the table answers for the
+// bytes below 128 or from 128 on, and the top bit of each byte picks.
+HF_AVX512_VBMI_TARGET void MapBytesVbmi(const std::uint8_t* codes, ByteView data,
+                                        std::uint8_t* out) {
+  constexpr std::size_t VectorBytes = 64;
+  const __m512i low0 = _mm512_loadu_si512(codes);
+  const __m512i low1 = _mm512_loadu_si512(codes + VectorBytes);
+  const __m512i high0 = _mm512_loadu_si512(codes + 2 * VectorBytes);
+  const __m512i high1 = _mm512_loadu_si512(codes + 3 * VectorBytes);
+  std::size_t at = 0;
+  for (; at + VectorBytes <= data.size(); at += VectorBytes) {
+    const __m512i bytes = _mm512_loadu_si512(data.data() + at);
+    const __m512i low = _mm512_permutex2var_epi8(low0, bytes, low1);
+    const __m512i high = _mm512_permutex2var_epi8(high0, bytes, high1);
+    _mm512_storeu_si512(out + at, _mm512_mask_blend_epi8(_mm512_movepi8_mask(bytes), low, high));
+  }
+  MapBytesPortable(codes, data.subspan(at), out + at);
+}
+#endif
+
+void MapBytes(const std::uint8_t* codes, ByteView data, std::uint8_t* out) {
+#ifdef TAVREL_HF_X86_COPIES
+  if (HasAvx512Vbmi()) {
+    MapBytesVbmi(codes, data, out);
+    return;
+  }
+#endif
+  MapBytesPortable(codes, data, out);
+}
+
 }  // namespace
 
 PayloadCoder::PayloadCoder(const ByteCounts& counts, const CodeBook& book)
-    : book_(book), symbols_(book) {
+    : book_(book), symbols_(book), byteCodes_(ByteCodes(counts, book)) {
+  if (byteCodes_) return;
   std::uint64_t total = 0;
   for (const std::uint64_t count : counts) total += count;
   if (total >= PairTableWorthIt) {
@@ -239,7 +295,10 @@ PayloadCoder::PayloadCoder(const ByteCounts& counts, const CodeBook& book)
 }
 
 void PayloadCoder::Write(ByteView data, const PayloadSplit& split, BitWriter& writer) const {
-  if (pairs_) {
+  // Every piece of such data starts at a whole byte.
+  if (byteCodes_) {
+    MapBytes(byteCodes_->data(), data, writer.TakeBytes(data.size()));
+  } else if (pairs_) {
     WriteByPairGroups(group_, pairs_->Codes(), data, book_, split, writer,
                       std::make_integer_sequence<int, MaxPairGroup>());
   } else {

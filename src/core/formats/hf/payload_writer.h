@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "bytes.h"
@@ -31,6 +32,9 @@ class PayloadCoder {
  private:
   const CodeBook& book_;
   SymbolTable symbols_;
+  // When every byte value that occurs has an 8-bit code, whole bytes stand
+  // for bytes: the code of each byte value as a byte.
+  std::optional<std::array<std::uint8_t, Symbols>> byteCodes_;
   std::optional<PairTable> pairs_;  // for larger data, two bytes a lookup
   int group_ = 1;
 };
