@@ -40,11 +40,14 @@ bench -n "tavrel-cli big.bmh (BMH -> BMP)" -p 'rm -f back/big.bmp' \
 
 echo "## 5,000 BMPs of 32x32"
 cp -r in/small small
-bench -n "tavrel-cli small/*.bmp (BMP -> BMH)" -p 'rm -f small/*.bmh' \
-  "$cli small/*.bmp" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
+# -j 1 is one path at a time; -j 2 two side by side, on the machine's two cores.
+bench -n "tavrel-cli -j 1 small/*.bmp (BMP -> BMH)" -p 'rm -f small/*.bmh' \
+  "$cli -j 1 small/*.bmp" -n "tavrel-cli -j 2 small/*.bmp" -p 'rm -f small/*.bmh' \
+  "$cli -j 2 small/*.bmp" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
 mkdir -p smallback && "$cli" -y small/*.bmp >/dev/null && mv small/*.bmh smallback/
-bench -n "tavrel-cli smallback/*.bmh (BMH -> BMP)" -p 'rm -f smallback/*.bmp' \
-  "$cli smallback/*.bmh" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
+bench -n "tavrel-cli -j 1 smallback/*.bmh (BMH -> BMP)" -p 'rm -f smallback/*.bmp' \
+  "$cli -j 1 smallback/*.bmh" -n "tavrel-cli -j 2 smallback/*.bmh" -p 'rm -f smallback/*.bmp' \
+  "$cli -j 2 smallback/*.bmh" -n "cp -r of the folder" -p 'rm -rf copy' 'cp -r in/small copy'
 
 for folder in frames255 frames64; do
   echo "## $folder"

@@ -10,6 +10,7 @@
 
 #include "batch.h"
 #include "fake_ui.h"
+#include "files.h"
 #include "paths.h"
 #include "temp_dir.h"
 
@@ -147,6 +148,7 @@ TEST(TerritoryTest, OverlapsWhereOneConversionReadsOrWritesWhatTheOtherDoes) {
       {"a.bmp", bmh, "b.bmp", bmh, false},
       {"a.bmp", bmh, "A.BMH", bmh, true},
       {JoinPath("x", "..") + Separator() + "a.bmp", bmh, "a.bmh", bmh, true},
+      {JoinPath(CurrentFolder(), "a.bmp"), bmh, "a.bmh", bmh, true},
       {JoinPath("walk", "00.bmp"), til, "walk.til", bmh, true},
       {JoinPath("walk", "00.bmp"), til, JoinPath("walk", "00.bmp"), bmh, true},
       {JoinPath("walk", "00.bmp"), til, JoinPath("run", "00.bmp"), til, false},
@@ -155,8 +157,10 @@ TEST(TerritoryTest, OverlapsWhereOneConversionReadsOrWritesWhatTheOtherDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.A + " / " + c.B);
-    EXPECT_EQ(TerritoriesOverlap(TerritoryOf(c.A, c.OptionsA), TerritoryOf(c.B, c.OptionsB)),
-              c.Overlap);
+    const std::string here = CurrentFolder();
+    EXPECT_EQ(
+        TerritoriesOverlap(TerritoryOf(c.A, c.OptionsA, here), TerritoryOf(c.B, c.OptionsB, here)),
+        c.Overlap);
   }
 }
 

@@ -74,7 +74,8 @@ class HeldUi : public Ui {
 
 }  // namespace
 
-std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options) {
+std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options,
+                                     const std::string& workingFolder) {
   const std::string extension = AsciiLower(Extension(path));
   std::vector<std::string> names;
   if (extension == ext::Bmp && !options.ToBmh) {
@@ -87,7 +88,7 @@ std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptio
   } else if (extension == ext::Til) {
     names = {path, ChangeExtension(path, "")};
   }
-  for (std::string& name : names) name = ComparableName(name);
+  for (std::string& name : names) name = ComparableName(name, workingFolder);
   return names;
 }
 
@@ -172,6 +173,9 @@ struct BatchJobs::Shared {
 
   std::size_t Jobs;
   bool Answer;
+  // Looked up once: the batch never changes it, and a look per path costs
+  // more than converting a small file.
+  std::string WorkingFolder = CurrentFolder();
   std::mutex Mutex;
   std::condition_variable Changed;           // work arrived, a conversion finished, or closing
   std::deque<std::unique_ptr<Entry>> Order;  // entries not yet told, in batch order
@@ -196,15 +200,17 @@ Ui& BatchJobs::NextEntry() {
   return shared_->Order.back()->Held;
 }
 
-void BatchJobs::Convert(std::vector<std::string> territory, Work work, Done done) {
+void BatchJobs::Convert(const std::string& path, Work work, Done done) {
   if (!shared_) {
     done(work(ui_));
     return;
   }
   Shared& shared = *shared_;
+  const ConvertOptions options = ui_.Options();
+  std::vector<std::string> territory = TerritoryOf(path, options, shared.WorkingFolder);
   std::unique_lock lock(shared.Mutex);
   Shared::Entry& entry = *shared.Order.back();
-  entry.Held.SetOptions(ui_.Options());
+  entry.Held.SetOptions(options);
   entry.Territory = std::move(territory);
   entry.Work = std::move(work);
   entry.Done = std::move(done);

@@ -14,9 +14,11 @@ namespace tavrel {
 
 // The files and folders a conversion of `path` reads or writes, in a form
 // that compares across spellings of one name ("a/../b.bmp" and the absolute
-// path; letter case, which some systems ignore). Two conversions whose
-// territories overlap never run at the same time.
-std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options);
+// path; letter case, which some systems ignore); relative paths are taken
+// from `workingFolder`. Two conversions whose territories overlap never run
+// at the same time.
+std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options,
+                                     const std::string& workingFolder);
 bool TerritoriesOverlap(const std::vector<std::string>& a, const std::vector<std::string>& b);
 
 // Runs a batch's conversions up to `jobs` at a time while everything they
@@ -36,12 +38,12 @@ class BatchJobs {
   // the Ui returned, which stays valid until the next call.
   Ui& NextEntry();
 
-  // Converts the current entry with `work`, handed that entry's Ui, once no
-  // conversion whose territory overlaps runs; `done` hears its outcome on
-  // the calling thread, in the order of the entries.
+  // Converts the current entry, the path `path`, with `work`, handed that
+  // entry's Ui, once no conversion whose territory overlaps runs; `done`
+  // hears its outcome on the calling thread, in the order of the entries.
   using Work = std::function<Outcome(Ui&)>;
   using Done = std::function<void(Outcome)>;
-  void Convert(std::vector<std::string> territory, Work work, Done done);
+  void Convert(const std::string& path, Work work, Done done);
 
   // Waits for every conversion and tells what is left, in order.
   void Finish();

@@ -249,11 +249,16 @@ std::string NamedFolder(const std::string& folder) {
   return ec ? folder : WithoutTrailingSeparators(ToUtf8(absolute.lexically_normal()));
 }
 
-std::string ComparableName(const std::string& path) {
-  const fs::path given = ToFsPath(path.empty() ? "." : path);
+std::string CurrentFolder() {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(given, ec);
-  const std::u8string text = (ec ? given : absolute).lexically_normal().generic_u8string();
+  const fs::path folder = fs::current_path(ec);
+  return ec ? std::string() : ToUtf8(folder);
+}
+
+std::string ComparableName(const std::string& path, const std::string& workingFolder) {
+  const fs::path given = ToFsPath(path.empty() ? "." : path);
+  const fs::path absolute = given.is_absolute() ? given : ToFsPath(workingFolder) / given;
+  const std::u8string text = absolute.lexically_normal().generic_u8string();
   std::string result = AsciiLower(std::string(text.begin(), text.end()));
   while (result.size() > 1 && result.back() == '/') result.pop_back();
   return result;

@@ -48,11 +48,15 @@ PathLook LookAt(const std::string& path);
 // Any other path comes back as it is.
 std::string NamedFolder(const std::string& folder);
 
-// `path` as it compares with other names: absolute, without "." and ".."
-// parts, with "/" between its parts and ASCII letters in lower case, so that
-// two spellings of one file come out the same (and so do two files whose
-// names differ only in letter case, which some systems do not tell apart).
-std::string ComparableName(const std::string& path);
+// The working folder, absolute; empty when the system cannot tell it.
+std::string CurrentFolder();
+
+// `path` as it compares with other names: absolute (a relative path taken
+// from `workingFolder`), without "." and ".." parts, with "/" between its
+// parts and ASCII letters in lower case, so that two spellings of one file
+// come out the same (and so do two files whose names differ only in letter
+// case, which some systems do not tell apart).
+std::string ComparableName(const std::string& path, const std::string& workingFolder);
 
 // The names of the regular files in `folder`, in no particular order; none
 // when it cannot be read.
