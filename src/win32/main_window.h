@@ -55,6 +55,7 @@ class MainWindow final : private app::WindowPort {
   void RestoreFocus();
   bool ShowBusyCursor(LPARAM hitTest);
   void RefreshCursor();
+  std::wstring ProgressLine(const app::ProgressView& view) const;
 
   // app::WindowPort
   void ShowPlain(const std::string& text) override;
