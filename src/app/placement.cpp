@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <vector>
 
 namespace tavrel::app {
 namespace {
@@ -121,13 +120,6 @@ Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
     at = {at.X + step, at.Y + step};
   }
   return at;
-}
-
-Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
-                      std::span<const Point> openPreviews, const Rect& workArea, int dpi) {
-  std::vector<Rect> open;
-  for (const Point& p : openPreviews) open.push_back({p.X, p.Y, outer.Width, outer.Height});
-  return PreviewPosition(outer, mainWindow, open, workArea, dpi);
 }
 
 Point BoxPosition(Size outer, const Rect& owner, const Rect& workArea) {

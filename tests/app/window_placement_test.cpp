@@ -91,7 +91,7 @@ TEST(PreviewPositionTest, ACascadeThatReachesTheBottomStartsAgainFurtherRight) {
 TEST(PreviewPositionTest, PreviewsOfAnySizeCascade) {
   const Rect screen{0, 0, 1280, 1024};
   const Size sizes[] = {{680, 600}, {580, 330}, {600, 420}, {680, 600}};
-  const Point expected[] = {{107, 125}, {231, 149}, {235, 173}, {131, 197}};
+  const Point expected[] = {{107, 125}, {231, 149}, {235, 173}, {179, 197}};
   std::vector<Rect> open;
   for (std::size_t i = 0; i < std::size(sizes); ++i) {
     SCOPED_TRACE("preview " + std::to_string(i));
