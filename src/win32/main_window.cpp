@@ -238,8 +238,15 @@ void MainWindow::RememberFocus() {
 }
 
 // Back to the control that had the focus; at first, or when that control is
-// now disabled, to the checked radio button, as the dialog keys would.
+// now disabled, to the checked radio button, as the dialog keys would. While
+// a box disables the window the focus goes on to the box: under a window
+// manager the window may be given the focus after the box has opened, when
+// the manager gets round to an activation asked for before it.
 void MainWindow::RestoreFocus() {
+  if (HWND box = OpenBox()) {
+    SetFocus(box);
+    return;
+  }
   HWND target = focused_;
   if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
     target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
@@ -272,11 +279,18 @@ std::optional<std::vector<std::string>> MainWindow::ChooseFiles() {
 // box is up the box comes forward, not the window it disables: it keeps the keyboard.
 void MainWindow::BringToFront() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-  HWND front = GetLastActivePopup(window_);
-  if (front == nullptr || !IsWindowVisible(front) || !IsWindowEnabled(front)) front = window_;
-  if (SetForegroundWindow(front)) return;
+  HWND box = OpenBox();
+  if (SetForegroundWindow(box != nullptr ? box : window_)) return;
   FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
+}
+
+// The box or dialog that disables the window; none when it is enabled.
+HWND MainWindow::OpenBox() const {
+  if (IsWindowEnabled(window_)) return nullptr;
+  HWND box = GetLastActivePopup(window_);
+  if (box == window_ || !IsWindowVisible(box) || !IsWindowEnabled(box)) return nullptr;
+  return box;
 }
 
 // The arrow with the hourglass: the window stays usable while it works.
