@@ -39,7 +39,7 @@ WINDOW_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev xvfb xa
 # the locale sources for a ja_JP.UTF-8 locale (code page 932 under wine), and
 # iconv for the UTF-16 registry file.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc-bin xvfb
-  fonts-ipafont-gothic)
+  fonts-ipafont-gothic openbox x11-utils xdotool wmctrl)
 # What the tests take beyond building: ImageMagick writes BMP files as other
 # programs do and reads the frame files we write back.
 # python3 checks info's JSON, script (bsdutils) gives tavrel-cli a terminal,

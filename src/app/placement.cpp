@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 namespace tavrel::app {
@@ -64,9 +65,15 @@ const Rect& HomeArea(const Rect& r, std::span<const Rect> workAreas) {
   return *best;
 }
 
-bool Taken(Point at, std::span<const Point> openPreviews) {
-  return std::any_of(openPreviews.begin(), openPreviews.end(),
-                     [at](Point p) { return p.X == at.X && p.Y == at.Y; });
+bool Near(int a, int b, int step) { return std::abs(a - b) < step; }
+
+// Within a step of an open preview: level with it, and aligned at the left as
+// a cascade is, or at the right as previews left of the main window are.
+bool Taken(const Rect& r, std::span<const Rect> openPreviews, int step) {
+  return std::any_of(openPreviews.begin(), openPreviews.end(), [&](const Rect& open) {
+    return Near(r.Top, open.Top, step) &&
+           (Near(r.Left, open.Left, step) || Near(Right(r), Right(open), step));
+  });
 }
 
 bool Fits(Point at, Size outer, const Rect& area) {
@@ -86,7 +93,7 @@ Point MainWindowPosition(Size outer, std::span<const Rect> workAreas, Point desi
 }
 
 Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
-                      std::span<const Point> openPreviews, const Rect& workArea, int dpi) {
+                      std::span<const Rect> openPreviews, const Rect& workArea, int dpi) {
   const int gap = PreviewGap * dpi / layout::DesignDpi;
   const int step = std::max(1, CascadeStep * dpi / layout::DesignDpi);
   Point start{workArea.Left + gap, workArea.Top + gap};
@@ -103,14 +110,22 @@ Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
     const Point first{start.X + run * step, start.Y};
     if (!Fits(first, outer, workArea)) break;
     for (Point at = first; Fits(at, outer, workArea); at = {at.X + step, at.Y + step}) {
-      if (!Taken(at, openPreviews)) return at;
+      if (!Taken({at.X, at.Y, outer.Width, outer.Height}, openPreviews, step)) return at;
     }
   }
   // Every place on the work area is taken, or the window is larger than it:
   // the cascade goes on past its edge rather than onto another preview.
   Point at = start;
-  while (Taken(at, openPreviews)) at = {at.X + step, at.Y + step};
+  while (Taken({at.X, at.Y, outer.Width, outer.Height}, openPreviews, step)) {
+    at = {at.X + step, at.Y + step};
+  }
   return at;
+}
+
+Point BoxPosition(Size outer, const Rect& owner, const Rect& workArea) {
+  const Point centred{owner.Left + (owner.Width - outer.Width) / 2,
+                      owner.Top + (owner.Height - outer.Height) / 2};
+  return Into(centred, outer, workArea);
 }
 
 }  // namespace tavrel::app

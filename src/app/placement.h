@@ -1,7 +1,10 @@
 #pragma once
 
+#include <concepts>
 #include <optional>
+#include <ranges>
 #include <span>
+#include <vector>
 
 #include "window_layout.h"
 
@@ -18,12 +21,29 @@ layout::Point MainWindowPosition(layout::Size outer, std::span<const layout::Rec
 
 // Where a new preview window opens: beside the main window, right of it where
 // it fits and else left of it, tops level; without a main window at the top
-// left of the work area. Where another preview already stands, it goes a step
-// down and right, and a run that would leave the work area starts again from
-// the top a step further right, so no two previews ever lie exactly on top of
-// each other. Gaps and steps are given at 96 dots per inch and scaled by `dpi`.
+// left of the work area. Where another preview already stands within a step
+// of that place (its top, and its left or its right edge, so that previews of
+// any size beside the main window count), it goes a step down and right, and
+// a run that would leave the work area starts again from the top a step
+// further right, so no preview ever opens within a step of another. Gaps and
+// steps are given at 96 dots per inch and scaled by `dpi`.
 layout::Point PreviewPosition(layout::Size outer, const std::optional<layout::Rect>& mainWindow,
-                              std::span<const layout::Point> openPreviews,
+                              std::span<const layout::Rect> openPreviews,
                               const layout::Rect& workArea, int dpi);
+
+// The same for open previews of the new one's size, given by their top left corners.
+template <std::ranges::input_range Corners>
+requires std::same_as<std::ranges::range_value_t<Corners>, layout::Point> layout::Point
+PreviewPosition(layout::Size outer, const std::optional<layout::Rect>& mainWindow,
+                const Corners& openPreviews, const layout::Rect& workArea, int dpi) {
+  std::vector<layout::Rect> open;
+  for (const layout::Point& p : openPreviews) open.push_back({p.X, p.Y, outer.Width, outer.Height});
+  return PreviewPosition(outer, mainWindow, std::span<const layout::Rect>(open), workArea, dpi);
+}
+
+// Where a box of `outer` size opens: centred over its window, moved the least
+// way onto that window's work area.
+layout::Point BoxPosition(layout::Size outer, const layout::Rect& owner,
+                          const layout::Rect& workArea);
 
 }  // namespace tavrel::app

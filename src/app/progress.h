@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ui.h"
 
@@ -17,7 +18,15 @@ struct ProgressView {
   int Done = 0;
   // The path being converted, as "3/10 name"; empty after the last.
   std::string Text;
+  // The name at the end of Text.
+  std::string Name;
 };
+
+// The view's text as a band shows it where `fits` says what it has room for:
+// whole where it fits, else with the name shortened in its middle ("…"); the
+// count is never shortened.
+std::string ProgressLine(const ProgressView& view,
+                         const std::function<bool(std::string_view)>& fits);
 
 // The view of `progress`, `framesDone` of `framesTotal` into its current path.
 ProgressView ViewOf(const BatchProgress& progress, std::uint32_t framesDone = 0,

@@ -192,8 +192,9 @@ std::optional<std::vector<std::string>> MainWindow::ChooseFiles() {
 // Painted at once: a long conversion lets no events run until it ends.
 void MainWindow::ShowProgress(const app::ProgressView& view) {
   const QFontMetrics metrics(progressText_->font());
-  progressText_->setText(
-      metrics.elidedText(ToQString(view.Text), Qt::ElideMiddle, progressText_->width()));
+  progressText_->setText(ToQString(app::ProgressLine(view, [&](std::string_view line) {
+    return metrics.horizontalAdvance(ToQString(line)) <= progressText_->width();
+  })));
   progressBar_->setValue(view.Done);
   progressText_->show();
   progressBar_->show();

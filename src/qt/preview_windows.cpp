@@ -46,9 +46,11 @@ QPoint PreviewWindows::PlaceFor(const QWidget& window) const {
     const QRect frame = mainWindow_->frameGeometry();
     main = layout::Rect{frame.x(), frame.y(), frame.width(), frame.height()};
   }
-  std::vector<layout::Point> taken;
+  std::vector<layout::Rect> taken;
   for (const QPointer<PreviewWindow>& other : windows_) {
-    if (other != nullptr && other->isVisible()) taken.push_back({other->x(), other->y()});
+    if (other == nullptr || !other->isVisible()) continue;
+    const QRect frame = other->frameGeometry();
+    taken.push_back({frame.x(), frame.y(), frame.width(), frame.height()});
   }
   const layout::Point at = app::PreviewPosition(
       {window.width() + layout::DesignFrame.Width, window.height() + layout::DesignFrame.Height},

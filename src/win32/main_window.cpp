@@ -105,8 +105,7 @@ void MainWindow::CreateControls() {
                          IdCheckBox2);
 
   // The band that shows a batch's work, hidden until one runs.
-  progressText_ =
-      AddControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, IdProgressText);
+  progressText_ = AddControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, IdProgressText);
   progressBar_ = AddControl(window_, PROGRESS_CLASSW, "", PBS_SMOOTH, IdProgressBar);
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, app::ProgressView::Whole);
   ShowWindow(progressText_, SW_HIDE);
@@ -239,8 +238,15 @@ void MainWindow::RememberFocus() {
 }
 
 // Back to the control that had the focus; at first, or when that control is
-// now disabled, to the checked radio button, as the dialog keys would.
+// now disabled, to the checked radio button, as the dialog keys would. While
+// a box disables the window the focus goes on to the box: under a window
+// manager the window may be given the focus after the box has opened, when
+// the manager gets round to an activation asked for before it.
 void MainWindow::RestoreFocus() {
+  if (HWND box = OpenBox()) {
+    SetFocus(box);
+    return;
+  }
   HWND target = focused_;
   if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
     target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
@@ -269,12 +275,22 @@ std::optional<std::vector<std::string>> MainWindow::ChooseFiles() {
 }
 
 // Windows lets a program take the foreground only in some situations (a
-// drop from the shell is one); otherwise its taskbar button flashes.
+// drop from the shell is one); otherwise its taskbar button flashes. While a
+// box is up the box comes forward, not the window it disables: it keeps the keyboard.
 void MainWindow::BringToFront() {
   if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-  if (SetForegroundWindow(window_)) return;
+  HWND box = OpenBox();
+  if (SetForegroundWindow(box != nullptr ? box : window_)) return;
   FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
+}
+
+// The box or dialog that disables the window; none when it is enabled.
+HWND MainWindow::OpenBox() const {
+  if (IsWindowEnabled(window_)) return nullptr;
+  HWND box = GetLastActivePopup(window_);
+  if (box == window_ || !IsWindowVisible(box) || !IsWindowEnabled(box)) return nullptr;
+  return box;
 }
 
 // The arrow with the hourglass: the window stays usable while it works.
@@ -284,9 +300,26 @@ bool MainWindow::ShowBusyCursor(LPARAM hitTest) {
   return true;
 }
 
+// The band's line as its width and font leave room for.
+std::wstring MainWindow::ProgressLine(const app::ProgressView& view) const {
+  RECT band{};
+  GetClientRect(progressText_, &band);
+  HDC dc = GetDC(progressText_);
+  const HGDIOBJ old = SelectObject(dc, font_);
+  const std::string line = app::ProgressLine(view, [&](std::string_view text) {
+    const std::wstring wide = Widen(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return size.cx <= band.right;
+  });
+  SelectObject(dc, old);
+  ReleaseDC(progressText_, dc);
+  return Widen(line);
+}
+
 // Painted at once: a long conversion lets no messages run until it ends.
 void MainWindow::ShowProgress(const app::ProgressView& view) {
-  const std::wstring text = Widen(view.Text);
+  const std::wstring text = ProgressLine(view);
   if (WindowTextOf(progressText_) != text) SetWindowTextW(progressText_, text.c_str());
   SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(view.Done), 0);
   taskbar_->Show(view.Done, app::ProgressView::Whole);

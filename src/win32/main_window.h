@@ -53,8 +53,10 @@ class MainWindow final : private app::WindowPort {
   void OnCommand(int id, int notification);
   void RememberFocus();
   void RestoreFocus();
+  HWND OpenBox() const;
   bool ShowBusyCursor(LPARAM hitTest);
   void RefreshCursor();
+  std::wstring ProgressLine(const app::ProgressView& view) const;
 
   // app::WindowPort
   void ShowPlain(const std::string& text) override;

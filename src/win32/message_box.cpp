@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dpi.h"
+#include "placement.h"
 #include "wide_text.h"
 
 namespace tavrel::win32 {
@@ -59,7 +60,7 @@ std::vector<WORD> DialogTemplate(const std::wstring& title) {
     words.insert(words.end(), text.begin(), text.end());
     words.push_back(0);
   };
-  put32(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER);
+  put32(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
   put32(0);                                        // extended style
   words.push_back(0);                              // no items
   for (int i = 0; i < 4; ++i) words.push_back(0);  // x, y, cx, cy: set later
@@ -69,6 +70,10 @@ std::vector<WORD> DialogTemplate(const std::wstring& title) {
   words.push_back(static_cast<WORD>(points));
   putText(font.lfFaceName);
   return words;
+}
+
+app::layout::Rect AsRect(const RECT& r) {
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 HWND AddControl(HWND dialog, LPCWSTR kind, const std::wstring& text, DWORD style, int id) {
@@ -94,7 +99,9 @@ void Layout(HWND dialog, const BoxSpec& spec) {
   const int dpi = WindowDpi(dialog);
   auto px = [dpi](int pixels) { return Scale(pixels, dpi); };
 
-  HMONITOR monitor = MonitorFromWindow(dialog, MONITOR_DEFAULTTONEAREST);
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  const bool overOwner = owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner);
+  HMONITOR monitor = MonitorFromWindow(overOwner ? owner : dialog, MONITOR_DEFAULTTONEAREST);
   MONITORINFO info{};
   info.cbSize = sizeof info;
   GetMonitorInfoW(monitor, &info);
@@ -152,9 +159,12 @@ void Layout(HWND dialog, const BoxSpec& spec) {
                      static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
-  const int screenX = info.rcWork.left + (info.rcWork.right - info.rcWork.left - width) / 2;
-  const int screenY = info.rcWork.top + (info.rcWork.bottom - info.rcWork.top - height) / 2;
-  SetWindowPos(dialog, nullptr, screenX, screenY, width, height, SWP_NOZORDER);
+  const app::layout::Rect work = AsRect(info.rcWork);
+  RECT ownerRect{};
+  if (overOwner) GetWindowRect(owner, &ownerRect);
+  const app::layout::Point at =
+      app::BoxPosition({width, height}, overOwner ? AsRect(ownerRect) : work, work);
+  SetWindowPos(dialog, nullptr, at.X, at.Y, width, height, SWP_NOZORDER);
 
   SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(spec.DefaultId), 0);
   if (defaultButton != nullptr) SetFocus(defaultButton);

@@ -78,14 +78,27 @@ RECT PictureArea::ImageRect() const {
   return {left, top, left + size.cx, top + size.cy};
 }
 
-// Showing or hiding one bar narrows or widens the area, which may change
-// whether the other is needed: Windows settles that through WM_SIZE.
+// Judged on the whole area, bars left out: a bar is shown only where the
+// picture does not fit, counting the room the other bar takes. (Judged on the
+// client area as it is, two bars shown take the room that keeps them shown.)
 void PictureArea::UpdateScrollBars() {
-  RECT client{};
-  GetClientRect(window_, &client);
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const int barWidth = GetSystemMetrics(SM_CXVSCROLL);
+  const int barHeight = GetSystemMetrics(SM_CYHSCROLL);
   const SIZE size = ZoomedSize();
-  SetScrollExtent(window_, SB_HORZ, size.cx, size.cx > 0 ? client.right : 1);
-  SetScrollExtent(window_, SB_VERT, size.cy, size.cy > 0 ? client.bottom : 1);
+  bool horizontal = false;
+  bool vertical = false;
+  for (int settle = 0; settle < 2; ++settle) {
+    horizontal = size.cx > width - (vertical ? barWidth : 0);
+    vertical = size.cy > height - (horizontal ? barHeight : 0);
+  }
+  const int pageWidth = width - (vertical ? barWidth : 0);
+  const int pageHeight = height - (horizontal ? barHeight : 0);
+  SetScrollExtent(window_, SB_HORZ, size.cx, size.cx > 0 ? pageWidth : 1);
+  SetScrollExtent(window_, SB_VERT, size.cy, size.cy > 0 ? pageHeight : 1);
 }
 
 void PictureArea::ScrollTo(int bar, int position) { SetScrollPosition(window_, bar, position); }

@@ -241,6 +241,15 @@ void PreviewWindow::FitWindowToPicture() {
       std::min<int>(frame.bottom - frame.top, workArea_.Height * MaxScreenShare / 100);
   SetWindowPos(window_, nullptr, 0, 0, outerWidth, outerHeight,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  // A menu bar that wraps takes rows from the client area: give them back.
+  RECT client{};
+  GetClientRect(window_, &client);
+  const int missing =
+      std::min<int>(height - client.bottom, workArea_.Height * MaxScreenShare / 100 - outerHeight);
+  if (missing > 0) {
+    SetWindowPos(window_, nullptr, 0, 0, outerWidth, outerHeight + missing,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
 }
 
 void PreviewWindow::MoveTo(const PreviewPlacement& placement) {

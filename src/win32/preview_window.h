@@ -19,10 +19,10 @@
 namespace tavrel::win32 {
 
 // Where a new preview window goes: beside the main window when there is one,
-// and clear of the top left corners of the previews already open.
+// and clear of the previews already open.
 struct PreviewPlacement {
   HWND MainWindow = nullptr;
-  std::vector<app::layout::Point> Taken;
+  std::vector<app::layout::Rect> Taken;
 };
 
 // One file's preview window, drawn with Win32. What it shows and when is the

@@ -28,7 +28,7 @@ PreviewWindow* PreviewWindows::Open(const std::string& path) {
   RemoveClosed();
   const std::wstring full = FullPath(path);
   for (const auto& window : windows_) {
-    if (window->Handle() != nullptr && SamePath(Widen(window->Session().Path()), full)) {
+    if (window->Handle() != nullptr && SamePath(FullPath(window->Session().Path()), full)) {
       if (IsIconic(window->Handle())) ShowWindow(window->Handle(), SW_RESTORE);
       SetForegroundWindow(window->Handle());
       return window.get();
@@ -39,10 +39,12 @@ PreviewWindow* PreviewWindows::Open(const std::string& path) {
   for (const auto& open : windows_) {
     RECT rect{};
     if (open->Handle() != nullptr && GetWindowRect(open->Handle(), &rect)) {
-      placement.Taken.push_back({rect.left, rect.top});
+      placement.Taken.push_back(
+          {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top});
     }
   }
-  auto window = std::make_unique<PreviewWindow>(Narrow(full), [this] { WindowClosed(); });
+  // Its messages name the file as it was given.
+  auto window = std::make_unique<PreviewWindow>(path, [this] { WindowClosed(); });
   if (!window->Create(placement)) return nullptr;
   windows_.push_back(std::move(window));
   return windows_.back().get();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "placement.h"
@@ -40,6 +41,11 @@ TEST(PreviewPositionTest, BesideTheMainWindowOrAtTheTopLeft) {
       {"gaps scaled with the dots per inch", Rect{100, 125, 189, 241}, Screen, 192, {305, 125}},
       {"no main window", std::nullopt, {-1280, 40, 1280, 960}, 96, {-1272, 48}},
       {"a main window low on the screen", Rect{100, 900, 189, 241}, Screen, 96, {297, 700}},
+      {"right, ending at the work area's last pixel",
+       Rect{500, 125, 189, 241},
+       {0, 0, 1097, 1000},
+       96,
+       {697, 125}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -78,6 +84,46 @@ TEST(PreviewPositionTest, ACascadeThatReachesTheBottomStartsAgainFurtherRight) {
   EXPECT_TRUE(At(open[3], {80, 80}));
   EXPECT_TRUE(At(open[4], {32, 8}));
   EXPECT_TRUE(At(open[5], {56, 32}));
+}
+
+// Previews of other sizes left of the main window end level with each other
+// at its left: each new one still goes a step down from the others.
+TEST(PreviewPositionTest, PreviewsOfAnySizeCascade) {
+  const Rect screen{0, 0, 1280, 1024};
+  const Size sizes[] = {{680, 600}, {580, 330}, {600, 420}, {680, 600}};
+  const Point expected[] = {{107, 125}, {231, 149}, {235, 173}, {179, 197}};
+  std::vector<Rect> open;
+  for (std::size_t i = 0; i < std::size(sizes); ++i) {
+    SCOPED_TRACE("preview " + std::to_string(i));
+    const Point at = PreviewPosition(sizes[i], MainWindow, open, screen, 96);
+    EXPECT_TRUE(At(at, expected[i]));
+    open.push_back({at.X, at.Y, sizes[i].Width, sizes[i].Height});
+  }
+}
+
+// A place that a window manager moved by a few pixels is still taken.
+TEST(PreviewPositionTest, APreviewMovedByLessThanAStepStillTakesItsPlace) {
+  const std::vector<Point> open{{297 + 3, 125 - 2}};
+  EXPECT_TRUE(At(PreviewPosition(Preview, Rect{100, 125, 189, 241}, open, Screen, 96), {321, 149}));
+}
+
+TEST(BoxPositionTest, OverItsWindowAndOnItsWorkArea) {
+  struct Case {
+    const char* Name;
+    Rect Owner;
+    Point Expected;
+  };
+  const Size box{300, 120};
+  const Case cases[] = {
+      {"centred over its window", MainWindow, {740, 185}},
+      {"a window at the right edge", {1200, 125, 189, 241}, {980, 185}},
+      {"a window above the top", {100, -200, 189, 241}, {45, 0}},
+      {"a window on another screen", {-1000, 300, 189, 241}, {0, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_TRUE(At(BoxPosition(box, c.Owner, Screen), c.Expected));
+  }
 }
 
 }  // namespace

@@ -436,6 +436,52 @@ TEST(WindowSessionTest, ProgressIsShownAtMostTenTimesASecond) {
   EXPECT_EQ(port.progress.back(), "hide");
 }
 
+// Due from exactly a tenth of a second after the last report handed on.
+TEST(ProgressPaceTest, AReportIsDueATenthOfASecondAfterTheLastOneShown) {
+  struct Step {
+    int AtMs;
+    bool Always;
+    bool Due;
+  };
+  const Step steps[] = {{0, false, true},    {99, false, false}, {100, false, true},
+                        {150, false, false}, {150, true, true},  {249, false, false},
+                        {250, false, true}};
+  std::chrono::steady_clock::time_point now{};
+  ProgressPace pace([&] { return now; });
+  for (const Step& step : steps) {
+    now = std::chrono::steady_clock::time_point{} + std::chrono::milliseconds(step.AtMs);
+    EXPECT_EQ(pace.Due(step.Always), step.Due) << step.AtMs << " ms";
+  }
+}
+
+// A band too narrow for its line shortens the name in its middle, never the count.
+TEST(ProgressLineTest, ANarrowBandShortensTheNameNeverTheCount) {
+  struct Case {
+    std::size_t Total;
+    std::string Path;
+    std::size_t Room;  // in code points
+    std::string Expected;
+  };
+  const Case cases[] = {
+      {40, "character walk.bmp", 40, "20/40 character walk.bmp"},
+      {40, "character_walking_left.til", 20, "20/40 charact…ft.til"},
+      {40, "character_walking_left.til", 7, "20/40 …"},
+      {40, "character_walking_left.til", 3, "20/40 …"},
+      {90, "歩く人の絵です.bmp", 12, "20/90 歩く人…mp"},
+      {40, JoinPath("walk", "00.bmp"), 11, "20/40 wa…mp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path + " in " + std::to_string(c.Room));
+    const ProgressView view = ViewOf({19, c.Total, c.Path, 0});
+    const auto fits = [&](std::string_view line) {
+      return std::count_if(line.begin(), line.end(), [](char b) {
+               return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+             }) <= static_cast<std::ptrdiff_t>(c.Room);
+    };
+    EXPECT_EQ(ProgressLine(view, fits), c.Expected);
+  }
+}
+
 // A report the pace held back shows before a box, which may stay up for long.
 TEST(WindowSessionTest, ABoxShowsTheNewestProgressBehindIt) {
   FakePort port;

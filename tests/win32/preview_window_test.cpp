@@ -11,7 +11,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -379,6 +381,123 @@ TEST_F(PreviewWindowTest, AfterAResizeEveryControlIsLaidOutAndPainted) {
       EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect)) << name;
       EXPECT_TRUE(PumpUntil([&] { return ShowsSomething(OnScreen(control)); }))
           << name << " is not painted";
+    }
+  }
+}
+
+// A picture that fits the screen opens at its zoom with no scroll bar, and
+// the rows below it open whole: the play row, the strip and the facts line.
+TEST_F(PreviewWindowTest, APictureThatFitsTheScreenOpensWhole) {
+  std::vector<std::uint8_t> pixels(640 * 480);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i % 251);
+  struct Case {
+    const char* Name;
+    Bytes File;
+    int Zoom;
+  };
+  const Case cases[] = {{"大きい.bmp", testing::MakeBmp8(640, 480, pixels), 1},
+                        {"歩く.til", MakeTil(false), 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PreviewWindow& window = Open(c.Name, c.File);
+    if (c.Zoom != 0) EXPECT_EQ(window.Session().Zoom(), c.Zoom);
+    const LONG_PTR style = GetWindowLongPtrW(window.PictureHandle(), GWL_STYLE);
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), 0) << "a scroll bar shows";
+    RECT picture{};
+    GetClientRect(window.PictureHandle(), &picture);
+    const int zoom = window.Session().Zoom();
+    EXPECT_GE(picture.right, window.Session().Image().Width() * zoom);
+    EXPECT_GE(picture.bottom, window.Session().Image().Height() * zoom);
+    for (HWND control : probe::Children(window.Handle())) {
+      if (GetParent(control) != window.Handle()) continue;
+      RECT client{}, rect{}, inside{};
+      GetClientRect(window.Handle(), &client);
+      MapWindowPoints(window.Handle(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+      GetWindowRect(control, &rect);
+      if (IsWindowVisible(control)) {
+        EXPECT_TRUE(IntersectRect(&inside, &rect, &client) && EqualRect(&inside, &rect))
+            << probe::ClassOf(control) << " " << probe::WindowText(control);
+      }
+    }
+  }
+}
+
+// A damaged file opened by a relative path is named by that path, and the
+// same file by its full path is the same window.
+TEST_F(PreviewWindowTest, AFileIsNamedAsItWasGiven) {
+  dir.Write("壊れ.til", {1, 2, 3});
+  wchar_t before[MAX_PATH]{};
+  GetCurrentDirectoryW(MAX_PATH, before);
+  ASSERT_TRUE(SetCurrentDirectoryW(Widen(dir.Path()).c_str()));
+  PreviewWindow* window = previews.Open("壊れ.til");
+  ASSERT_NE(window, nullptr);
+  Pump();
+  EXPECT_EQ(probe::WindowText(window->PictureHandle()), text::AboutFile("壊れ.til", text::NotTil));
+  EXPECT_EQ(previews.Open(dir.Path("壊れ.til")), window);
+  SetCurrentDirectoryW(before);
+}
+
+// Files of other sizes opened beside the main window, which leaves room only
+// on its left: none opens within a cascade step of another.
+TEST_F(PreviewWindowTest, PreviewsOfAnySizeBesideTheMainWindowCascade) {
+  MainWindow form(previews);
+  ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
+  std::vector<RECT> opened;
+  for (const std::int32_t width : {600, 700, 650}) {
+    SCOPED_TRACE(width);
+    const std::string name = std::to_string(width) + ".bmp";
+    PreviewWindow& window =
+        Open(name, testing::MakeBmp8(width, 40, std::vector<std::uint8_t>(width * 40, 1)));
+    RECT rect{};
+    GetWindowRect(window.Handle(), &rect);
+    for (const RECT& other : opened) {
+      const bool level = std::abs(rect.top - other.top) < 24;
+      const bool aligned =
+          std::abs(rect.left - other.left) < 24 || std::abs(rect.right - other.right) < 24;
+      EXPECT_FALSE(level && aligned)
+          << rect.left << "," << rect.top << " on " << other.left << "," << other.top;
+    }
+    opened.push_back(rect);
+  }
+  DestroyWindow(form.Handle());
+}
+
+// These run with a window manager on the display (see CMakeLists.txt).
+using UnderAWindowManager = PreviewWindowTest;
+
+// Resized and maximised by the window manager, not by the program: the
+// window is laid out anew each time.
+TEST_F(UnderAWindowManager, ThePreviewFollowsEveryResize) {
+  PreviewWindow& window = Open("歩く.til", MakeTil(false));
+  PressKey(window, VK_SPACE);
+  const std::wstring x11 = probe::X11Window(window.Handle());
+  ASSERT_FALSE(x11.empty()) << "no X window";
+  struct Step {
+    const char* Name;
+    std::wstring Command;
+  };
+  const Step steps[] = {
+      {"resized to 900x700", L"xdotool windowsize " + x11 + L" 900 700"},
+      {"maximised", L"wmctrl -i -r " + x11 + L" -b add,maximized_vert,maximized_horz"},
+      {"restored", L"wmctrl -i -r " + x11 + L" -b remove,maximized_vert,maximized_horz"},
+      {"resized to 700x520", L"xdotool windowsize " + x11 + L" 700 520"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    RECT before{};
+    GetClientRect(window.Handle(), &before);
+    probe::RunOnHost(step.Command);
+    ASSERT_TRUE(PumpUntil([&] {
+      RECT now{};
+      GetClientRect(window.Handle(), &now);
+      return !EqualRect(&now, &before);
+    })) << "the window manager did not resize the window";
+    EXPECT_TRUE(PumpUntil([&] { return probe::LaidOutForItsSize(window.Handle()); }))
+        << probe::LaidOutForItsSize(window.Handle()).message();
+    for (HWND control : probe::Children(window.Handle())) {
+      if (!IsWindowVisible(control) || GetParent(control) != window.Handle()) continue;
+      EXPECT_TRUE(PumpUntil([&] { return ShowsSomething(OnScreen(control)); }))
+          << probe::ClassOf(control) << " " << probe::WindowText(control) << " is not painted";
     }
   }
 }

@@ -4,6 +4,9 @@
 #include <dlgs.h>
 // clang-format on
 
+#include <cstdint>
+
+#include "captions.h"
 #include "wide_text.h"
 
 namespace tavrel::win32::probe {
@@ -61,6 +64,52 @@ bool AnswerFileDialog(HWND dialog, const std::wstring& path) {
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
   return PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                       reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK))) != FALSE;
+}
+
+::testing::AssertionResult LaidOutForItsSize(HWND preview) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  MapWindowPoints(preview, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT picture{}, zoom{};
+  for (HWND control : Children(preview)) {
+    if (!IsWindowVisible(control) || GetParent(control) != preview) continue;
+    RECT rect{}, inside{};
+    GetWindowRect(control, &rect);
+    if (!IntersectRect(&inside, &rect, &client) || !EqualRect(&inside, &rect)) {
+      return ::testing::AssertionFailure()
+             << ClassOf(control) << " " << WindowText(control) << " stands outside";
+    }
+    if (ClassOf(control) == "TavrelPictureArea") picture = rect;
+    if (WindowText(control).starts_with(app::caption::ZoomLabel)) zoom = rect;
+  }
+  const int margin = 8;  // at 96 dots per inch, as the tests run
+  if (picture.right - picture.left != client.right - client.left ||
+      zoom.right != client.right - margin || zoom.bottom != client.bottom - margin) {
+    return ::testing::AssertionFailure()
+           << "client " << client.right - client.left << "x" << client.bottom - client.top
+           << ", picture " << picture.right - picture.left << " wide, zoom ending "
+           << client.right - zoom.right << " left of the right edge and "
+           << client.bottom - zoom.bottom << " above the foot";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::wstring X11Window(HWND window) {
+  const auto id = reinterpret_cast<std::uintptr_t>(GetPropW(window, L"__wine_x11_whole_window"));
+  return id != 0 ? std::to_wstring(id) : std::wstring();
+}
+
+void RunOnHost(const std::wstring& command) {
+  // Wine starts a program of the system by its own path.
+  std::wstring line = L"/usr/bin/env " + command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process))
+      << Narrow(line);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
 }
 
 }  // namespace tavrel::win32::probe

@@ -4,6 +4,8 @@
 #include <windows.h>
 // clang-format on
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -30,6 +32,19 @@ bool WaitFor(Condition condition) {
   }
   return false;
 }
+
+// A preview window laid out for the size it has: every visible control
+// inside the client area, the picture as wide as it, and the row of the facts
+// and the zoom at its foot.
+::testing::AssertionResult LaidOutForItsSize(HWND preview);
+
+// The X window wine shows `window` in, as the system's tools name it; empty
+// without one.
+std::wstring X11Window(HWND window);
+
+// Starts a program of the system outside wine, as a person would from a
+// terminal, and does not wait for it.
+void RunOnHost(const std::wstring& command);
 
 // Types `path` into an open or save dialog's file name box and presses its
 // OK button, as a person would.

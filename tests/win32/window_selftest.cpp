@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -378,6 +379,50 @@ TEST_F(WindowSelfTest, TheBandShowsTheBatchsWork) {
   EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(text) && !IsWindowVisible(bar); }));
 }
 
+// A name too long for the band is shortened in its middle; the count stays.
+TEST_F(WindowSelfTest, TheBandKeepsTheCountOfALongName) {
+  const std::string name = "とても長い名前のファイルをここに置いておきますので読んでください.txt";
+  dir.Write(name, {1});
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path(name), dir.Path("メモ.txt")});
+  const Box refused = NextBox();
+  ASSERT_NE(refused.Window, nullptr);
+  const std::string band = WindowText(FindWindowExW(form_, nullptr, L"Static", nullptr));
+  EXPECT_TRUE(band.starts_with("1/2 とても")) << band;
+  EXPECT_NE(band.find("…"), std::string::npos) << band;
+  EXPECT_TRUE(band.ends_with(".txt")) << band;
+  Give(refused, Answer::Enter);
+  ExpectPlain(text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+}
+
+// A box stands over the window it is about, not in the middle of the screen:
+// centred over it, and moved onto the work area only as far as it must.
+TEST_F(WindowSelfTest, ABoxOpensOverItsWindow) {
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("メモ.txt")});
+  const Box box = NextBox();
+  ASSERT_NE(box.Window, nullptr);
+  RECT form{}, over{};
+  GetWindowRect(form_, &form);
+  GetWindowRect(box.Window, &over);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
+  const RECT& work = monitor.rcWork;
+  const LONG width = over.right - over.left;
+  const LONG height = over.bottom - over.top;
+  const LONG left = std::clamp((form.left + form.right - width) / 2, work.left, work.right - width);
+  const LONG top =
+      std::clamp((form.top + form.bottom - height) / 2, work.top, work.bottom - height);
+  EXPECT_LE(std::abs(over.left - left), 1)
+      << over.left << ".." << over.right << " over " << form.left << ".." << form.right;
+  EXPECT_LE(std::abs(over.top - top), 1)
+      << over.top << ".." << over.bottom << " over " << form.top << ".." << form.bottom;
+  Give(box, Answer::Enter);
+  ExpectPlain(std::string(text::Finished), Answer::Enter);
+}
+
 // The keyboard works from the start and goes on working after every box: the
 // control that had the focus gets it back, also when the window is activated again.
 TEST_F(WindowSelfTest, TheFocusStaysWithTheControlThatHadIt) {
@@ -426,6 +471,108 @@ TEST_F(WindowSelfTest, ClosingDuringABatchStopsItAndThenCloses) {
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(FindBox(), nullptr);
   EXPECT_EQ(dir.Read("絵.bmh"), Bytes{7});
+}
+
+// These run with a window manager on the display (see CMakeLists.txt).
+using UnderAWindowManager = WindowSelfTest;
+
+// A key pressed on the keyboard: it goes to whichever window has the focus.
+void Type(WORD key) {
+  INPUT inputs[2]{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+  }
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof inputs[0]);
+}
+
+// Files dropped while a box is up wait for their turn, and the box keeps the
+// keyboard: Tab, Space, Enter and Esc work on it without a click.
+TEST_F(UnderAWindowManager, ADropDuringABoxLeavesTheKeyboardWithTheBox) {
+  dir.Write("絵.bmp", testing::MakeBmp8(5, 3, {1, 2, 3}));
+  dir.Write("絵.bmh", {7});
+  dir.Write("メモ.txt", {1});
+  Drop({dir.Path("絵.bmp")});
+  const Box question = NextBox();
+  ASSERT_NE(question.Window, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == question.Window; }))
+      << "the box did not come to the front";
+  Drop({dir.Path("メモ.txt")});
+
+  HWND no = FindWindowExW(question.Window, nullptr, L"Button", L"いいえ(&N)");
+  ASSERT_NE(no, nullptr);
+  Type(VK_TAB);
+  ASSERT_TRUE(WaitFor([&] { return FocusedControl() == no; })) << "Tab did not reach the box";
+  Type(VK_SPACE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(question.Window); })) << "Space did not answer";
+  EXPECT_EQ(dir.Read("絵.bmh"), Bytes{7});
+
+  struct Next {
+    std::string Text;
+    WORD Key;
+  };
+  const Next boxes[] = {{std::string(text::Finished), VK_RETURN},
+                        {text::AboutFile(dir.Path("メモ.txt"), text::NotImageFile), VK_ESCAPE},
+                        {std::string(text::Finished), VK_RETURN}};
+  for (const Next& next : boxes) {
+    const Box box = NextBox();
+    ASSERT_NE(box.Window, nullptr) << "no box for " << next.Text;
+    EXPECT_EQ(box.Text, next.Text);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == box.Window; }))
+        << next.Text << ": the box did not come to the front";
+    Type(next.Key);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box.Window); })) << next.Text << " stayed";
+  }
+}
+
+// Resized and maximised by the window manager, not by the program: the
+// preview of tavrel.exe is laid out anew each time.
+TEST_F(UnderAWindowManager, APreviewFollowsEveryResize) {
+  dir.MakeFolder("歩く");
+  dir.Write("歩く/00.bmp", testing::MakeBmp8(6, 4, std::vector<std::uint8_t>(24, 1)));
+  dir.Write("歩く/01.bmp", testing::MakeBmp8(6, 4, std::vector<std::uint8_t>(24, 2)));
+  testing::FakeUi ui;
+  ASSERT_EQ(FramesToTil(dir.Path("歩く/00.bmp"), false, false, ui), Outcome::Converted);
+  PROCESS_INFORMATION preview =
+      StartTavrel(L"--preview \"" + Widen(dir.Path("歩く.til")) + L"\"", L"tavrel.exe");
+  ASSERT_NE(preview.hProcess, nullptr);
+  HWND window = nullptr;
+  ASSERT_TRUE(WaitFor([&] {
+    const std::vector<HWND> found = probe::ProcessWindows(preview.dwProcessId, PreviewClassName);
+    window = found.empty() ? nullptr : found.front();
+    return window != nullptr && probe::LaidOutForItsSize(window);
+  })) << "the preview did not open";
+  const std::wstring x11 = probe::X11Window(window);
+  ASSERT_FALSE(x11.empty()) << "no X window";
+  struct Step {
+    const char* Name;
+    std::wstring Command;
+  };
+  const Step steps[] = {
+      {"resized to 900x700", L"xdotool windowsize " + x11 + L" 900 700"},
+      {"maximised", L"wmctrl -i -r " + x11 + L" -b add,maximized_vert,maximized_horz"},
+      {"restored", L"wmctrl -i -r " + x11 + L" -b remove,maximized_vert,maximized_horz"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    RECT before{};
+    GetClientRect(window, &before);
+    probe::RunOnHost(step.Command);
+    EXPECT_TRUE(WaitFor([&] {
+      RECT now{};
+      GetClientRect(window, &now);
+      return !EqualRect(&now, &before);
+    })) << "the window manager did not resize the window";
+    EXPECT_TRUE(WaitFor([&] { return probe::LaidOutForItsSize(window); }))
+        << probe::LaidOutForItsSize(window).message();
+  }
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(preview.hProcess, 20000) != WAIT_OBJECT_0) {
+    TerminateProcess(preview.hProcess, 1);
+  }
+  CloseHandle(preview.hThread);
+  CloseHandle(preview.hProcess);
 }
 
 // File > Preview: the open dialog, then one preview window per file, which
