@@ -1,10 +1,7 @@
 #pragma once
 
-#include <concepts>
 #include <optional>
-#include <ranges>
 #include <span>
-#include <vector>
 
 #include "window_layout.h"
 
@@ -30,16 +27,6 @@ layout::Point MainWindowPosition(layout::Size outer, std::span<const layout::Rec
 layout::Point PreviewPosition(layout::Size outer, const std::optional<layout::Rect>& mainWindow,
                               std::span<const layout::Rect> openPreviews,
                               const layout::Rect& workArea, int dpi);
-
-// The same for open previews of the new one's size, given by their top left corners.
-template <std::ranges::input_range Corners>
-requires std::same_as<std::ranges::range_value_t<Corners>, layout::Point> layout::Point
-PreviewPosition(layout::Size outer, const std::optional<layout::Rect>& mainWindow,
-                const Corners& openPreviews, const layout::Rect& workArea, int dpi) {
-  std::vector<layout::Rect> open;
-  for (const layout::Point& p : openPreviews) open.push_back({p.X, p.Y, outer.Width, outer.Height});
-  return PreviewPosition(outer, mainWindow, std::span<const layout::Rect>(open), workArea, dpi);
-}
 
 // Where a box of `outer` size opens: centred over its window, moved the least
 // way onto that window's work area.

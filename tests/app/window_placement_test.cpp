@@ -16,6 +16,10 @@ constexpr Rect Screen{0, 0, 1280, 1000};
 constexpr Size Preview{400, 300};
 constexpr Rect MainWindow{795, 125, 189, 241};
 
+// An open preview of the usual size at `at`.
+Rect OpenAt(Point at) { return {at.X, at.Y, Preview.Width, Preview.Height}; }
+Point CornerOf(const Rect& r) { return {r.Left, r.Top}; }
+
 testing::AssertionResult At(Point actual, Point expected) {
   if (actual.X == expected.X && actual.Y == expected.Y) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "at " << actual.X << "," << actual.Y << " instead of "
@@ -57,19 +61,19 @@ TEST(PreviewPositionTest, BesideTheMainWindowOrAtTheTopLeft) {
 // once the cascade has filled the screen; a place freed is used again.
 TEST(PreviewPositionTest, PreviewsCascadeAndNeverLieOnTopOfEachOther) {
   const Rect small{0, 0, 640, 480};
-  std::vector<Point> open;
+  std::vector<Rect> open;
   for (int i = 0; i < 60; ++i) {
     const Point at = PreviewPosition(Preview, MainWindow, open, small, 96);
-    for (const Point& other : open) {
-      ASSERT_FALSE(at.X == other.X && at.Y == other.Y) << "preview " << i;
+    for (const Rect& other : open) {
+      ASSERT_FALSE(at.X == other.Left && at.Y == other.Top) << "preview " << i;
     }
-    open.push_back(at);
+    open.push_back(OpenAt(at));
   }
-  EXPECT_TRUE(At(open[0], {240, 125}));
-  EXPECT_TRUE(At(open[1], {264, 149}));
+  EXPECT_TRUE(At(CornerOf(open[0]), {240, 125}));
+  EXPECT_TRUE(At(CornerOf(open[1]), {264, 149}));
   // 640 - 400 = 240 leaves no room for a step right: no run holds a second
   // place, and the cascade goes on past the screen's edge.
-  EXPECT_TRUE(At(open[6], {240 + 6 * 24, 125 + 6 * 24}));
+  EXPECT_TRUE(At(CornerOf(open[6]), {240 + 6 * 24, 125 + 6 * 24}));
 
   open.erase(open.begin() + 1);
   EXPECT_TRUE(At(PreviewPosition(Preview, MainWindow, open, small, 96), {264, 149}));
@@ -77,13 +81,13 @@ TEST(PreviewPositionTest, PreviewsCascadeAndNeverLieOnTopOfEachOther) {
 
 TEST(PreviewPositionTest, ACascadeThatReachesTheBottomStartsAgainFurtherRight) {
   const Rect area{0, 0, 1280, 400};
-  std::vector<Point> open;
+  std::vector<Rect> open;
   for (int i = 0; i < 6; ++i)
-    open.push_back(PreviewPosition(Preview, std::nullopt, open, area, 96));
+    open.push_back(OpenAt(PreviewPosition(Preview, std::nullopt, open, area, 96)));
   // Four places fit down from the top (8, 32, 56, 80 with 300 of 400 high).
-  EXPECT_TRUE(At(open[3], {80, 80}));
-  EXPECT_TRUE(At(open[4], {32, 8}));
-  EXPECT_TRUE(At(open[5], {56, 32}));
+  EXPECT_TRUE(At(CornerOf(open[3]), {80, 80}));
+  EXPECT_TRUE(At(CornerOf(open[4]), {32, 8}));
+  EXPECT_TRUE(At(CornerOf(open[5]), {56, 32}));
 }
 
 // Previews of other sizes left of the main window end level with each other
@@ -103,7 +107,7 @@ TEST(PreviewPositionTest, PreviewsOfAnySizeCascade) {
 
 // A place that a window manager moved by a few pixels is still taken.
 TEST(PreviewPositionTest, APreviewMovedByLessThanAStepStillTakesItsPlace) {
-  const std::vector<Point> open{{297 + 3, 125 - 2}};
+  const std::vector<Rect> open{OpenAt({297 + 3, 125 - 2})};
   EXPECT_TRUE(At(PreviewPosition(Preview, Rect{100, 125, 189, 241}, open, Screen, 96), {321, 149}));
 }
 
