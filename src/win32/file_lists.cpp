@@ -119,8 +119,10 @@ std::optional<std::vector<std::string>> ChooseFilesToOpen(HWND owner) {
   request.nFilterIndex = 1;
   request.lpstrFile = selection.Buffer.data();
   request.nMaxFile = static_cast<DWORD>(selection.Buffer.size());
+  // The working folder stays where it was: a preview opened with a relative
+  // path at the start reads that path again on F5.
   request.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                  OFN_FILEMUSTEXIST | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+                  OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR | OFN_ENABLEHOOK | OFN_ENABLESIZING;
   request.lpfnHook = GrowOnSelection;
   request.lCustData = reinterpret_cast<LPARAM>(&selection);
   if (!GetOpenFileNameW(&request)) return std::nullopt;
