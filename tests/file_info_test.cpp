@@ -190,7 +190,7 @@ TEST(FileInfoTest, NamesWhatIsWrongWithATilHeader) {
     SCOPED_TRACE(c.Name);
     const FileInfo info = DescribeFile("walk.til", c.File);
     ASSERT_TRUE(info.Til && info.Damaged);
-    EXPECT_EQ(info.Til->Variant, c.Variant);
+    EXPECT_EQ(info.Til->VariantKnown, c.Variant);
     EXPECT_EQ(info.Damaged->Where, "header");
     EXPECT_EQ(info.Damaged->Why, c.Why);
   }

@@ -321,9 +321,12 @@ std::string PreviewSession::FactsLine() const {
     items = {"TIL"};
     if (til.Width > 0 && til.Height > 0) items.push_back(Size(til.Width, til.Height));
     if (til.FrameCount) items.push_back(std::to_string(*til.FrameCount) + "フレーム");
-    items.push_back(til.FixedFrame ? std::string(caption::FixedFrame) + "形式" : "通常形式");
-    if (til.FixedFrame) items.push_back(std::string(caption::BuiltInPalette));
-    items.push_back(til.Packed ? "HF圧縮" : "無圧縮");
+    // A file that fails the TIL test has no variant and no packing to tell.
+    if (til.VariantKnown) {
+      items.push_back(til.FixedFrame ? std::string(caption::FixedFrame) + "形式" : "通常形式");
+      if (til.FixedFrame) items.push_back(std::string(caption::BuiltInPalette));
+      items.push_back(til.Packed ? "HF圧縮" : "無圧縮");
+    }
     items.push_back(SizeAndRatio(info.Size, FrameFilesSize(til)));
   }
   if (!exported_.empty()) items.insert(items.begin(), exported_ + std::string(caption::Exported));

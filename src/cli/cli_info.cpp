@@ -142,7 +142,7 @@ std::string BoxText(const FrameBox& box) {
 
 void TilLines(const TilFacts& til, std::string& text) {
   // A file that fails the TIL test is of no variant.
-  if (til.Variant) {
+  if (til.VariantKnown) {
     text += std::string("  ") + (til.FixedFrame ? "fixed-frame variant" : "ordinary variant") +
             ", data block " + (til.Packed ? "packed" : "raw");
     if (til.Width > 0) text += ", frames of " + Size(til.Width, til.Height);
@@ -196,9 +196,9 @@ Json BmhJson(const BmhFacts& bmh) {
 }
 
 Json TilJson(const TilFacts& til) {
-  Json json = {{"variant", !til.Variant     ? Json(nullptr)
-                           : til.FixedFrame ? Json("fixed-frame")
-                                            : Json("ordinary")},
+  Json json = {{"variant", !til.VariantKnown ? Json(nullptr)
+                           : til.FixedFrame  ? Json("fixed-frame")
+                                             : Json("ordinary")},
                {"packed", til.Packed},
                {"width", til.Width},
                {"height", til.Height}};

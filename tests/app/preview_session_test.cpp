@@ -350,6 +350,11 @@ TEST_F(PreviewFixture, TheFactsLineSaysSizeFramesVariantPackingAndRatio) {
   bmp.Open();
   EXPECT_EQ(bmp.FactsLine(), "BMP  2×2  無圧縮  1,086バイト");
   EXPECT_EQ(bmp.Title(), "a.bmp - プレビュー");
+
+  // A file that fails the TIL test tells no variant and no packing.
+  PreviewSession damaged = Open("cut.til", Bytes{0xFF, 0xFF, 0, 0, 1, 2, 3, 4});
+  damaged.Open();
+  EXPECT_EQ(damaged.FactsLine(), "TIL  8バイト") << damaged.FactsLine();
 }
 
 }  // namespace

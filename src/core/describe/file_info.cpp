@@ -178,7 +178,7 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
                                           : "shorter than its own first word says"};
     return facts;
   }
-  facts.Variant = true;
+  facts.VariantKnown = true;
   facts.FixedFrame = contents.FixedFrame;
   facts.Packed = contents.Packed;
   facts.Width = contents.Width;

@@ -57,7 +57,7 @@ struct BmhFacts {
 struct TilFacts {
   // The file passes the TIL test: only then do the variant and the packing
   // say anything.
-  bool Variant = false;
+  bool VariantKnown = false;
   bool FixedFrame = false;
   bool Packed = false;
   std::int32_t Width = 0;
