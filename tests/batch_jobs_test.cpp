@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -79,11 +80,13 @@ class WatchedConversions : public Conversions {
 
 class BatchJobsTest : public ::testing::Test {
  protected:
-  // Converts the files of these names, made for the run, but for "missing…".
-  BatchResult Run(const std::vector<std::string>& names, std::size_t jobs) {
+  // Converts the files of these names, made for the run of `size` bytes
+  // each, but for "missing…".
+  BatchResult Run(const std::vector<std::string>& names, std::size_t jobs,
+                  std::size_t size = SideBySideBytes) {
     std::vector<std::string> paths;
     for (const std::string& name : names) {
-      if (!name.starts_with("missing") && !dir.Exists(name)) dir.Write(name, {1});
+      if (!name.starts_with("missing") && !dir.Exists(name)) dir.Write(name, Bytes(size, 1));
       paths.push_back(dir.Path(name));
     }
     return RunBatch(paths, ui, conversions, jobs);
@@ -165,13 +168,27 @@ TEST(TerritoryTest, OverlapsWhereOneConversionReadsOrWritesWhatTheOtherDoes) {
 }
 
 // A person who may be asked is asked in turn: without a standing answer
-// everything runs on the batch's own thread, one path at a time.
-TEST_F(BatchJobsTest, WithoutAStandingAnswerPathsRunOneAtATimeOnTheCallingThread) {
-  ui.standing.reset();
-  Run({"a.bmp", "b.bmp", "c.bmh"}, 4);
-  EXPECT_EQ(conversions.threads, std::set<std::thread::id>{std::this_thread::get_id()});
-  EXPECT_TRUE(conversions.together.empty());
-  EXPECT_EQ(ui.questions.size(), 3u);
+// everything runs on the batch's own thread, one path at a time. So do
+// small files, which cost less converted at once than handed over.
+TEST_F(BatchJobsTest, AskingOrSmallFilesRunOneAtATimeOnTheCallingThread) {
+  struct Case {
+    const char* Name;
+    std::optional<bool> Standing;
+    std::size_t Size;
+  };
+  for (const Case& c : {Case{"a person may be asked", std::nullopt, SideBySideBytes},
+                        Case{"small files", true, SideBySideBytes - 1}}) {
+    SCOPED_TRACE(c.Name);
+    conversions.threads.clear();
+    ui.questions.clear();
+    ui.standing = c.Standing;
+    Run({std::string(c.Name) + "a.bmp", std::string(c.Name) + "b.bmp",
+         std::string(c.Name) + "c.bmh"},
+        4, c.Size);
+    EXPECT_EQ(conversions.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_TRUE(conversions.together.empty());
+    EXPECT_EQ(ui.questions.size(), 3u);
+  }
 }
 
 }  // namespace

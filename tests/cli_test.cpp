@@ -638,9 +638,11 @@ TEST_F(CliRunTest, JobsSideBySideGiveTheSameOutputsAndMessages) {
     dir.MakeFolder(folder);
     dir.MakeFolder(folder + "/walk");
     dir.Write(folder + "/walk/00.bmp", testing::MakeBmp8(4, 4, {1, 2, 3}));
+    // Large enough for threads of their own, but for p5.
     for (int i = 0; i < 6; ++i) {
+      const std::int32_t side = i == 5 ? 5 : 600 + i;
       dir.Write(folder + "/p" + std::to_string(i) + ".bmp",
-                testing::MakeBmp8(5 + i, 3, {static_cast<std::uint8_t>(i), 2, 3}));
+                testing::MakeBmp8(side, side, {static_cast<std::uint8_t>(i), 2, 3}));
     }
     dir.Write(folder + "/p2.bmh", {1});  // replaced by p2.bmp's, then turned back into p2.bmp
     dir.Write(folder + "/cut.bmp", {'B', 'M', 1});

@@ -200,7 +200,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     progress.Current = entry.Path;
     told.ProgressChanged(progress);
     running.Convert(
-        entry.Path,
+        entry.Path, *size,
         [&conversions, path = entry.Path](Ui& converting) {
           return ConvertOrRefuse(path, converting, conversions);
         },

@@ -72,6 +72,13 @@ class HeldUi : public Ui {
   std::vector<std::function<void(Ui&)>> held_;
 };
 
+// A frame folder becomes a TIL file, or a TIL file a frame folder: a
+// conversion of many frames, whatever the size of the file it is given by.
+bool WorksOnFrames(const std::string& path, const ConvertOptions& options) {
+  const std::string extension = AsciiLower(Extension(path));
+  return extension == ext::Til || (extension == ext::Bmp && !options.ToBmh);
+}
+
 }  // namespace
 
 std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options,
@@ -137,20 +144,27 @@ struct BatchJobs::Shared {
       Entry* entry = Queue.front();
       Queue.pop_front();
       lock.unlock();
-      try {
-        entry->Result = entry->Work(entry->Held);
-      } catch (...) {
-        entry->Failure = std::current_exception();
-      }
+      Run(*entry);
       lock.lock();
-      entry->Finished = true;
-      std::erase(InFlight, entry);
-      Changed.notify_all();
     }
   }
 
-  bool MayStart(const Entry& entry) const {
-    if (InFlight.size() >= Jobs) return false;
+  // Converts `entry` on this thread, then marks it finished.
+  void Run(Entry& entry) {
+    try {
+      entry.Result = entry.Work(entry.Held);
+    } catch (...) {
+      entry.Failure = std::current_exception();
+    }
+    std::lock_guard lock(Mutex);
+    entry.Finished = true;
+    std::erase(InFlight, &entry);
+    Changed.notify_all();
+  }
+
+  // A conversion done at once on the calling thread needs no free worker.
+  bool MayStart(const Entry& entry, bool onAWorker) const {
+    if (onAWorker && InFlight.size() >= Jobs) return false;
     for (const Entry* other : InFlight) {
       if (TerritoriesOverlap(entry.Territory, other->Territory)) return false;
     }
@@ -192,35 +206,49 @@ BatchJobs::BatchJobs(Ui& ui, std::size_t jobs) : ui_(ui) {
 
 BatchJobs::~BatchJobs() = default;
 
+// An entry with nothing before it left to tell tells its own at once, and a
+// small one is then converted at once too: a batch of small files costs what
+// it costs one at a time.
 Ui& BatchJobs::NextEntry() {
   if (!shared_) return ui_;
   std::unique_lock lock(shared_->Mutex);
   shared_->TellCompleted(lock, ui_);
+  told_ = shared_->Order.empty();
+  if (told_) return ui_;
   shared_->Order.push_back(std::make_unique<Shared::Entry>(shared_->Answer));
   return shared_->Order.back()->Held;
 }
 
-void BatchJobs::Convert(const std::string& path, Work work, Done done) {
-  if (!shared_) {
+void BatchJobs::Convert(const std::string& path, std::uint64_t size, Work work, Done done) {
+  const ConvertOptions options = ui_.Options();
+  const bool worthAThread = shared_ && (size >= SideBySideBytes || WorksOnFrames(path, options));
+  if (!shared_ || (told_ && !worthAThread)) {
     done(work(ui_));
     return;
   }
   Shared& shared = *shared_;
-  const ConvertOptions options = ui_.Options();
-  std::vector<std::string> territory = TerritoryOf(path, options, shared.WorkingFolder);
   std::unique_lock lock(shared.Mutex);
+  if (told_) shared.Order.push_back(std::make_unique<Shared::Entry>(shared.Answer));
   Shared::Entry& entry = *shared.Order.back();
   entry.Held.SetOptions(options);
-  entry.Territory = std::move(territory);
   entry.Work = std::move(work);
   entry.Done = std::move(done);
   entry.Converts = true;
-  shared.StartWorkers();
+  // What it touches matters only beside conversions that run.
+  if (worthAThread || !shared.InFlight.empty()) {
+    entry.Territory = TerritoryOf(path, options, shared.WorkingFolder);
+  }
   for (;;) {
     shared.TellCompleted(lock, ui_);
-    if (shared.MayStart(entry)) break;
+    if (shared.MayStart(entry, worthAThread)) break;
     shared.Changed.wait(lock);
   }
+  if (!worthAThread) {
+    lock.unlock();
+    shared.Run(entry);
+    return;
+  }
+  shared.StartWorkers();
   shared.InFlight.push_back(&entry);
   shared.Queue.push_back(&entry);
   shared.Changed.notify_all();
