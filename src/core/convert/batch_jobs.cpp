@@ -140,7 +140,8 @@ struct BatchJobs::Shared {
     std::unique_lock lock(Mutex);
     for (;;) {
       Changed.wait(lock, [this] { return Closing || !Queue.empty(); });
-      if (Queue.empty()) return;
+      // A batch left by a failure starts nothing more.
+      if (Closing) return;
       Entry* entry = Queue.front();
       Queue.pop_front();
       lock.unlock();
