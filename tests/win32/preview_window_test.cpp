@@ -472,17 +472,7 @@ TEST_F(UnderAWindowManager, ThePreviewFollowsEveryResize) {
   PressKey(window, VK_SPACE);
   const std::wstring x11 = probe::X11Window(window.Handle());
   ASSERT_FALSE(x11.empty()) << "no X window";
-  struct Step {
-    const char* Name;
-    std::wstring Command;
-  };
-  const Step steps[] = {
-      {"resized to 900x700", L"xdotool windowsize " + x11 + L" 900 700"},
-      {"maximised", L"wmctrl -i -r " + x11 + L" -b add,maximized_vert,maximized_horz"},
-      {"restored", L"wmctrl -i -r " + x11 + L" -b remove,maximized_vert,maximized_horz"},
-      {"resized to 700x520", L"xdotool windowsize " + x11 + L" 700 520"},
-  };
-  for (const Step& step : steps) {
+  for (const probe::ManagerStep& step : probe::ResizesByAWindowManager(x11)) {
     SCOPED_TRACE(step.Name);
     RECT before{};
     GetClientRect(window.Handle(), &before);

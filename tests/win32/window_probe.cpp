@@ -112,4 +112,13 @@ void RunOnHost(const std::wstring& command) {
   CloseHandle(process.hProcess);
 }
 
+std::vector<ManagerStep> ResizesByAWindowManager(const std::wstring& x11Window) {
+  return {
+      {"resized to 900x700", L"xdotool windowsize " + x11Window + L" 900 700"},
+      {"maximised", L"wmctrl -i -r " + x11Window + L" -b add,maximized_vert,maximized_horz"},
+      {"restored", L"wmctrl -i -r " + x11Window + L" -b remove,maximized_vert,maximized_horz"},
+      {"resized to 700x520", L"xdotool windowsize " + x11Window + L" 700 520"},
+  };
+}
+
 }  // namespace tavrel::win32::probe

@@ -46,6 +46,15 @@ std::wstring X11Window(HWND window);
 // terminal, and does not wait for it.
 void RunOnHost(const std::wstring& command);
 
+// What a window manager does to a window a person resizes, maximises and
+// restores: each step's name and the command outside wine that does it to the
+// X window `x11Window`.
+struct ManagerStep {
+  const char* Name;
+  std::wstring Command;
+};
+std::vector<ManagerStep> ResizesByAWindowManager(const std::wstring& x11Window);
+
 // Types `path` into an open or save dialog's file name box and presses its
 // OK button, as a person would.
 bool AnswerFileDialog(HWND dialog, const std::wstring& path);

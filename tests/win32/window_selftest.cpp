@@ -545,16 +545,7 @@ TEST_F(UnderAWindowManager, APreviewFollowsEveryResize) {
   })) << "the preview did not open";
   const std::wstring x11 = probe::X11Window(window);
   ASSERT_FALSE(x11.empty()) << "no X window";
-  struct Step {
-    const char* Name;
-    std::wstring Command;
-  };
-  const Step steps[] = {
-      {"resized to 900x700", L"xdotool windowsize " + x11 + L" 900 700"},
-      {"maximised", L"wmctrl -i -r " + x11 + L" -b add,maximized_vert,maximized_horz"},
-      {"restored", L"wmctrl -i -r " + x11 + L" -b remove,maximized_vert,maximized_horz"},
-  };
-  for (const Step& step : steps) {
+  for (const probe::ManagerStep& step : probe::ResizesByAWindowManager(x11)) {
     SCOPED_TRACE(step.Name);
     RECT before{};
     GetClientRect(window, &before);
