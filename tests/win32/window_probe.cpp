@@ -121,4 +121,11 @@ std::vector<ManagerStep> ResizesByAWindowManager(const std::wstring& x11Window) 
   };
 }
 
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  return monitor.rcWork;
+}
+
 }  // namespace tavrel::win32::probe

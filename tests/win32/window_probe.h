@@ -22,6 +22,9 @@ std::vector<HWND> Children(HWND parent);
 // The visible top-level windows of class `className` that process `processId` owns.
 std::vector<HWND> ProcessWindows(DWORD processId, const wchar_t* className);
 
+// The work area of the monitor `window` lies on, or nearest to.
+RECT WorkAreaOf(HWND window);
+
 // True once `condition` holds, false when it has not within the patience.
 template <typename Condition>
 bool WaitFor(Condition condition) {

@@ -250,10 +250,7 @@ TEST_F(WindowSelfTest, StartsAsDrawn) {
 TEST_F(WindowSelfTest, StartsWhollyOnItsScreen) {
   RECT outer{};
   GetWindowRect(form_, &outer);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT& work = monitor.rcWork;
+  const RECT work = probe::WorkAreaOf(form_);
   const LONG width = outer.right - outer.left;
   const LONG height = outer.bottom - outer.top;
   if (795 + width <= work.right && 125 + height <= work.bottom) {
@@ -406,10 +403,7 @@ TEST_F(WindowSelfTest, ABoxOpensOverItsWindow) {
   RECT form{}, over{};
   GetWindowRect(form_, &form);
   GetWindowRect(box.Window, &over);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
-  const RECT& work = monitor.rcWork;
+  const RECT work = probe::WorkAreaOf(form_);
   const LONG width = over.right - over.left;
   const LONG height = over.bottom - over.top;
   const LONG left = std::clamp((form.left + form.right - width) / 2, work.left, work.right - width);
