@@ -33,6 +33,8 @@ test_linux() {
   ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
   # Every C++ source as the project's .clang-format lays it out.
   scripts/check_format.sh
+  # Every include names its folder and none runs upward through the layers.
+  scripts/check_includes.py
   cmake --preset debug
   cmake --build --preset debug -j "$jobs"
   ctest --preset debug -j "$jobs"

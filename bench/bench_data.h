@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "bmp.h"
-#include "files.h"
+#include "formats/bmp.h"
+#include "io/files.h"
 
 namespace tavrel::bench {
 

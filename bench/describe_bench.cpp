@@ -3,10 +3,10 @@
 // The cost follows the data the file holds, not frames x 255 x 255.
 #include <benchmark/benchmark.h>
 
-#include "file_info.h"
-#include "hf_block.h"
-#include "little_endian.h"
-#include "til_format.h"
+#include "base/little_endian.h"
+#include "describe/file_info.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
 
 namespace {
 using tavrel::Bytes;

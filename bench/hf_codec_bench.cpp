@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_data.h"
-#include "hf_block.h"
+#include "formats/hf_block.h"
 
 namespace tavrel::bench {
 namespace {

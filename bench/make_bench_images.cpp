@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bench_data.h"
-#include "bmp.h"
-#include "til_format.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <random>
 
-#include "bmh_convert.h"
-#include "bmp.h"
-#include "til_convert.h"
-#include "til_format.h"
-#include "verify.h"
+#include "convert/bmh_convert.h"
+#include "convert/til_convert.h"
+#include "convert/verify.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
 
 namespace {
 namespace fs = std::filesystem;

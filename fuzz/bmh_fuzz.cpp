@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmh_format.h"
-#include "little_endian.h"
+#include "base/little_endian.h"
+#include "formats/bmh_format.h"
 #include "require.h"
 
 using tavrel::BmhStatus;

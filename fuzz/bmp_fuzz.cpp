@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bmp.h"
+#include "formats/bmp.h"
 #include "require.h"
 
 using tavrel::BmpImage;

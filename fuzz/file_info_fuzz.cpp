@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "file_info.h"
+#include "describe/file_info.h"
 #include "require.h"
 
 using tavrel::ByteView;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "hf/block_reader.h"
-#include "hf/tree_walk_decoder.h"
-#include "hf_block.h"
+#include "formats/hf/block_reader.h"
+#include "formats/hf/tree_walk_decoder.h"
+#include "formats/hf_block.h"
 #include "require.h"
 
 using tavrel::Bytes;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "bmh_format.h"
-#include "bmp.h"
-#include "hf_block.h"
-#include "little_endian.h"
-#include "til_format.h"
+#include "base/little_endian.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
 
 namespace tavrel {
 namespace {

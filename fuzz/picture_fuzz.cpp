@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "picture.h"
+#include "describe/picture.h"
 #include "require.h"
 
 using tavrel::fuzz::Require;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "formats/til_format.h"
 #include "require.h"
-#include "til_format.h"
 
 using tavrel::Bytes;
 using tavrel::ByteView;

@@ -1,4 +1,4 @@
-#include "batch_jobs.h"
+#include "convert/batch_jobs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <set>
 #include <thread>
 
-#include "batch.h"
+#include "base/paths.h"
+#include "convert/batch.h"
 #include "fake_ui.h"
-#include "files.h"
-#include "paths.h"
+#include "io/files.h"
 #include "temp_dir.h"
 
 namespace tavrel {

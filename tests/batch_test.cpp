@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "convert/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 #include <new>
 #include <system_error>
 
+#include "base/paths.h"
 #include "bmp_fixture.h"
 #include "fake_ui.h"
-#include "files.h"
 #include "folder_snapshot.h"
-#include "paths.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 #include "temp_dir.h"
-#include "til_format.h"
 
 namespace tavrel {
 namespace {

@@ -6,16 +6,16 @@
 #include <limits>
 #include <random>
 
-#include "bmh_convert.h"
-#include "bmh_format.h"
-#include "bmh_pieces.h"
-#include "bmp.h"
+#include "base/little_endian.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
+#include "convert/bmh_convert.h"
+#include "convert/bmh_pieces.h"
 #include "fake_ui.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
 #include "hf_damage.h"
 #include "image_compare.h"
-#include "little_endian.h"
 #include "status_print.h"
 #include "temp_dir.h"
 

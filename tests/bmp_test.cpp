@@ -1,4 +1,4 @@
-#include "bmp.h"
+#include "formats/bmp.h"
 
 #include <gtest/gtest.h>
 
@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "bmh_convert.h"
+#include "base/little_endian.h"
 #include "bmp_fixture.h"
 #include "bmp_layouts.h"
 #include "byte_compare.h"
+#include "convert/bmh_convert.h"
+#include "convert/til_convert.h"
 #include "fake_ui.h"
+#include "formats/til_format.h"
 #include "image_compare.h"
-#include "little_endian.h"
 #include "status_print.h"
 #include "temp_dir.h"
-#include "til_convert.h"
-#include "til_format.h"
 
 namespace tavrel {
 namespace {

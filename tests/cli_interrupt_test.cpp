@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-#include "batch.h"
-#include "cli_ui.h"
-#include "files.h"
+#include "cli/cli_ui.h"
+#include "convert/batch.h"
+#include "io/files.h"
 #include "temp_dir.h"
 
 #ifndef _WIN32

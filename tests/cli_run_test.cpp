@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "base/utf8.h"
 #include "bmp_fixture.h"
-#include "cli_ui.h"
-#include "files.h"
-#include "platform.h"
+#include "cli/cli_ui.h"
+#include "cli/platform.h"
+#include "io/files.h"
 #include "run_process.h"
 #include "temp_dir.h"
-#include "utf8.h"
 
 #ifdef _WIN32
 // clang-format off
 #include <windows.h>
 // clang-format on
 
-#include "wide_text.h"
+#include "windows_text/wide_text.h"
 #endif
 
 namespace tavrel::cli {

@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "bmp_fixture.h"
-#include "cli_options.h"
-#include "cli_progress.h"
-#include "cli_ui.h"
+#include "cli/cli_options.h"
+#include "cli/cli_progress.h"
+#include "cli/cli_ui.h"
 #include "folder_snapshot.h"
-#include "little_endian.h"
+#include "formats/til_format.h"
 #include "temp_dir.h"
-#include "til_format.h"
 
 extern char** environ;
 

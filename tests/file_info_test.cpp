@@ -1,12 +1,12 @@
-#include "file_info.h"
+#include "describe/file_info.h"
 
 #include <gtest/gtest.h>
 
-#include "bmh_format.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
 #include "bmp_fixture.h"
-#include "little_endian.h"
-#include "messages.h"
-#include "til_format.h"
+#include "formats/bmh_format.h"
+#include "formats/til_format.h"
 #include "til_test_frames.h"
 
 namespace tavrel {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "files.h"
 #include "folder_snapshot.h"
+#include "io/files.h"
 #include "temp_dir.h"
 
 namespace tavrel {

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "io/files.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,11 @@
 #include <unistd.h>
 #endif
 
+#include "base/paths.h"
 #include "folder_snapshot.h"
-#include "paths.h"
+#include "io/write_handle.h"
 #include "small_tmpfs.h"
 #include "temp_dir.h"
-#include "write_handle.h"
 
 namespace tavrel {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "files.h"
-#include "hf/bit_reader.h"
-#include "hf/bit_writer.h"
+#include "formats/hf/bit_reader.h"
+#include "formats/hf/bit_writer.h"
+#include "io/files.h"
 
 namespace tavrel::hf {
 namespace {

@@ -1,4 +1,4 @@
-#include "hf_block.h"
+#include "formats/hf_block.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "little_endian.h"
+#include "base/little_endian.h"
 
 namespace tavrel {
 namespace {

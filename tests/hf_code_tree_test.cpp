@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "hf/code_tree.h"
+#include "formats/hf/code_tree.h"
 
 namespace tavrel::hf {
 namespace {

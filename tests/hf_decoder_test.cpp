@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "hf/block_sections.h"
-#include "hf/block_writer.h"
-#include "hf/decode_tables.h"
-#include "hf/decode_tree.h"
-#include "hf/histogram.h"
-#include "hf/tree_walk_decoder.h"
-#include "hf_block.h"
-#include "little_endian.h"
+#include "base/little_endian.h"
+#include "formats/hf/block_sections.h"
+#include "formats/hf/block_writer.h"
+#include "formats/hf/decode_tables.h"
+#include "formats/hf/decode_tree.h"
+#include "formats/hf/histogram.h"
+#include "formats/hf/tree_walk_decoder.h"
+#include "formats/hf_block.h"
 
 namespace tavrel {
 namespace {

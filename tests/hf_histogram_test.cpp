@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "hf/histogram.h"
+#include "formats/hf/histogram.h"
 
 namespace tavrel::hf {
 namespace {

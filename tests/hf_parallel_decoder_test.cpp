@@ -4,11 +4,11 @@
 
 #include <random>
 
-#include "hf/block_sections.h"
-#include "hf/decode_tables.h"
-#include "hf/decode_tree.h"
-#include "hf/parallel_decoder.h"
-#include "hf_block.h"
+#include "formats/hf/block_sections.h"
+#include "formats/hf/decode_tables.h"
+#include "formats/hf/decode_tree.h"
+#include "formats/hf/parallel_decoder.h"
+#include "formats/hf_block.h"
 
 namespace tavrel::hf {
 namespace {

@@ -5,12 +5,12 @@
 #include <random>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "byte_compare.h"
-#include "hf/block_reader.h"
-#include "hf/block_writer.h"
-#include "hf_block.h"
+#include "formats/hf/block_reader.h"
+#include "formats/hf/block_writer.h"
+#include "formats/hf_block.h"
 #include "hf_damage.h"
-#include "little_endian.h"
 
 namespace tavrel {
 namespace {

@@ -1,8 +1,8 @@
-#include "paths.h"
+#include "base/paths.h"
 
 #include <gtest/gtest.h>
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace tavrel {
 namespace {

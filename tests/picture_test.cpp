@@ -1,16 +1,16 @@
-#include "picture.h"
+#include "describe/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "bmh_format.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
-#include "little_endian.h"
-#include "messages.h"
+#include "formats/bmh_format.h"
+#include "formats/til_palette.h"
 #include "temp_dir.h"
-#include "til_palette.h"
 #include "til_test_frames.h"
 
 namespace tavrel {

@@ -1,4 +1,4 @@
-#include "til_convert.h"
+#include "convert/til_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,19 @@
 #include <unistd.h>
 #endif
 
-#include "batch.h"
-#include "bmp.h"
+#include "base/little_endian.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
+#include "convert/batch.h"
 #include "fake_ui.h"
 #include "folder_snapshot.h"
-#include "hf_block.h"
-#include "little_endian.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
+#include "formats/til_palette.h"
 #include "small_tmpfs.h"
 #include "status_print.h"
 #include "temp_dir.h"
-#include "til_format.h"
-#include "til_palette.h"
 #include "til_test_frames.h"
 
 namespace tavrel {

@@ -1,4 +1,4 @@
-#include "til_format.h"
+#include "formats/til_format.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "byte_compare.h"
-#include "hf_block.h"
-#include "little_endian.h"
+#include "formats/hf_block.h"
+#include "formats/til_palette.h"
 #include "status_print.h"
-#include "til_palette.h"
 #include "til_test_frames.h"
 
 namespace tavrel {

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "files.h"
-#include "til_format.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 namespace tavrel::testing {
 

@@ -1,16 +1,16 @@
-#include "verify.h"
+#include "convert/verify.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
 
-#include "bmh_convert.h"
+#include "base/messages.h"
 #include "bmp_fixture.h"
+#include "convert/bmh_convert.h"
+#include "convert/til_convert.h"
 #include "fake_ui.h"
-#include "messages.h"
 #include "temp_dir.h"
-#include "til_convert.h"
 
 namespace tavrel {
 namespace {

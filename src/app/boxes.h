@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "captions.h"
-#include "ui.h"
+#include "app/captions.h"
+#include "convert/ui.h"
 
 // What each kind of box looks like and what it blocks, for every toolkit.
 namespace tavrel::app {

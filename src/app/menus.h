@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "captions.h"
+#include "app/captions.h"
 
 // The windows' menus, items and shortcuts, for every toolkit to build.
 namespace tavrel::app {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <span>
 
-#include "window_layout.h"
+#include "app/window_layout.h"
 
 // Where windows open, in the pixels of the toolkit's screen coordinates. The
 // toolkits give the work areas of all screens, the primary one first.

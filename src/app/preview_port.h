@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui.h"
-#include "window_layout.h"
+#include "app/window_layout.h"
+#include "convert/ui.h"
 
 namespace tavrel::app {
 

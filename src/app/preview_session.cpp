@@ -1,14 +1,14 @@
-#include "preview_session.h"
+#include "app/preview_session.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "captions.h"
-#include "files.h"
-#include "messages.h"
-#include "paths.h"
+#include "app/captions.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "io/files.h"
 
 namespace tavrel::app {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "menus.h"
-#include "picture.h"
-#include "preview_port.h"
+#include "app/menus.h"
+#include "app/preview_port.h"
+#include "describe/picture.h"
 
 namespace tavrel::app {
 

@@ -1,11 +1,11 @@
-#include "progress.h"
+#include "app/progress.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "paths.h"
-#include "til_format.h"
+#include "base/paths.h"
+#include "formats/til_format.h"
 
 namespace tavrel::app {
 

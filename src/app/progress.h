@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ui.h"
+#include "convert/ui.h"
 
 namespace tavrel::app {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "progress.h"
-#include "ui.h"
-#include "window_layout.h"
+#include "app/progress.h"
+#include "app/window_layout.h"
+#include "base/options.h"
+#include "convert/ui.h"
 
 namespace tavrel::app {
 

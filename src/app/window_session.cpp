@@ -1,13 +1,13 @@
-#include "window_session.h"
+#include "app/window_session.h"
 
 #include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "captions.h"
-#include "messages.h"
-#include "placement.h"
+#include "app/captions.h"
+#include "app/placement.h"
+#include "base/messages.h"
 
 namespace tavrel::app {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
-#include "menus.h"
-#include "progress.h"
-#include "ui.h"
-#include "window_port.h"
+#include "app/menus.h"
+#include "app/progress.h"
+#include "app/window_port.h"
+#include "convert/batch.h"
+#include "convert/ui.h"
 
 namespace tavrel::app {
 

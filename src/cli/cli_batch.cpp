@@ -1,11 +1,11 @@
-#include "cli_batch.h"
+#include "cli/cli_batch.h"
 
 #include <algorithm>
 #include <thread>
 
-#include "cli_progress.h"
-#include "cli_ui.h"
-#include "platform.h"
+#include "cli/cli_progress.h"
+#include "cli/cli_ui.h"
+#include "cli/platform.h"
 
 namespace tavrel::cli {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "batch.h"
-#include "cli_options.h"
+#include "cli/cli_options.h"
+#include "convert/batch.h"
 
 namespace tavrel::cli {
 

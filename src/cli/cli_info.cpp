@@ -1,10 +1,10 @@
-#include "cli_info.h"
+#include "cli/cli_info.h"
 
 #include <cstdint>
 #include <limits>
 
-#include "cli_batch.h"
-#include "platform.h"
+#include "cli/cli_batch.h"
+#include "cli/platform.h"
 
 namespace tavrel::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "cli_options.h"
-#include "file_info.h"
+#include "cli/cli_options.h"
+#include "describe/file_info.h"
 
 namespace tavrel::cli {
 

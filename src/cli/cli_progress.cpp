@@ -1,8 +1,8 @@
-#include "cli_progress.h"
+#include "cli/cli_progress.h"
 
 #include <cinttypes>
 
-#include "platform.h"
+#include "cli/platform.h"
 
 namespace tavrel::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui.h"
+#include "convert/ui.h"
 
 namespace tavrel::cli {
 

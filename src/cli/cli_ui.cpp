@@ -1,12 +1,12 @@
-#include "cli_ui.h"
+#include "cli/cli_ui.h"
 
 #include <csignal>
 #include <iterator>
 #include <string>
 
-#include "files.h"
-#include "messages.h"
-#include "platform.h"
+#include "base/messages.h"
+#include "cli/platform.h"
+#include "io/files.h"
 
 #ifndef _WIN32
 #include <signal.h>

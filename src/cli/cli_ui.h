@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "cli_options.h"
-#include "cli_progress.h"
-#include "ui.h"
+#include "cli/cli_options.h"
+#include "cli/cli_progress.h"
+#include "convert/ui.h"
 
 namespace tavrel::cli {
 

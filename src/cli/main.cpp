@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "cli_batch.h"
-#include "cli_info.h"
-#include "cli_options.h"
-#include "platform.h"
+#include "cli/cli_batch.h"
+#include "cli/cli_info.h"
+#include "cli/cli_options.h"
+#include "cli/platform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform.h"
+#include "cli/platform.h"
 
 namespace tavrel::cli {
 

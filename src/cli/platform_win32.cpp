@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "platform.h"
-#include "wide_text.h"
+#include "cli/platform.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::cli {
 namespace {

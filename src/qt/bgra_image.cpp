@@ -1,4 +1,4 @@
-#include "bgra_image.h"
+#include "qt/bgra_image.h"
 
 #include <QBuffer>
 #include <QByteArray>

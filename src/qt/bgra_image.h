@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "preview_port.h"
+#include "app/preview_port.h"
 
 namespace tavrel::qt {
 

@@ -1,13 +1,13 @@
-#include "dialogs.h"
+#include "qt/dialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "boxes.h"
-#include "captions.h"
-#include "qt_text.h"
+#include "app/boxes.h"
+#include "app/captions.h"
+#include "qt/qt_text.h"
 
 namespace tavrel::qt {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "ui.h"
+#include "convert/ui.h"
 
 class QFileDialog;
 class QMessageBox;

@@ -1,4 +1,4 @@
-#include "frame_strip.h"
+#include "qt/frame_strip.h"
 
 #include <QIcon>
 #include <QPixmap>

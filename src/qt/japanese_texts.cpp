@@ -1,4 +1,4 @@
-#include "japanese_texts.h"
+#include "qt/japanese_texts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "captions.h"
-#include "dialogs.h"
-#include "japanese_texts.h"
-#include "main_window.h"
-#include "preview_windows.h"
-#include "qt_text.h"
-#include "start.h"
+#include "app/captions.h"
+#include "app/start.h"
+#include "qt/dialogs.h"
+#include "qt/japanese_texts.h"
+#include "qt/main_window.h"
+#include "qt/preview_windows.h"
+#include "qt/qt_text.h"
 
 namespace {
 

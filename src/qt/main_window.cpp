@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "qt/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +22,11 @@
 #include <string_view>
 #include <utility>
 
-#include "captions.h"
-#include "menu_bar.h"
-#include "qt_text.h"
-#include "window_font.h"
-#include "window_layout.h"
+#include "app/captions.h"
+#include "app/window_layout.h"
+#include "qt/menu_bar.h"
+#include "qt/qt_text.h"
+#include "qt/window_font.h"
 
 namespace tavrel::qt {
 namespace {

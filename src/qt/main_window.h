@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
-#include "preview_windows.h"
-#include "window_port.h"
-#include "window_session.h"
+#include "app/window_port.h"
+#include "app/window_session.h"
+#include "qt/dialogs.h"
+#include "qt/preview_windows.h"
 
 class QAction;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "menu_bar.h"
+#include "qt/menu_bar.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "qt_text.h"
+#include "qt/qt_text.h"
 
 namespace tavrel::qt {
 namespace {

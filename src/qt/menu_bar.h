@@ -5,7 +5,7 @@
 #include <map>
 #include <span>
 
-#include "menus.h"
+#include "app/menus.h"
 
 class QAction;
 class QMainWindow;

@@ -1,4 +1,4 @@
-#include "preview_window.h"
+#include "qt/preview_window.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 #include <string_view>
 
-#include "bgra_image.h"
-#include "captions.h"
-#include "frame_strip.h"
-#include "menu_bar.h"
-#include "picture_area.h"
-#include "qt_text.h"
-#include "window_font.h"
+#include "app/captions.h"
+#include "qt/bgra_image.h"
+#include "qt/frame_strip.h"
+#include "qt/menu_bar.h"
+#include "qt/picture_area.h"
+#include "qt/qt_text.h"
+#include "qt/window_font.h"
 
 namespace tavrel::qt {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs.h"
-#include "preview_port.h"
-#include "preview_session.h"
-#include "qt_text.h"
+#include "app/preview_port.h"
+#include "app/preview_session.h"
+#include "qt/dialogs.h"
+#include "qt/qt_text.h"
 
 class QAction;
 class QLabel;

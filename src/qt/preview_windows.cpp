@@ -1,4 +1,4 @@
-#include "preview_windows.h"
+#include "qt/preview_windows.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "placement.h"
-#include "preview_window.h"
+#include "app/placement.h"
+#include "qt/preview_window.h"
 
 namespace tavrel::qt {
 

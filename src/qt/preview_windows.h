@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "dialogs.h"
+#include "qt/dialogs.h"
 
 class QWidget;
 

@@ -1,10 +1,10 @@
-#include "window_font.h"
+#include "qt/window_font.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-#include "qt_text.h"
-#include "window_layout.h"
+#include "app/window_layout.h"
+#include "qt/qt_text.h"
 
 namespace tavrel::qt {
 namespace {

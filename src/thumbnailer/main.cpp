@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "files.h"
-#include "picture.h"
-#include "png_writer.h"
-#include "thumbnail.h"
+#include "describe/picture.h"
+#include "io/files.h"
+#include "thumbnailer/png_writer.h"
+#include "thumbnailer/thumbnail.h"
 
 namespace {
 

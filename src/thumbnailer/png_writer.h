@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "thumbnail.h"
+#include "thumbnailer/thumbnail.h"
 
 namespace tavrel {
 

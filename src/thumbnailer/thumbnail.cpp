@@ -1,4 +1,4 @@
-#include "thumbnail.h"
+#include "thumbnailer/thumbnail.h"
 
 #include <algorithm>
 

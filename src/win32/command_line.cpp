@@ -1,13 +1,13 @@
-#include "command_line.h"
+#include "win32/command_line.h"
 
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
 // clang-format on
 
-#include "boxes.h"
-#include "message_box.h"
-#include "wide_text.h"
+#include "app/boxes.h"
+#include "win32/message_box.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -1,6 +1,6 @@
-#include "dpi.h"
+#include "win32/dpi.h"
 
-#include "window_layout.h"
+#include "app/window_layout.h"
 
 namespace tavrel::win32 {
 namespace {

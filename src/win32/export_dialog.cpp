@@ -1,4 +1,4 @@
-#include "export_dialog.h"
+#include "win32/export_dialog.h"
 
 // clang-format off
 #include <commdlg.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "captions.h"
-#include "wide_text.h"
+#include "app/captions.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

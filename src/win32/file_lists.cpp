@@ -1,4 +1,4 @@
-#include "file_lists.h"
+#include "win32/file_lists.h"
 
 // clang-format off
 #include <shellapi.h>
@@ -9,8 +9,8 @@
 
 #include <cstring>
 
-#include "captions.h"
-#include "wide_text.h"
+#include "app/captions.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -1,12 +1,12 @@
-#include "frame_strip.h"
+#include "win32/frame_strip.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "dpi.h"
-#include "image_paint.h"
-#include "owner_window_proc.h"
-#include "scroll_bars.h"
+#include "win32/dpi.h"
+#include "win32/image_paint.h"
+#include "win32/owner_window_proc.h"
+#include "win32/scroll_bars.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "preview_port.h"
+#include "app/preview_port.h"
 
 namespace tavrel::win32 {
 

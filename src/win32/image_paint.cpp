@@ -1,4 +1,4 @@
-#include "image_paint.h"
+#include "win32/image_paint.h"
 
 namespace tavrel::win32 {
 

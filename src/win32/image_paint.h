@@ -4,7 +4,7 @@
 #include <windows.h>
 // clang-format on
 
-#include "preview_port.h"
+#include "app/preview_port.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "win32/main_window.h"
 
 // clang-format off
 #include <shellapi.h>
@@ -7,15 +7,15 @@
 
 #include <string_view>
 
-#include "captions.h"
-#include "dpi.h"
-#include "file_lists.h"
-#include "message_box.h"
-#include "monitors.h"
-#include "owner_window_proc.h"
-#include "wide_text.h"
-#include "window_font.h"
-#include "window_layout.h"
+#include "app/captions.h"
+#include "app/window_layout.h"
+#include "win32/dpi.h"
+#include "win32/file_lists.h"
+#include "win32/message_box.h"
+#include "win32/monitors.h"
+#include "win32/owner_window_proc.h"
+#include "win32/window_font.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

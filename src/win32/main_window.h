@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "menu_bar.h"
-#include "preview_windows.h"
-#include "taskbar_progress.h"
-#include "window_port.h"
-#include "window_session.h"
+#include "app/window_port.h"
+#include "app/window_session.h"
+#include "win32/menu_bar.h"
+#include "win32/preview_windows.h"
+#include "win32/taskbar_progress.h"
 
 namespace tavrel::win32 {
 

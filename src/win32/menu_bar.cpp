@@ -1,8 +1,8 @@
-#include "menu_bar.h"
+#include "win32/menu_bar.h"
 
 #include <vector>
 
-#include "wide_text.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

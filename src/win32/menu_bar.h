@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "menus.h"
+#include "app/menus.h"
 
 namespace tavrel::win32 {
 

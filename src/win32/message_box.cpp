@@ -1,12 +1,12 @@
-#include "message_box.h"
+#include "win32/message_box.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "dpi.h"
-#include "placement.h"
-#include "wide_text.h"
+#include "app/placement.h"
+#include "win32/dpi.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

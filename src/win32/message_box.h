@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "boxes.h"
+#include "app/boxes.h"
 
 namespace tavrel::win32 {
 

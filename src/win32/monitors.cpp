@@ -1,4 +1,4 @@
-#include "monitors.h"
+#include "win32/monitors.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "window_layout.h"
+#include "app/window_layout.h"
 
 namespace tavrel::win32 {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "resource_ids.h"
+#include "win32/resource_ids.h"
 
 namespace tavrel::win32 {
 

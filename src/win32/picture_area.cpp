@@ -1,12 +1,12 @@
-#include "picture_area.h"
+#include "win32/picture_area.h"
 
 #include <utility>
 
-#include "dpi.h"
-#include "image_paint.h"
-#include "owner_window_proc.h"
-#include "scroll_bars.h"
-#include "wide_text.h"
+#include "win32/dpi.h"
+#include "win32/image_paint.h"
+#include "win32/owner_window_proc.h"
+#include "win32/scroll_bars.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

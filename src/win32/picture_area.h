@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "preview_port.h"
+#include "app/preview_port.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "preview_keys.h"
+#include "win32/preview_keys.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "preview_session.h"
+#include "app/preview_session.h"
 
 namespace tavrel::win32 {
 

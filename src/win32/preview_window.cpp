@@ -1,4 +1,4 @@
-#include "preview_window.h"
+#include "win32/preview_window.h"
 
 // clang-format off
 #include <commctrl.h>
@@ -8,18 +8,18 @@
 #include <string_view>
 #include <utility>
 
-#include "captions.h"
-#include "dpi.h"
-#include "export_dialog.h"
-#include "menu_bar.h"
-#include "message_box.h"
-#include "monitors.h"
-#include "owner_window_proc.h"
-#include "placement.h"
-#include "preview_keys.h"
-#include "wic_png.h"
-#include "wide_text.h"
-#include "window_font.h"
+#include "app/captions.h"
+#include "app/placement.h"
+#include "win32/dpi.h"
+#include "win32/export_dialog.h"
+#include "win32/menu_bar.h"
+#include "win32/message_box.h"
+#include "win32/monitors.h"
+#include "win32/owner_window_proc.h"
+#include "win32/preview_keys.h"
+#include "win32/wic_png.h"
+#include "win32/window_font.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

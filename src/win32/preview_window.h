@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "frame_strip.h"
-#include "menus.h"
-#include "picture_area.h"
-#include "preview_port.h"
-#include "preview_session.h"
+#include "app/menus.h"
+#include "app/preview_port.h"
+#include "app/preview_session.h"
+#include "win32/frame_strip.h"
+#include "win32/picture_area.h"
 
 namespace tavrel::win32 {
 

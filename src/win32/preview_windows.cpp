@@ -1,8 +1,8 @@
-#include "preview_windows.h"
+#include "win32/preview_windows.h"
 
 #include <algorithm>
 
-#include "wide_text.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "preview_window.h"
+#include "win32/preview_window.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "win32/program.h"
 
 // clang-format off
 #include <commctrl.h>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "boxes.h"
-#include "command_line.h"
-#include "message_box.h"
-#include "preview_windows.h"
-#include "start.h"
+#include "app/boxes.h"
+#include "app/start.h"
+#include "win32/command_line.h"
+#include "win32/message_box.h"
+#include "win32/preview_windows.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "main_window.h"
+#include "win32/main_window.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "scroll_bars.h"
+#include "win32/scroll_bars.h"
 
 namespace tavrel::win32 {
 

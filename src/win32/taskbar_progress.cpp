@@ -1,4 +1,4 @@
-#include "taskbar_progress.h"
+#include "win32/taskbar_progress.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "wic_png.h"
+#include "win32/wic_png.h"
 
 // clang-format off
 #include <windows.h>

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "preview_port.h"
+#include "app/preview_port.h"
 
 namespace tavrel::win32 {
 

@@ -1,8 +1,8 @@
-#include "window_font.h"
+#include "win32/window_font.h"
 
-#include "dpi.h"
-#include "wide_text.h"
-#include "window_layout.h"
+#include "app/window_layout.h"
+#include "win32/dpi.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 

@@ -1,4 +1,4 @@
-#include "preview_session.h"
+#include "app/preview_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <optional>
 #include <random>
 
+#include "base/messages.h"
 #include "bmp_fixture.h"
 #include "byte_compare.h"
-#include "messages.h"
 #include "temp_dir.h"
 #include "til_test_frames.h"
 

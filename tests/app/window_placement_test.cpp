@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "placement.h"
+#include "app/placement.h"
 
 namespace tavrel::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "window_session.h"
+#include "app/window_session.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <functional>
 #include <stdexcept>
 
-#include "captions.h"
-#include "menus.h"
-#include "messages.h"
-#include "paths.h"
-#include "start.h"
+#include "app/captions.h"
+#include "app/menus.h"
+#include "app/start.h"
+#include "base/messages.h"
+#include "base/paths.h"
 #include "temp_dir.h"
 
 namespace tavrel::app {

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "bmh_convert.h"
-#include "bmp.h"
+#include "base/little_endian.h"
 #include "bmp_layouts.h"
+#include "convert/bmh_convert.h"
+#include "convert/til_convert.h"
 #include "fake_ui.h"
-#include "little_endian.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
 #include "temp_dir.h"
-#include "til_convert.h"
-#include "til_format.h"
 
 namespace tavrel {
 namespace {

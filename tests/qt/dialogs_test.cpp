@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "qt/dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "japanese_texts.h"
+#include "qt/japanese_texts.h"
 
 namespace tavrel::qt::testing {
 enum class Answer { ClickYes, ClickNo, KeyY, KeyN, Enter, Escape, CloseBox };

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "dialogs.h"
+#include "qt/dialogs.h"
 
 namespace tavrel::qt::testing {
 

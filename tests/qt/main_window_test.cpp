@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "qt/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include <QUrl>
 #include <stdexcept>
 
-#include "captions.h"
+#include "app/captions.h"
 #include "fake_dialogs.h"
-#include "qt_text.h"
+#include "qt/qt_text.h"
 #include "test_files.h"
 
 namespace tavrel::qt::testing {

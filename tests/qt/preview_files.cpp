@@ -1,8 +1,8 @@
 #include "preview_files.h"
 
-#include "bmh_format.h"
 #include "bmp_fixture.h"
-#include "til_format.h"
+#include "formats/bmh_format.h"
+#include "formats/til_format.h"
 #include "til_test_frames.h"
 
 namespace tavrel::qt::testing {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "bmp.h"
-#include "files.h"
+#include "formats/bmp.h"
+#include "io/files.h"
 
 // Small BMH and TIL files made with the core, and what the core's readers
 // decode from them, to hold the preview window's pixels against.

@@ -1,4 +1,4 @@
-#include "preview_window.h"
+#include "qt/preview_window.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -16,12 +16,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "captions.h"
+#include "app/captions.h"
 #include "fake_dialogs.h"
-#include "main_window.h"
-#include "picture_area.h"
 #include "preview_files.h"
-#include "qt_text.h"
+#include "qt/main_window.h"
+#include "qt/picture_area.h"
+#include "qt/qt_text.h"
 #include "test_files.h"
 
 namespace tavrel::qt::testing {

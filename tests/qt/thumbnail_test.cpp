@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bgra_image.h"
+#include "app/preview_session.h"
 #include "bmp_fixture.h"
-#include "picture.h"
+#include "describe/picture.h"
 #include "preview_files.h"
-#include "preview_session.h"
+#include "qt/bgra_image.h"
 #include "run_process.h"
 #include "temp_dir.h"
 

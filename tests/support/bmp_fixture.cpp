@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "bmp.h"
-#include "little_endian.h"
+#include "base/little_endian.h"
+#include "formats/bmp.h"
 
 namespace tavrel::testing {
 namespace {

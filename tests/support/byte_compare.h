@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "files.h"
+#include "io/files.h"
 
 namespace tavrel::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui.h"
+#include "convert/ui.h"
 
 namespace tavrel::testing {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "files.h"
-#include "hf_block.h"
-#include "little_endian.h"
+#include "base/little_endian.h"
+#include "formats/hf_block.h"
+#include "io/files.h"
 
 namespace tavrel::testing {
 

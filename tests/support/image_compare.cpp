@@ -1,6 +1,6 @@
 #include "image_compare.h"
 
-#include "bmp.h"
+#include "formats/bmp.h"
 
 namespace tavrel::testing {
 namespace {

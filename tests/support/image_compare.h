@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "files.h"
+#include "io/files.h"
 
 namespace tavrel::testing {
 

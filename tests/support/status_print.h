@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "bmh_format.h"
-#include "bmp.h"
-#include "files.h"
-#include "hf_block.h"
-#include "outcome.h"
-#include "til_format.h"
+#include "base/outcome.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 // Statuses by name in test failures, where gtest would print their bytes.
 namespace tavrel {

@@ -17,17 +17,17 @@
 #include <thread>
 #include <vector>
 
-#include "bmh_format.h"
-#include "bmp.h"
+#include "base/messages.h"
 #include "bmp_fixture.h"
-#include "main_window.h"
-#include "messages.h"
-#include "preview_windows.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
 #include "temp_dir.h"
-#include "til_format.h"
 #include "til_test_frames.h"
-#include "wide_text.h"
+#include "win32/main_window.h"
+#include "win32/preview_windows.h"
 #include "window_probe.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "main_window.h"
 #include "test_drop.h"
+#include "win32/main_window.h"
 
 int wmain(int argc, wchar_t** argv) {
   HWND form = FindWindowW(tavrel::win32::WindowClassName, nullptr);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "file_lists.h"
+#include "win32/file_lists.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "captions.h"
-#include "wide_text.h"
+#include "app/captions.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32::probe {
 

@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "bmh_convert.h"
+#include "base/messages.h"
 #include "bmp_fixture.h"
+#include "convert/bmh_convert.h"
+#include "convert/til_convert.h"
 #include "fake_ui.h"
-#include "main_window.h"
-#include "messages.h"
-#include "preview_window.h"
 #include "run_process.h"
 #include "temp_dir.h"
 #include "test_drop.h"
-#include "til_convert.h"
-#include "wide_text.h"
+#include "win32/main_window.h"
+#include "win32/preview_window.h"
 #include "window_probe.h"
+#include "windows_text/wide_text.h"
 
 namespace tavrel::win32 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "bytes.h"
+#include "base/bytes.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "batch.h"
+#include "convert/batch.h"
 
 #include <exception>
 #include <new>
@@ -7,16 +7,16 @@
 #include <unordered_set>
 #include <utility>
 
-#include "batch_jobs.h"
-#include "bmh_convert.h"
-#include "extensions.h"
-#include "files.h"
-#include "messages.h"
-#include "paths.h"
-#include "refusal.h"
-#include "til_convert.h"
-#include "til_format.h"
-#include "utf8.h"
+#include "base/extensions.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "base/utf8.h"
+#include "convert/batch_jobs.h"
+#include "convert/bmh_convert.h"
+#include "convert/refusal.h"
+#include "convert/til_convert.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 namespace tavrel {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "outcome.h"
-#include "ui.h"
-#include "verify.h"
+#include "base/options.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
+#include "convert/verify.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "batch_jobs.h"
+#include "convert/batch_jobs.h"
 
 #include <condition_variable>
 #include <deque>
@@ -8,9 +8,9 @@
 #include <thread>
 #include <utility>
 
-#include "extensions.h"
-#include "files.h"
-#include "paths.h"
+#include "base/extensions.h"
+#include "base/paths.h"
+#include "io/files.h"
 
 namespace tavrel {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "options.h"
-#include "outcome.h"
-#include "ui.h"
+#include "base/options.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
 
 namespace tavrel {
 

@@ -1,18 +1,18 @@
-#include "bmh_convert.h"
+#include "convert/bmh_convert.h"
 
 #include <algorithm>
 
-#include "bmh_format.h"
-#include "bmh_pieces.h"
-#include "bmp_file.h"
-#include "extensions.h"
-#include "files.h"
-#include "hf_block.h"
-#include "little_endian.h"
-#include "messages.h"
-#include "paths.h"
-#include "refusal.h"
-#include "status_messages.h"
+#include "base/extensions.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "convert/bmh_pieces.h"
+#include "convert/refusal.h"
+#include "formats/bmh_format.h"
+#include "formats/hf_block.h"
+#include "io/bmp_file.h"
+#include "io/files.h"
+#include "io/status_messages.h"
 
 namespace tavrel {
 namespace {

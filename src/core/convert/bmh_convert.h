@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "outcome.h"
-#include "ui.h"
-#include "verify.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
+#include "convert/verify.h"
 
 namespace tavrel {
 

@@ -1,19 +1,17 @@
-#include "bmh_pieces.h"
+#include "convert/bmh_pieces.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
 
-#include "bmh_format.h"
-#include "files.h"
-#include "hf/block_reader.h"
-#include "hf/block_sections.h"
-#include "hf/block_writer.h"
-#include "messages.h"
-#include "refusal.h"
-#include "status_messages.h"
-#include "two_threads.h"
+#include "base/messages.h"
+#include "convert/refusal.h"
+#include "formats/bmh_format.h"
+#include "formats/hf_pieces.h"
+#include "io/files.h"
+#include "io/status_messages.h"
+#include "io/two_threads.h"
 
 namespace tavrel {
 namespace {
@@ -67,7 +65,7 @@ using Readers = std::array<PieceReader, 2>;
 
 // Counts the pixel pieces, the even ones on one thread and the odd ones on
 // the other.
-bool CountPixels(const PixelPieces& pieces, Readers& readers, hf::BlockWriter& writer,
+bool CountPixels(const PixelPieces& pieces, Readers& readers, HfPieceWriter& writer,
                  TwoThreads& threads) {
   std::array<bool, 2> ok = {true, true};
   threads.Run([&](unsigned thread) {
@@ -82,7 +80,7 @@ bool CountPixels(const PixelPieces& pieces, Readers& readers, hf::BlockWriter& w
 
 // Codes the pixel pieces two at a time, one on each thread, and hands them
 // on in order.
-bool CodePixels(const PixelPieces& pieces, Readers& readers, const hf::BlockWriter& writer,
+bool CodePixels(const PixelPieces& pieces, Readers& readers, const HfPieceWriter& writer,
                 const ByteSink& put, std::uint8_t& carry, TwoThreads& threads) {
   std::array<Bytes, 2> coded;
   for (std::size_t round = 0; round < pieces.Count(); round += 2) {
@@ -119,7 +117,7 @@ Outcome PackBmpInPieces(const std::string& path, FileReader& file, const BmpHead
   const PixelPieces pieces{reread.PixelOffset, stored, stored + MissingRowPadding(reread, stored)};
   Readers readers = {PieceReader(file, pieces), PieceReader(file, pieces)};
 
-  hf::BlockWriter writer(1 + pieces.Count());
+  HfPieceWriter writer(1 + pieces.Count());
   writer.Count(0, canonical);
   TwoThreads threads;
   if (!CountPixels(pieces, readers, writer, threads)) return Refuse(ui, path, text::CannotRead);
@@ -164,7 +162,7 @@ static_assert(PieceBytes <= PartRoom);
 // reader that unpacks it piece by piece.
 class PayloadWindow {
  public:
-  PayloadWindow(FileReader& file, hf::BlockReader& block) : file_(file), block_(block) {}
+  PayloadWindow(FileReader& file, HfPieceReader& block) : file_(file), block_(block) {}
 
   // The most of `wanted` bytes of data that one window surely holds the codes of.
   std::size_t Fit(std::size_t wanted) const {
@@ -204,7 +202,7 @@ class PayloadWindow {
 
  private:
   FileReader& file_;
-  hf::BlockReader& block_;
+  HfPieceReader& block_;
   std::unique_ptr<std::uint8_t[]> bytes_;
   std::uint64_t first_ = 0;  // the payload's byte that bytes_ starts with
   std::size_t size_ = 0;     // the bytes of it read
@@ -225,11 +223,11 @@ struct RoundBuffers {
 Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView header,
                           const std::string& output, Ui& ui) {
   const std::string_view decodeError = MessageFor(BmhStatus::DecodeFailed);
-  const std::optional<std::size_t> headBytes = hf::HeadBytes(header);
+  const std::optional<std::size_t> headBytes = HfPieceReader::HeadBytes(header);
   if (!headBytes) return Refuse(ui, path, decodeError);
   Bytes head(static_cast<std::size_t>(std::min<std::uint64_t>(*headBytes, file.Size())));
   if (file.ReadAt(0, head) != FileStatus::Ok) return Refuse(ui, path, text::CannotRead);
-  hf::BlockReader reader;
+  HfPieceReader reader;
   if (reader.OpenHead(head, file.Size()) != HfStatus::Ok) return Refuse(ui, path, decodeError);
 
   const std::size_t size = reader.DataSize();
@@ -246,11 +244,11 @@ Outcome UnpackBmhInPieces(const std::string& path, FileReader& file, ByteView he
     if (!reader.CanSplit(RoundBits)) return false;
     const std::uint64_t from = reader.NextPayloadBit();
     const std::uint64_t end = from + RoundBits;
-    readFailed = !window.HoldTo((end + hf::BlockReader::SplitMargin + 7) / 8);
+    readFailed = !window.HoldTo((end + HfPieceReader::SplitMargin + 7) / 8);
     if (readFailed) return true;
     const std::uint64_t middle = from + FirstPartBits;
     std::size_t firstCount = 0;
-    hf::BlockReader::SecondPart second;
+    HfSecondPart second;
     threads.Run([&](unsigned thread) {
       if (thread == 0) {
         written = put(done.FirstBytes) && put(done.SecondBytes);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "bmp.h"
-#include "files.h"
-#include "outcome.h"
-#include "ui.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
+#include "formats/bmp.h"
+#include "io/files.h"
 
 namespace tavrel {
 

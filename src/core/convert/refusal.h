@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "messages.h"
-#include "outcome.h"
-#include "ui.h"
+#include "base/messages.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
 
 namespace tavrel {
 

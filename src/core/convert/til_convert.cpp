@@ -1,4 +1,4 @@
-#include "til_convert.h"
+#include "convert/til_convert.h"
 
 #include <array>
 #include <limits>
@@ -6,16 +6,16 @@
 #include <span>
 #include <string_view>
 
-#include "bmp.h"
-#include "bmp_file.h"
-#include "extensions.h"
-#include "files.h"
-#include "little_endian.h"
-#include "messages.h"
-#include "paths.h"
-#include "refusal.h"
-#include "status_messages.h"
-#include "til_format.h"
+#include "base/extensions.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "convert/refusal.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
+#include "io/bmp_file.h"
+#include "io/files.h"
+#include "io/status_messages.h"
 
 namespace tavrel {
 namespace {

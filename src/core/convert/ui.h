@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "messages.h"
-#include "options.h"
+#include "base/messages.h"
+#include "base/options.h"
 
 namespace tavrel {
 

@@ -1,10 +1,10 @@
-#include "verify.h"
+#include "convert/verify.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "messages.h"
-#include "refusal.h"
+#include "base/messages.h"
+#include "convert/refusal.h"
 
 namespace tavrel {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "files.h"
-#include "outcome.h"
-#include "ui.h"
+#include "base/outcome.h"
+#include "convert/ui.h"
+#include "io/files.h"
 
 namespace tavrel {
 

@@ -1,16 +1,16 @@
-#include "file_info.h"
+#include "describe/file_info.h"
 
 #include <algorithm>
 
-#include "bmh_format.h"
-#include "bmp.h"
-#include "extensions.h"
-#include "hf_block.h"
-#include "little_endian.h"
-#include "messages.h"
-#include "paths.h"
-#include "status_messages.h"
-#include "til_format.h"
+#include "base/extensions.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
+#include "io/status_messages.h"
 
 namespace tavrel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
-#include "til_format.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 // What a BMP, BMH or TIL file holds, told without converting it: the facts
 // that tavrel-cli's info prints and a preview shows beside the picture.

@@ -1,14 +1,14 @@
-#include "picture.h"
+#include "describe/picture.h"
 
 #include <algorithm>
 #include <array>
 
-#include "bmh_format.h"
-#include "extensions.h"
-#include "little_endian.h"
-#include "messages.h"
-#include "paths.h"
-#include "status_messages.h"
+#include "base/extensions.h"
+#include "base/little_endian.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "formats/bmh_format.h"
+#include "io/status_messages.h"
 
 namespace tavrel {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <variant>
 
-#include "bmp.h"
-#include "file_info.h"
-#include "files.h"
-#include "til_format.h"
+#include "describe/file_info.h"
+#include "formats/bmp.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 // What a look inside a BMP, BMH or TIL file shows: its frames as palette
 // indexes and its palette, decoded by the readers the conversions use, so a

@@ -1,9 +1,9 @@
-#include "bmh_format.h"
+#include "formats/bmh_format.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "little_endian.h"
+#include "base/little_endian.h"
 
 namespace tavrel {
 namespace {

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "bmp.h"
-#include "bytes.h"
-#include "hf_block.h"
+#include "base/bytes.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
 
 namespace tavrel {
 

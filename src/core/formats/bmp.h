@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "bytes.h"
-#include "little_endian.h"
+#include "base/bytes.h"
+#include "base/little_endian.h"
 
 // The 8-bit BMP. This system writes one layout, the canonical one: a 14-byte
 // file header, a 40-byte information header, 256 four-byte palette entries

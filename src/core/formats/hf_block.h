@@ -4,8 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "bytes.h"
-#include "hf/layout.h"
+#include "base/bytes.h"
+#include "formats/hf/layout.h"
 
 namespace tavrel {
 

@@ -1,13 +1,13 @@
-#include "til_format.h"
+#include "formats/til_format.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "bmp.h"
-#include "hf_block.h"
-#include "large_buffer.h"
-#include "little_endian.h"
+#include "base/large_buffer.h"
+#include "base/little_endian.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
 
 namespace tavrel {
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bmp.h"
-#include "bytes.h"
-#include "til_palette.h"
+#include "base/bytes.h"
+#include "formats/bmp.h"
+#include "formats/til_palette.h"
 
 namespace tavrel {
 

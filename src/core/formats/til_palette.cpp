@@ -1,4 +1,4 @@
-#include "til_palette.h"
+#include "formats/til_palette.h"
 
 #include <cstddef>
 

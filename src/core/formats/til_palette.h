@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bmp.h"
+#include "formats/bmp.h"
 
 namespace tavrel {
 

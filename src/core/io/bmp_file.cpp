@@ -1,6 +1,6 @@
-#include "bmp_file.h"
+#include "io/bmp_file.h"
 
-#include "status_messages.h"
+#include "io/status_messages.h"
 
 namespace tavrel {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "bmp.h"
-#include "files.h"
+#include "formats/bmp.h"
+#include "io/files.h"
 
 namespace tavrel {
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "io/files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "large_buffer.h"
-#include "paths.h"
-#include "write_handle.h"
+#include "base/large_buffer.h"
+#include "base/paths.h"
+#include "io/write_handle.h"
 
 namespace tavrel {
 namespace fs = std::filesystem;

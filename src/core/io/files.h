@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
-#include "read_handle.h"
+#include "base/bytes.h"
+#include "io/read_handle.h"
 
 namespace tavrel {
 

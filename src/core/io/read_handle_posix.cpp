@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "read_handle.h"
+#include "io/read_handle.h"
 
 namespace tavrel {
 namespace {

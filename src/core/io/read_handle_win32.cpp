@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "read_handle.h"
+#include "io/read_handle.h"
 
 namespace tavrel {
 namespace {

@@ -1,6 +1,6 @@
-#include "status_messages.h"
+#include "io/status_messages.h"
 
-#include "messages.h"
+#include "base/messages.h"
 
 namespace tavrel {
 

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "bmh_format.h"
-#include "bmp.h"
-#include "files.h"
-#include "hf_block.h"
-#include "til_format.h"
+#include "formats/bmh_format.h"
+#include "formats/bmp.h"
+#include "formats/hf_block.h"
+#include "formats/til_format.h"
+#include "io/files.h"
 
 namespace tavrel {
 

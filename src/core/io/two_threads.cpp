@@ -1,4 +1,4 @@
-#include "two_threads.h"
+#include "io/two_threads.h"
 
 #include <new>
 #include <system_error>

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "write_handle.h"
+#include "io/write_handle.h"
 
 namespace tavrel {
 namespace {

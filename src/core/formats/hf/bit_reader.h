@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hf/big_endian.h"
+#include "formats/hf/big_endian.h"
 
 namespace tavrel::hf {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hf/big_endian.h"
-#include "hf/code_tree.h"
+#include "formats/hf/big_endian.h"
+#include "formats/hf/code_tree.h"
 
 namespace tavrel::hf {
 

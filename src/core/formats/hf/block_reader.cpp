@@ -1,10 +1,10 @@
-#include "hf/block_reader.h"
+#include "formats/hf/block_reader.h"
 
 #include <algorithm>
 
-#include "hf/parallel_decoder.h"
-#include "hf/table_decoder.h"
-#include "hf/tree_walk_decoder.h"
+#include "formats/hf/parallel_decoder.h"
+#include "formats/hf/table_decoder.h"
+#include "formats/hf/tree_walk_decoder.h"
 
 namespace tavrel::hf {
 

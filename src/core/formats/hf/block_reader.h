@@ -4,11 +4,12 @@
 #include <optional>
 #include <span>
 
-#include "bytes.h"
-#include "hf/block_sections.h"
-#include "hf/decode_tables.h"
-#include "hf/decode_tree.h"
-#include "hf_block.h"
+#include "base/bytes.h"
+#include "formats/hf/block_sections.h"
+#include "formats/hf/decode_tables.h"
+#include "formats/hf/decode_tree.h"
+#include "formats/hf_block.h"
+#include "formats/hf_pieces.h"
 
 namespace tavrel::hf {
 
@@ -54,7 +55,7 @@ class BlockReader {
   // stretch from NextPayloadBit() to `end` that CanSplit, with the window
   // holding the payload from NextPayloadBit() on to SplitMargin bits past
   // `end`; neither part fails.
-  static constexpr std::uint64_t SplitMargin = 4096;
+  static constexpr std::uint64_t SplitMargin = HfPieceReader::SplitMargin;
   // Whether the next `bits` of payload can be unpacked so: the tables allow
   // it, the stretch ends SplitMargin bits before the payload does, and the
   // data has at least `bits` bytes left, the most the stretch can decode
@@ -66,11 +67,7 @@ class BlockReader {
   // bytes decoded, all of them true.
   std::size_t DecodeFirstPart(std::uint64_t middle, std::span<std::uint8_t> out);
   // May run on another thread alongside DecodeFirstPart.
-  struct SecondPart {
-    std::uint64_t From = 0;  // the payload's bit it was decoded from
-    std::uint64_t End = 0;   // and up to
-    std::size_t Count = 0;   // the bytes decoded
-  };
+  using SecondPart = HfSecondPart;
   SecondPart DecodeSecondPart(std::uint64_t middle, std::uint64_t end,
                               std::span<std::uint8_t> out) const;
   // Decodes the first part on, its true bytes going into `first` after the

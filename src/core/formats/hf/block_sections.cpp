@@ -1,6 +1,6 @@
-#include "hf/block_sections.h"
+#include "formats/hf/block_sections.h"
 
-#include "little_endian.h"
+#include "base/little_endian.h"
 
 namespace tavrel {
 

@@ -1,9 +1,9 @@
-#include "hf/block_writer.h"
+#include "formats/hf/block_writer.h"
 
 #include <cstring>
 
-#include "large_buffer.h"
-#include "little_endian.h"
+#include "base/large_buffer.h"
+#include "base/little_endian.h"
 
 namespace tavrel::hf {
 namespace {

@@ -5,12 +5,12 @@
 #include <span>
 #include <vector>
 
-#include "bytes.h"
-#include "hf/bit_writer.h"
-#include "hf/code_tree.h"
-#include "hf/histogram.h"
-#include "hf/payload_writer.h"
-#include "hf_block.h"
+#include "base/bytes.h"
+#include "formats/hf/bit_writer.h"
+#include "formats/hf/code_tree.h"
+#include "formats/hf/histogram.h"
+#include "formats/hf/payload_writer.h"
+#include "formats/hf_block.h"
 
 namespace tavrel::hf {
 

@@ -1,8 +1,8 @@
-#include "hf/code_tables.h"
+#include "formats/hf/code_tables.h"
 
 #include <algorithm>
 
-#include "hf/x86_features.h"
+#include "formats/hf/x86_features.h"
 
 namespace tavrel::hf {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "hf/code_tree.h"
+#include "formats/hf/code_tree.h"
 
 namespace tavrel::hf {
 

@@ -1,4 +1,4 @@
-#include "hf/code_tree.h"
+#include "formats/hf/code_tree.h"
 
 #include <algorithm>
 

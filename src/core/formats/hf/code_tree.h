@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "hf/layout.h"
+#include "formats/hf/layout.h"
 
 namespace tavrel::hf {
 

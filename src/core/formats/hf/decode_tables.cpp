@@ -1,4 +1,4 @@
-#include "hf/decode_tables.h"
+#include "formats/hf/decode_tables.h"
 
 #include <algorithm>
 #include <bit>

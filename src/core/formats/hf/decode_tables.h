@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "hf/big_endian.h"
-#include "hf/bit_reader.h"
-#include "hf/decode_tree.h"
+#include "formats/hf/big_endian.h"
+#include "formats/hf/bit_reader.h"
+#include "formats/hf/decode_tree.h"
 
 namespace tavrel::hf {
 

@@ -1,4 +1,4 @@
-#include "hf/decode_tree.h"
+#include "formats/hf/decode_tree.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "hf/bit_reader.h"
-#include "hf_block.h"
+#include "formats/hf/bit_reader.h"
+#include "formats/hf_block.h"
 
 namespace tavrel::hf {
 

@@ -1,6 +1,6 @@
-#include "hf/block_reader.h"
-#include "hf_block.h"
-#include "large_buffer.h"
+#include "base/large_buffer.h"
+#include "formats/hf/block_reader.h"
+#include "formats/hf_block.h"
 
 namespace tavrel {
 

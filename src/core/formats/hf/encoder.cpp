@@ -1,6 +1,6 @@
-#include "hf/block_writer.h"
-#include "hf_block.h"
-#include "little_endian.h"
+#include "base/little_endian.h"
+#include "formats/hf/block_writer.h"
+#include "formats/hf_block.h"
 
 namespace tavrel {
 

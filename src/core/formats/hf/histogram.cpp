@@ -1,10 +1,10 @@
-#include "hf/histogram.h"
+#include "formats/hf/histogram.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "hf/x86_features.h"
+#include "formats/hf/x86_features.h"
 
 #ifdef TAVREL_HF_X86_COPIES
 #include <immintrin.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bytes.h"
-#include "hf/code_tree.h"
+#include "base/bytes.h"
+#include "formats/hf/code_tree.h"
 
 namespace tavrel::hf {
 

@@ -11,7 +11,7 @@
 // at the same bit. From that bit on the chunk's bytes are the true ones, and
 // they are copied into place. When no such bit turns up soon enough the
 // chunk's work is dropped and decoding goes on from where the walk stopped.
-#include "hf/parallel_decoder.h"
+#include "formats/hf/parallel_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@
 #include <optional>
 #include <utility>
 
-#include "hf/table_decoder.h"
-#include "hf/x86_features.h"
+#include "formats/hf/table_decoder.h"
+#include "formats/hf/x86_features.h"
 
 namespace tavrel::hf {
 namespace {

@@ -1,9 +1,9 @@
-#include "hf/payload_writer.h"
+#include "formats/hf/payload_writer.h"
 
 #include <cmath>
 
-#include "hf/code_tables.h"
-#include "hf/x86_features.h"
+#include "formats/hf/code_tables.h"
+#include "formats/hf/x86_features.h"
 
 #ifdef TAVREL_HF_X86_COPIES
 #include <immintrin.h>

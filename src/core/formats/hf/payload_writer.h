@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
-#include "bytes.h"
-#include "hf/bit_writer.h"
-#include "hf/code_tables.h"
-#include "hf/code_tree.h"
+#include "base/bytes.h"
+#include "formats/hf/bit_writer.h"
+#include "formats/hf/code_tables.h"
+#include "formats/hf/code_tree.h"
 
 namespace tavrel::hf {
 

@@ -1,4 +1,4 @@
-#include "hf/table_decoder.h"
+#include "formats/hf/table_decoder.h"
 
 namespace tavrel::hf {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "hf/bit_reader.h"
-#include "hf/decode_tables.h"
-#include "hf/decode_tree.h"
+#include "formats/hf/bit_reader.h"
+#include "formats/hf/decode_tables.h"
+#include "formats/hf/decode_tree.h"
 
 namespace tavrel::hf {
 

@@ -1,6 +1,6 @@
-#include "hf/tree_walk_decoder.h"
+#include "formats/hf/tree_walk_decoder.h"
 
-#include "hf/block_sections.h"
+#include "formats/hf/block_sections.h"
 
 namespace tavrel::hf {
 

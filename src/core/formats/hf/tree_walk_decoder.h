@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "hf/bit_reader.h"
-#include "hf/decode_tree.h"
-#include "hf_block.h"
+#include "formats/hf/bit_reader.h"
+#include "formats/hf/decode_tree.h"
+#include "formats/hf_block.h"
 
 namespace tavrel::hf {
 
