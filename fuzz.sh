@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer)
 # and runs each for SECONDS (default 60), one after the other:
-#   ./fuzz.sh [SECONDS] [TARGET...]      TARGET: hf_block, bmp, bmh, til, file_info, picture (default: all)
+#   ./fuzz.sh [SECONDS] [TARGET...]      TARGET: hf_block, bmp, bmh, til, file_info, picture, c_interface (default: all)
 # Each target starts from its seeds, its committed regression inputs and its
 # working corpus in fuzz/corpus-run/TARGET, which grows across runs; crash
 # inputs land in fuzz/corpus-run/artifacts/TARGET/. Extra libFuzzer flags can
@@ -11,12 +11,12 @@ cd "$(dirname "$0")"
 
 seconds=${1:-60}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
-  echo "usage: $0 [SECONDS] [hf_block|bmp|bmh|til|file_info|picture]..." >&2
+  echo "usage: $0 [SECONDS] [hf_block|bmp|bmh|til|file_info|picture|c_interface]..." >&2
   exit 2
 fi
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-((${#targets[@]} > 0)) || targets=(hf_block bmp bmh til file_info picture)
+((${#targets[@]} > 0)) || targets=(hf_block bmp bmh til file_info picture c_interface)
 
 source scripts/packages.sh
 ensure_packages cmake make "${FUZZ_PACKAGES[@]}"
@@ -36,7 +36,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   # The look inside files starts from every kind of file the readers take.
   seeds=("$target")
-  case "$target" in file_info | picture) seeds=(bmp bmh til) ;; esac
+  case "$target" in file_info | picture | c_interface) seeds=(bmp bmh til) ;; esac
   inputs=("$corpus")
   for seed in "${seeds[@]}"; do inputs+=("$build/seeds/$seed"); done
   [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")

@@ -28,6 +28,7 @@ ALLOWED = {
     "qt": set(CORE) | {"app"},
     "win32": set(CORE) | {"app", "windows_text"},
     "windows_text": set(),
+    "lib": set(CORE),
 }
 CODEC_INTERNALS = "formats/hf/"
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

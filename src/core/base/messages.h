@@ -40,6 +40,10 @@ inline constexpr std::string_view OutOfMemory = "を変換するメモリが足�
 inline constexpr std::string_view CannotConvert = "を変換できません";
 inline constexpr std::string_view NameNotHeld = "は名前に扱えない文字が含まれています";
 
+// What the library's callers are told where the programs would have asked.
+inline constexpr std::string_view AlreadyExists = "は既に存在します";
+inline constexpr std::string_view InvalidArgument = "の指定が正しくありません";
+
 // The first frame file behind a gap in the numbers, which the TIL file does
 // not hold: its path, a line break, then this.
 inline std::string LeftOutBehindGap(std::string_view missingFrameFile) {

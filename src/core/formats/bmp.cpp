@@ -254,4 +254,36 @@ BmpStatus JudgeBmp(ByteView file) {
   return JudgePixels(file.subspan(header.PixelOffset), header);
 }
 
+Bytes FlipRows(ByteView rows, std::int32_t width, std::int32_t height) {
+  const auto rowSize = static_cast<std::size_t>(width);
+  Bytes flipped(rows.size());
+  for (std::int32_t row = 0; row < height; ++row) {
+    const std::uint8_t* from = rows.data() + static_cast<std::size_t>(height - 1 - row) * rowSize;
+    std::copy_n(from, rowSize, flipped.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
+  }
+  return flipped;
+}
+
+bool FitsStandardBmp(std::int32_t width, std::int32_t height) {
+  if (width < 1 || height < 1) return false;
+  const std::uint64_t size =
+      static_cast<std::uint64_t>(bmp::RowStride(width)) * static_cast<std::uint64_t>(height) +
+      bmp::DataOffset;
+  return size <= Int32Max;
+}
+
+Bytes StandardBmpFile(std::int32_t width, std::int32_t height, const bmp::Palette& palette,
+                      ByteView bottomUp) {
+  const auto headers = bmp::CanonicalHeaders(width, height, palette);
+  const auto rowSize = static_cast<std::size_t>(width);
+  const std::size_t stride = bmp::RowStride(width);
+  Bytes file(headers.size() + stride * static_cast<std::size_t>(height));
+  std::copy(headers.begin(), headers.end(), file.begin());
+  for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+    std::copy_n(bottomUp.data() + row * rowSize, rowSize,
+                file.begin() + static_cast<std::ptrdiff_t>(headers.size() + row * stride));
+  }
+  return file;
+}
+
 }  // namespace tavrel

@@ -123,6 +123,20 @@ struct BmpImage {
   Bytes Pixels;            // Width x Height bytes, rows of exactly Width bytes, bottom row first
 };
 
+// The same rows of exactly `width` bytes in the other order: top-down rows
+// become bottom-up ones, and back.
+Bytes FlipRows(ByteView rows, std::int32_t width, std::int32_t height);
+
+// Whether a standard file of `width` x `height` padded rows fits the BMP
+// fields: sides of 1 or more, its size within the signed 32-bit range.
+bool FitsStandardBmp(std::int32_t width, std::int32_t height);
+
+// A standard 8-bit BMP file, as tavrel writes frame files: the canonical
+// headers and palette, then `bottomUp` (rows of exactly `width` bytes, bottom
+// row first) with each row padded. The size must be one FitsStandardBmp takes.
+Bytes StandardBmpFile(std::int32_t width, std::int32_t height, const bmp::Palette& palette,
+                      ByteView bottomUp);
+
 // Reads a whole 8-bit BMP file, its size judged too: its palette, and its
 // pixels decoded and put in bottom-up order. Skipped RLE8 pixels become 0.
 BmpStatus ReadBmp(ByteView file, BmpImage& image);
