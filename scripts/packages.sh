@@ -50,9 +50,9 @@ PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils)
 # What checking the installed .deb as a desktop sees it takes: the MIME and
 # icon databases with the triggers that rebuild them, xdg-mime (which asks
 # File::MimeInfo's mimetype for a file's type), gio, and ImageMagick to read
-# the thumbnails.
+# the thumbnails; pkg-config to build the examples against the installed library.
 DESKTOP_TEST_PACKAGES=(shared-mime-info hicolor-icon-theme xdg-utils libfile-mimeinfo-perl
-  libglib2.0-bin imagemagick python3)
+  libglib2.0-bin imagemagick python3 pkgconf)
 # What building the Windows installer takes: makensis.
 INSTALLER_PACKAGES=(nsis)
 # What remaking the window's screenshot for the README takes, beyond the above.

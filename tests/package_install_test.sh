@@ -7,6 +7,7 @@
 #   tests/package_install_test.sh build/package/tavrel_<version>_<arch>.deb
 set -euo pipefail
 deb=$(realpath "$1")
+tests=$(cd "$(dirname "$0")" && pwd)
 bmh_type=image/x-tavrel-bmh
 til_type=image/x-tavrel-til
 handler=tavrel-preview.desktop
@@ -129,6 +130,25 @@ head -c 300 picture.bmh >damaged.bmh
 rm -f out.png
 if thumbnail damaged.bmh out.png 128 2>/dev/null; then fail "a damaged BMH gave a thumbnail"; fi
 [ ! -e out.png ] || fail "a damaged BMH left a file"
+
+echo "== the library"
+# The examples built against the installed libtavrel, once through
+# pkg-config and once through find_package, give tavrel-cli's bytes.
+for example in bmp_to_bmh til_to_frames; do
+  cc -std=c11 -Wall -Wextra -Werror "$tests/../examples/$example.c" \
+    $(pkg-config --cflags --libs tavrel) -o "pkg-config-$example" ||
+    fail "$example does not build with pkg-config"
+done
+cmake -S "$tests/../examples" -B cmake-examples >"$work/cmake.log" 2>&1 &&
+  cmake --build cmake-examples >>"$work/cmake.log" 2>&1 ||
+  fail "the examples do not build with find_package: $(tail -5 "$work/cmake.log")"
+"$tests/c_examples_test.sh" /usr/bin/tavrel-cli pkg-config-bmp_to_bmh pkg-config-til_to_frames ||
+  fail "the examples built with pkg-config"
+"$tests/c_examples_test.sh" /usr/bin/tavrel-cli cmake-examples/bmp_to_bmh \
+  cmake-examples/til_to_frames || fail "the examples built with find_package"
+for file in /usr/include/tavrel.h /usr/lib/*/libtavrel.a /usr/lib/*/libtavrel.so.0; do
+  [ -e "$file" ] || fail "the package holds no $file"
+done
 
 echo "== removing"
 "${sudo[@]}" apt-get remove -y -qq tavrel >/dev/null
