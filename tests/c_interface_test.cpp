@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bmp_fixture.h"
-#include "tavrel.h"
 #include "run_process.h"
+#include "tavrel.h"
 #include "temp_dir.h"
 
 namespace tavrel {
@@ -35,7 +35,8 @@ struct OpenPicture {
 void RunCli(const TempDir& dir, std::vector<std::string> args) {
   TempDir scratch;
   args.insert(args.begin(), {"-y", "-q"});
-  const testing::ProcessRun run = testing::RunProcess(TAVREL_CLI_PATH, args, dir.Path(), scratch.Path());
+  const testing::ProcessRun run =
+      testing::RunProcess(TAVREL_CLI_PATH, args, dir.Path(), scratch.Path());
   ASSERT_EQ(run.Status, 0) << run.Err;
 }
 
@@ -116,9 +117,10 @@ struct TilForm {
 };
 
 TEST(CInterfaceTest, FramesAndTilGiveTheBytesOfTheCommandLineInAllFourForms) {
-  const TilForm forms[] = {
-      {"packed", true, false}, {"raw", false, false}, {"fixed packed", true, true},
-      {"fixed raw", false, true}};
+  const TilForm forms[] = {{"packed", true, false},
+                           {"raw", false, false},
+                           {"fixed packed", true, true},
+                           {"fixed raw", false, true}};
   for (const TilForm& form : forms) {
     SCOPED_TRACE(form.Name);
     TempDir dir;
@@ -141,15 +143,15 @@ TEST(CInterfaceTest, FramesAndTilGiveTheBytesOfTheCommandLineInAllFourForms) {
     for (const Bytes& frame : frames) framePixels.push_back(frame.data());
     const tavrel_til_options options{!form.Packed, form.Fixed};
     Buffer til;
-    ASSERT_EQ(tavrel_write_til(&image, framePixels.data(), framePixels.size(), &options,
-                               &til.Bytes),
-              TAVREL_OK);
+    ASSERT_EQ(
+        tavrel_write_til(&image, framePixels.data(), framePixels.size(), &options, &til.Bytes),
+        TAVREL_OK);
     EXPECT_EQ(til.Copy(), cliTil);
     dir.MakeFolder("api");
     const std::string saved = dir.Path("api/walk.til");
-    ASSERT_EQ(tavrel_save_til(saved.c_str(), &image, framePixels.data(), framePixels.size(),
-                              &options, 0),
-              TAVREL_OK);
+    ASSERT_EQ(
+        tavrel_save_til(saved.c_str(), &image, framePixels.data(), framePixels.size(), &options, 0),
+        TAVREL_OK);
     EXPECT_EQ(dir.Read("api/walk.til"), cliTil);
 
     // The TIL file's frames, opened and written as BMP files, are the frame
@@ -357,7 +359,8 @@ TEST(CInterfaceTest, TwoThreadsConvertAtOnce) {
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < 2; ++t) {
     threads.emplace_back([&, t] {
-      for (int round = 0; round < 200; ++round) same[t] = same[t] && roundTrip(sources[t]) == alone[t];
+      for (int round = 0; round < 200; ++round)
+        same[t] = same[t] && roundTrip(sources[t]) == alone[t];
     });
   }
   for (std::thread& thread : threads) thread.join();

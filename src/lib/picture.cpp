@@ -1,9 +1,10 @@
 // Opening a file into a picture: its kind decided as tavrel decides it, its
 // frames decoded by the readers the conversions use.
+#include "describe/picture.h"
+
 #include <cstring>
 #include <string>
 
-#include "describe/picture.h"
 #include "formats/file_kind.h"
 #include "io/files.h"
 #include "lib/guarded.h"
@@ -61,15 +62,14 @@ tavrel_status Open(std::string_view name, ByteView bytes, tavrel_kind hint,
   }
   const Picture& image = opened->Image;
   const TilContents* til = image.Til();
-  opened->Info = tavrel_picture_info{
-      .kind = KindOfPicture(kind),
-      .variant = til == nullptr     ? TAVREL_VARIANT_NONE
-                 : til->FixedFrame ? TAVREL_VARIANT_FIXED
-                                   : TAVREL_VARIANT_ORDINARY,
-      .packed = til == nullptr ? kind == FileKind::Bmh : til->Packed,
-      .width = image.Width(),
-      .height = image.Height(),
-      .frame_count = image.FrameCount()};
+  opened->Info = tavrel_picture_info{.kind = KindOfPicture(kind),
+                                     .variant = til == nullptr    ? TAVREL_VARIANT_NONE
+                                                : til->FixedFrame ? TAVREL_VARIANT_FIXED
+                                                                  : TAVREL_VARIANT_ORDINARY,
+                                     .packed = til == nullptr ? kind == FileKind::Bmh : til->Packed,
+                                     .width = image.Width(),
+                                     .height = image.Height(),
+                                     .frame_count = image.FrameCount()};
   *picture = opened.release();
   return TAVREL_OK;
 }

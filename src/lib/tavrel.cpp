@@ -36,9 +36,7 @@ tavrel_status Save(const char* path, const Bytes& bytes, unsigned flags) {
   return lib::StatusOf(WriteFileAtomic(path, ByteView(bytes)));
 }
 
-bool ImageGiven(const tavrel_image* image) {
-  return image != nullptr && image->palette != nullptr;
-}
+bool ImageGiven(const tavrel_image* image) { return image != nullptr && image->palette != nullptr; }
 
 bmp::Palette PaletteOf(const tavrel_image& image) {
   bmp::Palette palette;
@@ -47,8 +45,8 @@ bmp::Palette PaletteOf(const tavrel_image& image) {
 }
 
 ByteView PixelsOf(const tavrel_image& image, const std::uint8_t* pixels) {
-  return ByteView(pixels, static_cast<std::size_t>(image.width) *
-                              static_cast<std::size_t>(image.height));
+  return ByteView(pixels,
+                  static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
 }
 
 tavrel_status StandardBmp(const tavrel_image* image, const std::uint8_t* pixels, Bytes& file) {
@@ -66,8 +64,7 @@ tavrel_status Bmh(const tavrel_image* image, const std::uint8_t* pixels, Bytes& 
     return status;
   }
   BmpHeader header;
-  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header);
-      status != BmpStatus::Ok) {
+  if (const BmpStatus status = ParseBmpHeader(file, file.size(), header); status != BmpStatus::Ok) {
     return lib::StatusOf(status);
   }
   return lib::StatusOf(BmpToBmhBytes(file, header, bmh));
@@ -188,8 +185,8 @@ tavrel_status tavrel_unpack_bmh(const void* bmh, size_t size, tavrel_buffer* out
   if (bmh == nullptr || out == nullptr) return TAVREL_INVALID_ARGUMENT;
   return lib::Guarded([&] {
     Bytes file;
-    const tavrel_status status = lib::StatusOf(
-        BmhToBmpBytes(ByteView(static_cast<const std::uint8_t*>(bmh), size), file));
+    const tavrel_status status =
+        lib::StatusOf(BmhToBmpBytes(ByteView(static_cast<const std::uint8_t*>(bmh), size), file));
     return status == TAVREL_OK ? HandOut(file, out) : status;
   });
 }

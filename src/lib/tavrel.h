@@ -40,24 +40,24 @@ extern "C" {
 
 typedef enum tavrel_status {
   TAVREL_OK = 0,
-  TAVREL_INVALID_ARGUMENT,  /* a null pointer, a size of zero, a frame index past the last */
-  TAVREL_NOT_IMAGE,         /* neither a BMP, a BMH nor a TIL file */
-  TAVREL_NOT_BMP,           /* no BMP signature, or too short for the BMP headers */
-  TAVREL_NOT_256_COLOUR,    /* a BMP that is not 8 bits per pixel, uncompressed or RLE8 */
-  TAVREL_BAD_IMAGE_SIZE,    /* a width below 1, a height of 0, or too many pixels */
-  TAVREL_BAD_PALETTE,       /* a palette that does not fit before the pixels */
-  TAVREL_PIXELS_MISSING,    /* the file ends before its last row of pixels */
-  TAVREL_NOT_BMH,           /* not an HF block */
-  TAVREL_NOT_TIL,           /* fails the TIL tests: header, frame index or records */
-  TAVREL_DECODE_FAILED,     /* a packed block that does not unpack */
-  TAVREL_ENCODE_FAILED,     /* data no packed block can hold (one byte value throughout) */
-  TAVREL_TOO_LARGE,         /* sizes beyond the formats' 32-bit fields, or a file too large */
-  TAVREL_FRAME_SIZE,        /* TIL frames outside 1 to 255 pixels a side */
-  TAVREL_FIXED_FRAME_SIZE,  /* the fixed-frame TIL variant takes 48 x 96 frames only */
-  TAVREL_CANNOT_READ,       /* the file cannot be opened or read */
-  TAVREL_CANNOT_WRITE,      /* the file cannot be written or moved into place */
-  TAVREL_EXISTS,            /* the output exists and replacing it was not allowed */
-  TAVREL_OUT_OF_MEMORY      /* the memory the data needs cannot be had */
+  TAVREL_INVALID_ARGUMENT, /* a null pointer, a size of zero, a frame index past the last */
+  TAVREL_NOT_IMAGE,        /* neither a BMP, a BMH nor a TIL file */
+  TAVREL_NOT_BMP,          /* no BMP signature, or too short for the BMP headers */
+  TAVREL_NOT_256_COLOUR,   /* a BMP that is not 8 bits per pixel, uncompressed or RLE8 */
+  TAVREL_BAD_IMAGE_SIZE,   /* a width below 1, a height of 0, or too many pixels */
+  TAVREL_BAD_PALETTE,      /* a palette that does not fit before the pixels */
+  TAVREL_PIXELS_MISSING,   /* the file ends before its last row of pixels */
+  TAVREL_NOT_BMH,          /* not an HF block */
+  TAVREL_NOT_TIL,          /* fails the TIL tests: header, frame index or records */
+  TAVREL_DECODE_FAILED,    /* a packed block that does not unpack */
+  TAVREL_ENCODE_FAILED,    /* data no packed block can hold (one byte value throughout) */
+  TAVREL_TOO_LARGE,        /* sizes beyond the formats' 32-bit fields, or a file too large */
+  TAVREL_FRAME_SIZE,       /* TIL frames outside 1 to 255 pixels a side */
+  TAVREL_FIXED_FRAME_SIZE, /* the fixed-frame TIL variant takes 48 x 96 frames only */
+  TAVREL_CANNOT_READ,      /* the file cannot be opened or read */
+  TAVREL_CANNOT_WRITE,     /* the file cannot be written or moved into place */
+  TAVREL_EXISTS,           /* the output exists and replacing it was not allowed */
+  TAVREL_OUT_OF_MEMORY     /* the memory the data needs cannot be had */
 } tavrel_status;
 
 /* The message tavrel's programs show for `status` (UTF-8, Japanese), without
@@ -72,9 +72,9 @@ typedef enum tavrel_kind {
 } tavrel_kind;
 
 typedef enum tavrel_variant {
-  TAVREL_VARIANT_NONE = 0,  /* not a TIL file */
-  TAVREL_VARIANT_ORDINARY,  /* header, palette and data block */
-  TAVREL_VARIANT_FIXED      /* the data block alone, 48 x 96 frames */
+  TAVREL_VARIANT_NONE = 0, /* not a TIL file */
+  TAVREL_VARIANT_ORDINARY, /* header, palette and data block */
+  TAVREL_VARIANT_FIXED     /* the data block alone, 48 x 96 frames */
 } tavrel_variant;
 
 /* Bytes handed out by the library; give them back with tavrel_buffer_free(). */
