@@ -5,7 +5,6 @@
  */
 #include <stdio.h>
 #include <stdlib.h>
-
 #include <tavrel.h>
 
 static unsigned char* read_file(const char* path, size_t* size) {

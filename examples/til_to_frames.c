@@ -5,7 +5,6 @@
  */
 #include <stdio.h>
 #include <stdlib.h>
-
 #include <tavrel.h>
 
 static int fail(const char* path, tavrel_status status) {
