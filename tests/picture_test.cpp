@@ -171,6 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
                                   text::Not256Colour},
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
+                      // The extension alone picks the reader, in either case, as it
+                      // picks the conversion.
+                      RefusalCase{"bmh of capitals", "X.BMH", Bytes(32, 0), text::NotBmh},
+                      RefusalCase{"bmp bytes under another extension", "x.png",
+                                  testing::MakeBmp8(2, 2, Bytes(4, 1)), text::NotImageFile},
                       RefusalCase{"rle8 claiming 400 million pixels", "x.bmp",
                                   testing::Rle8Claiming(20000, 20000), text::TooLargeToShow},
                       RefusalCase{"a kilobyte of rle8 claiming 2 megapixels", "x.bmp",

@@ -45,6 +45,20 @@ inline constexpr std::string_view Exported = "に書き出しました";  // beh
 // The fixed-frame variant holds no palette: its frames take one of the tool's own.
 inline constexpr std::string_view BuiltInPalette = "内蔵パレット";
 
+// The preview's facts line.
+inline constexpr std::string_view SizeTimes = "×";   // between width and height
+inline constexpr std::string_view Bytes = "バイト";  // behind the file's size
+inline constexpr std::string_view OfBmpBefore =
+    "（BMPの";  // the ratio to the BMP between these two
+inline constexpr std::string_view OfBmpAfter = "）";
+inline constexpr std::string_view Bmp = "BMP";  // beside Bmh and Til above
+inline constexpr std::string_view Rle8 = "RLE8";
+inline constexpr std::string_view Uncompressed = "無圧縮";
+inline constexpr std::string_view HfPacked = "HF圧縮";
+inline constexpr std::string_view Frames = "フレーム";  // behind the count
+inline constexpr std::string_view Variant = "形式";     // behind the fixed-frame variant's name
+inline constexpr std::string_view OrdinaryVariant = "通常形式";
+
 // A folder the batch passes over for want of its first frame file, behind its path and a line
 // break.
 inline constexpr std::string_view NoFirstFrame = "には00.bmpがありません";

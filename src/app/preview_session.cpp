@@ -32,17 +32,23 @@ std::string Grouped(std::uint64_t number) {
   return grouped;
 }
 
+using Items = std::vector<std::string>;
+
 std::string Size(std::int64_t width, std::int64_t height) {
-  return std::to_string(width) + "×" + std::to_string(height);
+  return std::to_string(width) + std::string(caption::SizeTimes) + std::to_string(height);
+}
+
+std::string Size(const BmpFacts& image) {
+  return Size(image.Width, image.TopDown() ? -std::int64_t{image.Height} : image.Height);
 }
 
 std::string SizeAndRatio(std::uint64_t size, std::uint64_t unpacked) {
-  std::string text = Grouped(size) + "バイト";
+  std::string text = Grouped(size) + std::string(caption::Bytes);
   if (unpacked == 0) return text;
   char percent[32];
   std::snprintf(percent, sizeof percent, "%.1f%%",
                 100.0 * static_cast<double>(size) / static_cast<double>(unpacked));
-  return text + "（BMPの" + percent + "）";
+  return text + std::string(caption::OfBmpBefore) + percent + std::string(caption::OfBmpAfter);
 }
 
 // What the frame files a TIL file unpacks to take together.
@@ -51,6 +57,54 @@ std::uint64_t FrameFilesSize(const TilFacts& til) {
   const std::uint64_t frameFile =
       bmp::DataOffset + std::uint64_t{bmp::RowStride(til.Width)} * std::uint64_t(til.Height);
   return frameFile * *til.FrameCount;
+}
+
+Items BmpItems(const BmpFacts& facts, std::uint64_t size) {
+  if (!facts.Headers) return {SizeAndRatio(size, 0)};
+  return {std::string(caption::Bmp), Size(facts),
+          std::string(facts.Compression == bmp::Rle8 ? caption::Rle8 : caption::Uncompressed),
+          SizeAndRatio(size, 0)};
+}
+
+Items BmhItems(const BmhFacts& facts, std::uint64_t size) {
+  Items items = {std::string(caption::Bmh)};
+  if (facts.Image) items.push_back(Size(*facts.Image));
+  items.push_back(std::string(caption::HfPacked));
+  items.push_back(SizeAndRatio(size, facts.Image ? facts.UnpackedSize : 0));
+  return items;
+}
+
+Items TilItems(const TilFacts& til, std::uint64_t size) {
+  Items items = {std::string(caption::Til)};
+  if (til.Width > 0 && til.Height > 0) items.push_back(Size(til.Width, til.Height));
+  if (til.FrameCount)
+    items.push_back(std::to_string(*til.FrameCount) + std::string(caption::Frames));
+  // A file that fails the TIL test has no variant and no packing to tell.
+  if (til.VariantKnown) {
+    items.push_back(til.FixedFrame
+                        ? std::string(caption::FixedFrame) + std::string(caption::Variant)
+                        : std::string(caption::OrdinaryVariant));
+    if (til.FixedFrame) items.push_back(std::string(caption::BuiltInPalette));
+    items.push_back(std::string(til.Packed ? caption::HfPacked : caption::Uncompressed));
+  }
+  items.push_back(SizeAndRatio(size, FrameFilesSize(til)));
+  return items;
+}
+
+// What is known of a file of each kind; nothing of a file of none.
+Items FactItems(const FileInfo& info) {
+  switch (info.Kind) {
+    case FileKind::Bmp:
+      return BmpItems(*info.Bmp, info.Size);
+    case FileKind::Bmh:
+      return BmhItems(*info.Bmh, info.Size);
+    case FileKind::Til:
+      return TilItems(*info.Til, info.Size);
+    case FileKind::Unknown:
+    case FileKind::Folder:
+      break;
+  }
+  return {};
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -298,37 +352,7 @@ std::string PreviewSession::Title() const {
 }
 
 std::string PreviewSession::FactsLine() const {
-  const FileInfo& info = loaded_.Facts;
-  std::vector<std::string> items;
-  if (info.Bmp && !info.Bmp->Headers) {
-    items = {SizeAndRatio(info.Size, 0)};
-  } else if (info.Bmp) {
-    items = {"BMP",
-             Size(info.Bmp->Width,
-                  info.Bmp->Height < 0 ? -std::int64_t{info.Bmp->Height} : info.Bmp->Height),
-             info.Bmp->Compression == bmp::Rle8 ? "RLE8" : "無圧縮", SizeAndRatio(info.Size, 0)};
-  } else if (info.Bmh) {
-    items = {"BMH"};
-    if (info.Bmh->Image) {
-      const BmpFacts& image = *info.Bmh->Image;
-      items.push_back(
-          Size(image.Width, image.Height < 0 ? -std::int64_t{image.Height} : image.Height));
-    }
-    items.push_back("HF圧縮");
-    items.push_back(SizeAndRatio(info.Size, info.Bmh->Image ? info.Bmh->UnpackedSize : 0));
-  } else if (info.Til) {
-    const TilFacts& til = *info.Til;
-    items = {"TIL"};
-    if (til.Width > 0 && til.Height > 0) items.push_back(Size(til.Width, til.Height));
-    if (til.FrameCount) items.push_back(std::to_string(*til.FrameCount) + "フレーム");
-    // A file that fails the TIL test has no variant and no packing to tell.
-    if (til.VariantKnown) {
-      items.push_back(til.FixedFrame ? std::string(caption::FixedFrame) + "形式" : "通常形式");
-      if (til.FixedFrame) items.push_back(std::string(caption::BuiltInPalette));
-      items.push_back(til.Packed ? "HF圧縮" : "無圧縮");
-    }
-    items.push_back(SizeAndRatio(info.Size, FrameFilesSize(til)));
-  }
+  Items items = FactItems(loaded_.Facts);
   if (!exported_.empty()) items.insert(items.begin(), exported_ + std::string(caption::Exported));
   return Joined(items);
 }

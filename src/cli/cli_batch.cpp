@@ -4,18 +4,13 @@
 #include <thread>
 
 #include "cli/cli_progress.h"
+#include "cli/cli_texts.h"
 #include "cli/cli_ui.h"
 #include "cli/platform.h"
 
 namespace tavrel::cli {
 
-std::string Summary(const BatchResult& result) {
-  return "tavrel-cli: " + std::to_string(result.Converted) + " converted, " +
-         std::to_string(result.Declined) + " declined, " + std::to_string(result.Refused) +
-         " refused, " + std::to_string(result.Skipped()) + " skipped (" +
-         std::to_string(result.Missing) + " missing, " + std::to_string(result.Duplicates) +
-         " duplicate, " + std::to_string(result.NoFirstFrame) + " without 00.bmp)";
-}
+std::string Summary(const BatchResult& result) { return words::Summary(result); }
 
 int ExitStatus(const BatchResult& result) {
   if (result.Stopped) return ExitInterrupted;
@@ -38,7 +33,7 @@ int RunConversions(const CommandLine& line) {
   const BatchResult result = RunBatch(NativePaths(line.Paths), ui, conversions, Jobs(line));
   progress.Clear();
   WriteText(stderr, Summary(result) + "\n");
-  if (result.Stopped) WriteText(stderr, "tavrel-cli: interrupted\n");
+  if (result.Stopped) WriteText(stderr, std::string(words::Interrupted) + "\n");
   BatchEnded();
   return ExitStatus(result);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "cli/cli_batch.h"
+#include "cli/cli_texts.h"
 #include "cli/platform.h"
 
 namespace tavrel::cli {
@@ -14,49 +15,6 @@ using Json = nlohmann::ordered_json;
 // A file larger than any of the formats can be is described from its first
 // bytes as far as they go.
 constexpr std::size_t MaxInfoFileSize = std::numeric_limits<std::int32_t>::max();
-
-const char* KindName(FileKind kind) {
-  switch (kind) {
-    case FileKind::Bmp:
-      return "bmp";
-    case FileKind::Bmh:
-      return "bmh";
-    case FileKind::Til:
-      return "til";
-    case FileKind::Unknown:
-      break;
-  }
-  return "unknown";
-}
-
-const char* KindTitle(FileKind kind) {
-  switch (kind) {
-    case FileKind::Bmp:
-      return "BMP";
-    case FileKind::Bmh:
-      return "BMH";
-    case FileKind::Til:
-      return "TIL";
-    case FileKind::Unknown:
-      break;
-  }
-  return "unknown kind";
-}
-
-const char* CompressionName(std::uint32_t compression) {
-  switch (compression) {
-    case 0:
-      return "none";
-    case 1:
-      return "RLE8";
-    case 2:
-      return "RLE4";
-    case 3:
-      return "bit fields";
-    default:
-      return "other";
-  }
-}
 
 std::string Size(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -107,8 +65,8 @@ void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text)
             ", " + BitsPerPixel(bmp.BitsPerPixel) + ", rows " +
             (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
     text += indent + "information header: " + std::to_string(bmp.InfoSize) +
-            " bytes, compression " + CompressionName(bmp.Compression) + ", pixels at offset " +
-            std::to_string(bmp.PixelOffset) + "\n";
+            " bytes, compression " + words::CompressionName(bmp.Compression) +
+            ", pixels at offset " + std::to_string(bmp.PixelOffset) + "\n";
   }
   if (bmp.PaletteEntries)
     text += indent + "palette: " + std::to_string(*bmp.PaletteEntries) + " entries\n";
@@ -164,7 +122,7 @@ Json BmpJson(const BmpFacts& bmp) {
             {"bits_per_pixel", bmp.BitsPerPixel},
             {"rows", bmp.TopDown() ? "top-down" : "bottom-up"},
             {"information_header_size", bmp.InfoSize},
-            {"compression", CompressionName(bmp.Compression)},
+            {"compression", words::CompressionName(bmp.Compression)},
             {"pixel_offset", bmp.PixelOffset}};
   }
   json["palette_entries"] = bmp.PaletteEntries ? Json(*bmp.PaletteEntries) : Json(nullptr);
@@ -222,7 +180,7 @@ Json TilJson(const TilFacts& til) {
 
 std::string InfoText(const std::string& name, const FileInfo& info) {
   std::string text =
-      name + ": " + KindTitle(info.Kind) + ", " + std::to_string(info.Size) + " bytes\n";
+      name + ": " + words::OfKind(info.Kind).Title + ", " + std::to_string(info.Size) + " bytes\n";
   if (info.Bmp) BmpLines(*info.Bmp, "  ", text);
   if (info.Bmh) BmhLines(*info.Bmh, text);
   if (info.Til) TilLines(*info.Til, text);
@@ -231,7 +189,7 @@ std::string InfoText(const std::string& name, const FileInfo& info) {
 }
 
 Json InfoJson(const std::string& name, const FileInfo& info) {
-  Json json = {{"file", name}, {"kind", KindName(info.Kind)}, {"size", info.Size}};
+  Json json = {{"file", name}, {"kind", words::OfKind(info.Kind).Name}, {"size", info.Size}};
   if (info.Bmp) json["bmp"] = BmpJson(*info.Bmp);
   if (info.Bmh) json["bmh"] = BmhJson(*info.Bmh);
   if (info.Til) json["til"] = TilJson(*info.Til);
@@ -245,7 +203,7 @@ int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
   for (const std::string& name : request.Files) {
     Bytes bytes;
     if (ReadWholeFile(name, bytes, MaxInfoFileSize) != FileStatus::Ok) {
-      WriteText(err, "tavrel-cli: cannot read " + name + "\n");
+      WriteText(err, words::CannotRead(name) + "\n");
       status = ExitFailed;
       continue;
     }

@@ -2,29 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/cli_texts.h"
+
 namespace tavrel::cli {
 namespace {
-
-constexpr const char* Description =
-    "Converts 256-colour BMP files to BMH, BMH files back to BMP, frame folders to TIL\n"
-    "and TIL files back to frame folders, each beside its source, as a drop on the\n"
-    "window would; or tells what a BMP, BMH or TIL file holds (info).";
-
-constexpr const char* Footer =
-    "Messages go to standard error, with the texts the window shows; a progress line\n"
-    "runs there when it is a terminal, and a summary ends every batch. \"終了しました\"\n"
-    "goes to standard output. Ctrl+C, SIGTERM and SIGHUP stop the batch before its\n"
-    "next path; a second one abandons the running write, leaving the old output.\n"
-    "A file named \"info\" is given as ./info.\n"
-    "\n"
-    "Exit status: 0 when every conversion succeeded or was declined, 1 when one was\n"
-    "refused or failed or a named path does not exist or gives nothing to convert (a\n"
-    "folder without 00.bmp), 2 for a usage error, 130 when interrupted.";
-
-constexpr const char* InfoFooter =
-    "Exit status: 0 when every file was read and is sound, 1 when one could not be\n"
-    "read or is damaged (the description goes as far as the file is sound, then says\n"
-    "where and why it is not), 2 for a usage error.";
 
 // More paths at a time than any machine has cores gains nothing.
 constexpr std::size_t MaxJobs = 256;
@@ -34,34 +15,27 @@ constexpr std::size_t OptionColumn = 22;
 
 void DefineConvert(CLI::App& app, CommandLine& line, CLI::Option*& yes, CLI::Option*& no) {
   app.add_flag_callback(
-      "--til", [&line] { line.Options.ToBmh = false; },
-      "TIL mode: a folder (or a BMP file in it) becomes folder.til");
+      "--til", [&line] { line.Options.ToBmh = false; }, words::TilHelp);
   app.add_flag_callback(
-      "--no-compress", [&line] { line.Options.Compress = false; },
-      "TIL data blocks raw (default: packed)");
-  app.add_flag("--fixed", line.Options.FixedFrame, "fixed-frame TIL variant (48x96 frames)");
+      "--no-compress", [&line] { line.Options.Compress = false; }, words::NoCompressHelp);
+  app.add_flag("--fixed", line.Options.FixedFrame, words::FixedHelp);
   yes = app.add_flag_callback(
-      "-y,--yes", [&line] { line.Overwrite = Answer::Yes; },
-      "answer Yes to every overwrite question");
+      "-y,--yes", [&line] { line.Overwrite = Answer::Yes; }, words::YesHelp);
   no = app.add_flag_callback(
-      "-n,--no", [&line] { line.Overwrite = Answer::No; },
-      "answer No to every overwrite question (neither: ask on a terminal, else No)");
-  app.add_flag("--verify", line.Verify,
-               "read each output back, compare it before it replaces anything");
-  app.add_flag("-q,--quiet", line.Quiet, "no progress line");
-  app.add_option("-j,--jobs", line.Jobs,
-                 "paths converted at a time (default: the cores; 1 where a question may come)")
+      "-n,--no", [&line] { line.Overwrite = Answer::No; }, words::NoHelp);
+  app.add_flag("--verify", line.Verify, words::VerifyHelp);
+  app.add_flag("-q,--quiet", line.Quiet, words::QuietHelp);
+  app.add_option("-j,--jobs", line.Jobs, words::JobsHelp)
       ->type_name("N")
       ->check(CLI::Range(std::size_t{1}, MaxJobs).description(""));
-  app.add_option("PATH", line.Paths, "files and folders to convert")->type_name("");
+  app.add_option("PATH", line.Paths, words::PathsHelp)->type_name("");
 }
 
 void DefineInfo(CLI::App& app, InfoRequest& info) {
-  CLI::App* command =
-      app.add_subcommand("info", "what a BMP, BMH or TIL file holds, without converting it");
-  command->add_flag("--json", info.Json, "one JSON object per file, one per line");
-  command->add_option("FILE", info.Files, "files to describe")->required()->type_name("");
-  command->footer(InfoFooter);
+  CLI::App* command = app.add_subcommand("info", words::InfoHelp);
+  command->add_flag("--json", info.Json, words::JsonHelp);
+  command->add_option("FILE", info.Files, words::FilesHelp)->required()->type_name("");
+  command->footer(words::InfoFooter);
 }
 
 }  // namespace
@@ -70,9 +44,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                                             std::string& error) {
   CommandLine line;
   InfoRequest info;
-  CLI::App app(Description, "tavrel-cli");
+  CLI::App app(words::Description, "tavrel-cli");
   app.get_formatter()->column_width(OptionColumn);
-  app.footer(Footer);
+  app.footer(words::Footer);
   app.set_version_flag("--version", "tavrel-cli " TAVREL_VERSION);
   CLI::Option* yes = nullptr;
   CLI::Option* no = nullptr;
@@ -95,7 +69,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return std::nullopt;
   }
   if (yes->count() > 0 && no->count() > 0) {
-    error = "--yes and --no exclude each other";
+    error = words::YesAndNo;
     return std::nullopt;
   }
   if (app.got_subcommand("info")) {
@@ -103,7 +77,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     return line;
   }
   if (line.Paths.empty()) {
-    error = "no PATH given";
+    error = words::NoPath;
     return std::nullopt;
   }
   return line;

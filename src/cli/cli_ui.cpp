@@ -1,10 +1,12 @@
 #include "cli/cli_ui.h"
 
+#include <algorithm>
 #include <csignal>
 #include <iterator>
 #include <string>
 
 #include "base/messages.h"
+#include "cli/cli_texts.h"
 #include "cli/platform.h"
 #include "io/files.h"
 
@@ -81,24 +83,12 @@ extern "C" void OnInterrupt([[maybe_unused]] int number) {
   Interrupt();
 }
 
-const char* Describe(SkipReason reason) {
-  switch (reason) {
-    case SkipReason::Missing:
-      return "no such file";
-    case SkipReason::NoFirstFrame:
-      return "no first frame file 00.bmp";
-    case SkipReason::Duplicate:
-      return "already in this batch";
-  }
-  return "skipped";
-}
-
 bool IsYes(std::string reply) {
   while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r' || reply.back() == ' ')) {
     reply.pop_back();
   }
-  return reply == "y" || reply == "Y" || reply == "yes" || reply == "Yes" || reply == "YES" ||
-         reply == "はい";
+  return std::find(std::begin(words::YesReplies), std::end(words::YesReplies), reply) !=
+         std::end(words::YesReplies);
 }
 
 }  // namespace
@@ -152,19 +142,19 @@ bool CliUi::AskOverwrite(const std::string& text, QuestionKind /*kind*/) {
   ClearProgress();
   switch (answer_) {
     case Answer::Yes:
-      WriteText(err_, text + ": yes\n");
+      WriteText(err_, text + std::string(words::AnsweredYes) + "\n");
       return true;
     case Answer::No:
-      WriteText(err_, text + ": no\n");
+      WriteText(err_, text + std::string(words::AnsweredNo) + "\n");
       return false;
     case Answer::Ask:
       break;
   }
   if (!interactive_) {
-    WriteText(err_, text + ": no (not asked: standard input is not a terminal)\n");
+    WriteText(err_, text + std::string(words::NotAsked) + "\n");
     return false;
   }
-  WriteText(err_, text + " [y/N] ");
+  WriteText(err_, text + std::string(words::Prompt));
   std::string reply;
   if (!ReadLine(in_, reply)) {
     WriteText(err_, "\n");
@@ -191,24 +181,21 @@ bool CliUi::StopRequested() { return Interrupted(); }
 
 void CliUi::PathSkipped(const std::string& path, SkipReason reason) {
   ClearProgress();
-  WriteText(err_, "tavrel-cli: warning: skipped " + path + " (" + Describe(reason) + ")\n");
+  WriteText(err_, words::Skipped(path, reason) + "\n");
 }
 
 // A warning, like a skipped path: the TIL file was made and the run's status
 // stays what the conversions make it.
 void CliUi::FramesLeftOut(const std::string& leftOut, const std::string& missing) {
   ClearProgress();
-  WriteText(err_, "tavrel-cli: warning: " + leftOut + text::LeftOutBehindGap(missing) + "\n");
+  WriteText(err_, std::string(words::Warning) + leftOut + text::LeftOutBehindGap(missing) + "\n");
 }
 
 // A note, not a warning: the replacement did what it should.
 void CliUi::OldFramesRemoved(const std::string& folder, const std::string& first,
                              const std::string& last, std::uint32_t count) {
   ClearProgress();
-  WriteText(err_, "tavrel-cli: " + folder + ": removed " + std::to_string(count) +
-                      (count == 1 ? " old frame file, " + first
-                                  : " old frame files, " + first + " to " + last) +
-                      ", that would have continued the series\n");
+  WriteText(err_, words::OldFramesRemoved(folder, first, last, count) + "\n");
 }
 
 }  // namespace tavrel::cli

@@ -6,6 +6,7 @@
 #include "cli/cli_batch.h"
 #include "cli/cli_info.h"
 #include "cli/cli_options.h"
+#include "cli/cli_texts.h"
 #include "cli/platform.h"
 
 namespace {
@@ -15,7 +16,7 @@ int Run(int argc, char** argv) {
   std::string error;
   const auto line = ParseCommandLine(CommandLineArguments(argc, argv), error);
   if (!line) {
-    WriteText(stderr, "tavrel-cli: " + error + "\nRun with --help for more information.\n");
+    WriteText(stderr, words::UsageError(error));
     return ExitUsage;
   }
   if (!line->Printout.empty()) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& failure) {
-    WriteText(stderr, std::string("tavrel-cli: ") + failure.what() + "\n");
+    WriteText(stderr, std::string(words::Program) + failure.what() + "\n");
     return ExitFailed;
   }
 }

@@ -7,12 +7,12 @@
 #include <unordered_set>
 #include <utility>
 
-#include "base/extensions.h"
 #include "base/messages.h"
 #include "base/paths.h"
 #include "base/utf8.h"
 #include "convert/batch_jobs.h"
 #include "convert/bmh_convert.h"
+#include "convert/conversion.h"
 #include "convert/refusal.h"
 #include "convert/til_convert.h"
 #include "formats/til_format.h"
@@ -85,8 +85,9 @@ void Count(Outcome outcome, BatchResult& result) {
 // while the path was already normalised under the earlier mode. That is how
 // the window has always behaved, and the tests hold it.
 Normalised Normalise(const std::string& path, const PathLook& look, Ui& ui) {
-  if (look.Folder) return {JoinPath(path, FrameFileName(FirstFrame)), true};
-  if (AsciiLower(Extension(path)) == ext::Bmp && !ui.Options().ToBmh) {
+  const FileKind kind = KindAt(path, look);
+  if (kind == FileKind::Folder) return {JoinPath(path, FrameFileName(FirstFrame)), true};
+  if (ConversionFor(kind, ui.Options()) == Conversion::FramesToTil) {
     return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
   }
   return {path, false};
@@ -125,15 +126,19 @@ Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
 
 Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,
                     Conversions& conversions) {
-  const std::string extension = AsciiLower(Extension(path));
-  if (extension == ext::Bmp) {
-    return options.ToBmh ? conversions.BmpToBmh(path, ui)
-                         : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+  switch (ConversionFor(KindOf(path), options)) {
+    case Conversion::BmpToBmh:
+      return conversions.BmpToBmh(path, ui);
+    case Conversion::BmhToBmp:
+      return conversions.BmhToBmp(path, ui);
+    case Conversion::FramesToTil:
+      return conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+    case Conversion::TilToFrames:
+      return conversions.TilToFrames(path, ui);
+    case Conversion::None:
+      break;
   }
-  if (extension == ext::Bmh) return conversions.BmhToBmp(path, ui);
-  if (extension == ext::Til) return conversions.TilToFrames(path, ui);
-  ui.ShowMessage(text::AboutFile(path, text::NotImageFile));
-  return Outcome::Refused;
+  return Refuse(ui, path, text::NotImageFile);
 }
 
 BatchResult RunBatch(std::vector<std::string> paths, Ui& ui) {

@@ -48,7 +48,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui);
 BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conversions,
                      std::size_t jobs = 1);
 
-// Picks the conversion by the lower-cased extension and the options.
+// Picks the conversion by the file's kind (its extension) and the options.
 Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& ui,
                     Conversions& conversions);
 

@@ -8,8 +8,10 @@
 #include <thread>
 #include <utility>
 
-#include "base/extensions.h"
 #include "base/paths.h"
+#include "convert/conversion.h"
+#include "formats/bmh_format.h"
+#include "formats/til_format.h"
 #include "io/files.h"
 
 namespace tavrel {
@@ -75,25 +77,32 @@ class HeldUi : public Ui {
 // A frame folder becomes a TIL file, or a TIL file a frame folder: a
 // conversion of many frames, whatever the size of the file it is given by.
 bool WorksOnFrames(const std::string& path, const ConvertOptions& options) {
-  const std::string extension = AsciiLower(Extension(path));
-  return extension == ext::Til || (extension == ext::Bmp && !options.ToBmh);
+  const Conversion conversion = ConversionFor(KindOf(path), options);
+  return conversion == Conversion::FramesToTil || conversion == Conversion::TilToFrames;
 }
 
 }  // namespace
 
 std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options,
                                      const std::string& workingFolder) {
-  const std::string extension = AsciiLower(Extension(path));
   std::vector<std::string> names;
-  if (extension == ext::Bmp && !options.ToBmh) {
-    const std::string folder = DirectoryPart(path);
-    names = {folder, NamedFolder(folder) + std::string(ext::Til)};
-  } else if (extension == ext::Bmp) {
-    names = {path, ChangeExtension(path, ext::Bmh)};
-  } else if (extension == ext::Bmh) {
-    names = {path, ChangeExtension(path, ext::Bmp)};
-  } else if (extension == ext::Til) {
-    names = {path, ChangeExtension(path, "")};
+  switch (ConversionFor(KindOf(path), options)) {
+    case Conversion::FramesToTil: {
+      const std::string folder = DirectoryPart(path);
+      names = {folder, NamedFolder(folder) + std::string(til::Extension)};
+      break;
+    }
+    case Conversion::BmpToBmh:
+      names = {path, ChangeExtension(path, bmh::Extension)};
+      break;
+    case Conversion::BmhToBmp:
+      names = {path, ChangeExtension(path, bmp::Extension)};
+      break;
+    case Conversion::TilToFrames:
+      names = {path, ChangeExtension(path, "")};
+      break;
+    case Conversion::None:
+      break;
   }
   for (std::string& name : names) name = ComparableName(name, workingFolder);
   return names;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/extensions.h"
 #include "base/little_endian.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -44,7 +43,7 @@ SameAsSource UnpacksTo(const BmhHead& head, ByteView pixels) {
 }  // namespace
 
 Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
-  const std::string output = ChangeExtension(path, ext::Bmh);
+  const std::string output = ChangeExtension(path, bmh::Extension);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
   FileReader reader;
@@ -78,7 +77,7 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
 }
 
 Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
-  const std::string output = ChangeExtension(path, ext::Bmp);
+  const std::string output = ChangeExtension(path, bmp::Extension);
   if (!MayWrite(output, ui)) return Outcome::Declined;
 
   // The magic is judged before a large file is read whole.

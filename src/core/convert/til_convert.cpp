@@ -6,7 +6,6 @@
 #include <span>
 #include <string_view>
 
-#include "base/extensions.h"
 #include "base/little_endian.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -315,7 +314,7 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   // The frames are read from the folder as given ("" for the working
   // folder); the TIL file beside it needs the folder's own name.
   const std::string folder = DirectoryPart(path);
-  const std::string output = NamedFolder(folder) + std::string(ext::Til);
+  const std::string output = NamedFolder(folder) + std::string(til::Extension);
   if (NameExists(output) && !ui.AskOverwrite(text::AboutFile(output, text::TilFileExistsOverwrite),
                                              QuestionKind::Confirmation)) {
     return Outcome::Declined;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "base/extensions.h"
 #include "base/little_endian.h"
 #include "base/messages.h"
-#include "base/paths.h"
+#include "describe/damage_texts.h"
 #include "formats/bmh_format.h"
 #include "formats/bmp.h"
 #include "formats/hf_block.h"
@@ -15,27 +14,7 @@
 namespace tavrel {
 namespace {
 
-std::string At(std::string_view part, std::uint64_t offset) {
-  return std::string(part) + " at offset " + std::to_string(offset);
-}
-
-// A packed fixed-frame TIL file is an HF block like a BMH file, and a raw one
-// has no signature at all: a ".til" name settles it.
-FileKind KindOf(const std::string& name, ByteView bytes) {
-  const std::string extension = AsciiLower(Extension(name));
-  if (extension == ext::Til) return FileKind::Til;
-  if (bytes.size() >= 2 && LoadU16(bytes.data()) == bmp::Signature) return FileKind::Bmp;
-  if (bytes.size() >= hf::HeaderSize && LoadU32(bytes.data() + hf::MagicOffset) == hf::Magic) {
-    return FileKind::Bmh;
-  }
-  if (bytes.size() >= til::SignatureField + 4 &&
-      LoadU32(bytes.data() + til::SignatureField) == til::Signature) {
-    return FileKind::Til;
-  }
-  if (extension == ext::Bmp) return FileKind::Bmp;
-  if (extension == ext::Bmh) return FileKind::Bmh;
-  return FileKind::Unknown;
-}
+namespace damage = text::damage;
 
 // The conversion's message about `name`; nothing for an accepted file.
 std::string Refusal(const std::string& name, std::string_view message) {
@@ -51,14 +30,12 @@ std::string TilRefusal(const std::string& name, TilStatus status) {
 // Describes an 8-bit BMP, or as much of another BMP as its headers tell.
 BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Damage>& damage) {
   BmpFacts facts;
-  const bool signature =
-      bytes.size() >= 2 && LoadU16(bytes.data() + bmp::SignatureField) == bmp::Signature;
+  const bool signature = HasBmpSignature(bytes);
   if (!signature || bytes.size() < bmp::HeadersSize) {
     damage = signature
-                 ? Damage{"headers", "the file ends at " + std::to_string(bytes.size()) +
-                                         " bytes, before the " + std::to_string(bmp::HeadersSize) +
-                                         " bytes of the file and information headers"}
-                 : Damage{"start", "no \"BM\" signature: not a BMP file"};
+                 ? Damage{std::string(damage::Headers),
+                          damage::EndsBefore(bytes.size(), damage::BmpHeadersOf(bmp::HeadersSize))}
+                 : Damage{std::string(damage::Start), std::string(damage::NoBmSignature)};
     facts.BmhRefusal = Refusal(name, text::Not256Colour);
     facts.TilRefusal = facts.FixedTilRefusal = Refusal(name, text::NotBitmap);
     return facts;
@@ -97,13 +74,15 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
       break;
     case BmpStatus::NotBmp:
     case BmpStatus::BadSize:
-      damage = Damage{"headers", std::string(Explain(imageStatus))};
+      damage = Damage{std::string(damage::Headers), std::string(Explain(imageStatus))};
       break;
     case BmpStatus::BadPalette:
-      damage = Damage{At("palette", header.PaletteOffset()), std::string(Explain(imageStatus))};
+      damage = Damage{damage::At(damage::Palette, header.PaletteOffset()),
+                      std::string(Explain(imageStatus))};
       break;
     case BmpStatus::PixelsMissing:
-      damage = Damage{At("pixels", header.PixelOffset), std::string(Explain(imageStatus))};
+      damage =
+          Damage{damage::At(damage::Pixels, header.PixelOffset), std::string(Explain(imageStatus))};
       break;
   }
   return facts;
@@ -124,14 +103,13 @@ BmhFacts DescribeBmh(const std::string& name, ByteView bytes, std::optional<Dama
   facts.PackedSize = bytes.size();
   const std::optional<HfHeader> header = ReadHfHeader(bytes);
   if (!header) {
-    damage = Damage{"HF header", "the file ends at " + std::to_string(bytes.size()) +
-                                     " bytes, before the " + std::to_string(hf::HeaderSize) +
-                                     "-byte header"};
+    damage = Damage{std::string(damage::HfHeader),
+                    damage::EndsBefore(bytes.size(), damage::HfHeaderOf(hf::HeaderSize))};
     return facts;
   }
   facts.Block = DescribeHfHeader(*header);
   if (header->Magic != hf::Magic) {
-    damage = Damage{At("HF header", hf::MagicOffset), "no \"HF\" magic"};
+    damage = Damage{damage::At(damage::HfHeader, hf::MagicOffset), std::string(damage::NoHfMagic)};
     return facts;
   }
   Bytes bmp;
@@ -139,16 +117,16 @@ BmhFacts DescribeBmh(const std::string& name, ByteView bytes, std::optional<Dama
     case BmhStatus::Ok:
       break;
     case BmhStatus::TooLarge:
-      damage = Damage{"HF header", "a data size beyond what a BMP file can hold"};
+      damage = Damage{std::string(damage::HfHeader), std::string(damage::DataSizeBeyondBmp)};
       return facts;
     default:
-      damage = Damage{"HF block", WhyNoDecode(bytes)};
+      damage = Damage{std::string(damage::HfBlock), WhyNoDecode(bytes)};
       return facts;
   }
   facts.UnpackedSize = bmp.size();
   std::optional<Damage> inside;
   facts.Image = DescribeBmp(name, bmp, inside);
-  if (inside) damage = Damage{"image inside: " + inside->Where, inside->Why};
+  if (inside) damage = Damage{std::string(damage::ImageInside) + inside->Where, inside->Why};
   return facts;
 }
 
@@ -168,14 +146,13 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
   TilContents contents;
   const TilStatus status = ReadTil(bytes, contents);
   if (status == TilStatus::TooLarge) {
-    damage = Damage{"file", "larger than a signed 32-bit size"};
+    damage = Damage{std::string(damage::WholeFile), std::string(damage::BeyondInt32)};
     return facts;
   }
   if (!PassesTilTest(bytes)) {
-    damage =
-        Damage{"header", bytes.size() < 4 ? "the file ends at " + std::to_string(bytes.size()) +
-                                                " bytes, before its first word"
-                                          : "shorter than its own first word says"};
+    damage = Damage{std::string(damage::TilHeader),
+                    bytes.size() < 4 ? damage::EndsBefore(bytes.size(), damage::FirstWord)
+                                     : std::string(damage::ShorterThanFirstWord)};
     return facts;
   }
   facts.VariantKnown = true;
@@ -185,15 +162,14 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
   facts.Height = contents.Height;
   const std::size_t dataOffset = contents.FixedFrame ? 0 : til::DataOffset;
   if (bytes.size() < dataOffset) {
-    damage = Damage{"header", "the file ends at " + std::to_string(bytes.size()) +
-                                  " bytes, before the data block at " + std::to_string(dataOffset)};
+    damage = Damage{std::string(damage::TilHeader),
+                    damage::EndsBefore(bytes.size(), damage::DataBlockAt(dataOffset))};
     return facts;
   }
   if (contents.Width < 1 || contents.Height < 1 || contents.Width > til::MaxSide ||
       contents.Height > til::MaxSide) {
-    damage =
-        Damage{"header", "frames of " + std::to_string(contents.Width) + "x" +
-                             std::to_string(contents.Height) + ", outside 1 to 255 pixels a side"};
+    damage = Damage{std::string(damage::TilHeader),
+                    damage::FramesOutsideSides(contents.Width, contents.Height)};
     return facts;
   }
   const ByteView block = bytes.subspan(dataOffset);
@@ -209,19 +185,17 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
     facts.Packed = true;
     facts.Block = DescribeHfHeader(*header);
     if (!contents.FixedFrame) facts.FrameCount = LoadU32(bytes.data() + til::FrameCountField);
-    damage = Damage{At("HF block of the data block", dataOffset),
-                    "its " + std::to_string(header->BlockSize) +
-                        " bytes run past the end of the file, " + std::to_string(block.size()) +
-                        " bytes into it"};
+    damage = Damage{damage::At(damage::DataBlockHfBlock, dataOffset),
+                    damage::BlockRunsPastEnd(header->BlockSize, block.size())};
     return facts;
   }
   if (status == TilStatus::DecodeFailed) {
-    damage = Damage{At("HF block of the data block", dataOffset), WhyNoDecode(block)};
+    damage = Damage{damage::At(damage::DataBlockHfBlock, dataOffset), WhyNoDecode(block)};
     return facts;
   }
   facts.DataBlockSize = contents.DataBlock.size();
   if (status == TilStatus::NoFrames || contents.DataBlock.size() < til::IndexEntrySize) {
-    damage = Damage{"frame index", "its first entry counts no frame"};
+    damage = Damage{std::string(damage::FrameIndex), std::string(damage::NoFrameCounted)};
     return facts;
   }
   facts.FrameCount = contents.FrameCount;
@@ -232,18 +206,16 @@ TilFacts DescribeTil(ByteView bytes, std::optional<Damage>& damage) {
   if (status == TilStatus::Ok) return facts;
   const std::uint64_t indexSize = std::uint64_t{contents.FrameCount} * til::IndexEntrySize;
   if (indexSize > contents.DataBlock.size()) {
-    damage = Damage{"frame index", std::to_string(contents.FrameCount) +
-                                       " entries run past the data block of " +
-                                       std::to_string(contents.DataBlock.size()) + " bytes"};
+    damage =
+        Damage{std::string(damage::FrameIndex),
+               damage::EntriesRunPastDataBlock(contents.FrameCount, contents.DataBlock.size())};
     return facts;
   }
   const std::uint32_t bad = contents.SoundFrames;
   const std::uint32_t offset =
       LoadU32(contents.DataBlock.data() + std::size_t{bad} * til::IndexEntrySize);
-  damage = Damage{
-      "frame " + std::to_string(bad) + ", record at data block offset " + std::to_string(offset),
-      "the record reaches past the data block or outside the " + std::to_string(contents.Width) +
-          "x" + std::to_string(contents.Height) + " frame"};
+  damage = Damage{damage::FrameRecord(bad, offset),
+                  damage::RecordOutsideFrame(contents.Width, contents.Height)};
   return facts;
 }
 
@@ -264,9 +236,8 @@ FileInfo DescribeFile(const std::string& name, ByteView bytes) {
       info.Til = DescribeTil(bytes, info.Damaged);
       break;
     case FileKind::Unknown:
-      info.Damaged = Damage{"start",
-                            "neither a BMP, a BMH nor a TIL file by its first bytes "
-                            "or its extension"};
+    case FileKind::Folder:
+      info.Damaged = Damage{std::string(damage::Start), std::string(damage::OfNoKind)};
       break;
   }
   return info;

@@ -6,14 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/file_kind.h"
 #include "formats/til_format.h"
 #include "io/files.h"
 
 // What a BMP, BMH or TIL file holds, told without converting it: the facts
 // that tavrel-cli's info prints and a preview shows beside the picture.
 namespace tavrel {
-
-enum class FileKind { Unknown, Bmp, Bmh, Til };
 
 // Where a file stops being sound, and why. What comes before it is described.
 struct Damage {
@@ -77,9 +76,8 @@ struct FileInfo {
   std::optional<Damage> Damaged;
 };
 
-// `name` is the file's path: messages name it, a ".til" name makes the file
-// a TIL file (the fixed-frame variant has no signature), and a file of none
-// of the kinds by its first bytes is taken for the kind its extension says.
+// `name` is the file's path: messages name it, and with the first bytes it
+// decides the kind (KindOf, formats/file_kind.h).
 FileInfo DescribeFile(const std::string& name, ByteView bytes);
 
 }  // namespace tavrel

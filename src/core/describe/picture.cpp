@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "base/extensions.h"
 #include "base/little_endian.h"
 #include "base/messages.h"
-#include "base/paths.h"
 #include "formats/bmh_format.h"
 #include "io/status_messages.h"
 
@@ -48,6 +46,51 @@ std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, Bmp
     return text::TooLargeToShow;
   }
   return MessageFor(ReadBmp(file, image), whenNotBmp);
+}
+
+// Each reader fills `source` from a file of its kind, and says what refuses
+// the file; nothing when `source` holds it.
+std::string_view ReadBmpPicture(ByteView bytes, Picture::Source& source) {
+  BmpImage image;
+  const std::string_view refusal = ReadShowableBmp(bytes, text::Not256Colour, image);
+  if (refusal.empty()) source = std::move(image);
+  return refusal;
+}
+
+std::string_view ReadBmhPicture(ByteView bytes, Picture::Source& source) {
+  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
+  Bytes data;
+  if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
+    return MessageFor(status);
+  }
+  data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
+  BmpImage image;
+  const std::string_view refusal = ReadShowableBmp(data, text::NotBmh, image);
+  if (refusal.empty()) source = std::move(image);
+  return refusal;
+}
+
+std::string_view ReadTilPicture(ByteView bytes, Picture::Source& source) {
+  TilContents contents;
+  const TilStatus status = ReadTil(bytes, contents);
+  if (status == TilStatus::Ok) source = std::move(contents);
+  return MessageFor(status);
+}
+
+// The way the conversion of a file of `kind` would read it.
+std::string_view ReadPicture(FileKind kind, ByteView bytes, Picture::Source& source) {
+  switch (kind) {
+    case FileKind::Bmp:
+      return ReadBmpPicture(bytes, source);
+    case FileKind::Bmh:
+      return ReadBmhPicture(bytes, source);
+    case FileKind::Til:
+      return ReadTilPicture(bytes, source);
+    case FileKind::Unknown:
+    case FileKind::Folder:
+      break;
+  }
+  return text::NotImageFile;
 }
 
 Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
@@ -93,40 +136,7 @@ Bytes Picture::Frame(std::uint32_t index) const {
 }
 
 std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
-  const std::string extension = AsciiLower(Extension(path));
-  if (extension == ext::Bmp) {
-    BmpImage image;
-    if (const std::string_view refusal = ReadShowableBmp(bytes, text::Not256Colour, image);
-        !refusal.empty()) {
-      return Refusal(path, refusal);
-    }
-    picture.source_ = std::move(image);
-    return {};
-  }
-  if (extension == ext::Bmh) {
-    std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
-    Bytes data;
-    if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
-      return Refusal(path, MessageFor(status));
-    }
-    data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
-    BmpImage image;
-    if (const std::string_view refusal = ReadShowableBmp(data, text::NotBmh, image);
-        !refusal.empty()) {
-      return Refusal(path, refusal);
-    }
-    picture.source_ = std::move(image);
-    return {};
-  }
-  if (extension == ext::Til) {
-    TilContents contents;
-    if (const TilStatus status = ReadTil(bytes, contents); status != TilStatus::Ok) {
-      return Refusal(path, MessageFor(status));
-    }
-    picture.source_ = std::move(contents);
-    return {};
-  }
-  return Refusal(path, text::NotImageFile);
+  return Refusal(path, ReadPicture(KindOf(path), bytes, picture.source_));
 }
 
 LoadedPicture LoadPicture(const std::string& path) {

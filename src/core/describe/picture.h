@@ -16,6 +16,8 @@ namespace tavrel {
 
 class Picture {
  public:
+  using Source = std::variant<BmpImage, TilContents>;
+
   std::int32_t Width() const;
   std::int32_t Height() const;
   std::uint32_t FrameCount() const;
@@ -30,11 +32,11 @@ class Picture {
  private:
   friend std::string DecodePicture(const std::string&, ByteView, Picture&);
 
-  std::variant<BmpImage, TilContents> source_;
+  Source source_;
 };
 
-// Decodes `bytes`, the file at `path`, the way the conversion its extension
-// chooses would read it. Returns the message that conversion shows when it
+// Decodes `bytes`, the file at `path`, the way the conversion of its kind by
+// its extension (KindOf) would read it. Returns the message that conversion shows when it
 // refuses the file, or nothing when `picture` holds the file's frames.
 std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture);
 

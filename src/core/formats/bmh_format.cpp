@@ -38,6 +38,10 @@ BmhHead CanonicalHead(ByteView file, const BmpHeader& header) {
   return head;
 }
 
+bool HasBmhMagic(ByteView file) {
+  return file.size() >= hf::HeaderSize && LoadU32(file.data() + hf::MagicOffset) == hf::Magic;
+}
+
 BmhStatus PackedStatus(HfStatus status) {
   switch (status) {
     case HfStatus::Ok:

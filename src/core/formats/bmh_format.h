@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "formats/bmp.h"
@@ -14,6 +15,10 @@ namespace tavrel {
 // fields normalised, 256 palette entries, then the pixels as the source stores
 // them (RLE8 stays RLE8) and whatever follows them; uncompressed padded rows
 // whose last row lacks its padding get it, as zeros.
+namespace bmh {
+inline constexpr std::string_view Extension = ".bmh";
+}
+
 enum class BmhStatus {
   Ok,
   NotBmh,        // too short for an HF header, or the wrong magic
@@ -32,6 +37,9 @@ std::size_t HeadersAndPaletteBytes(const BmpHeader& header);
 // The rest of the block's data: the pixels as the file stores them and
 // whatever follows them; any gap before them is dropped.
 ByteView PixelBytes(ByteView file, const BmpHeader& header);
+
+// The file is long enough for an HF header and has its magic.
+bool HasBmhMagic(ByteView file);
 
 // What packing the data came to, in a BMH file's terms.
 BmhStatus PackedStatus(HfStatus status);

@@ -175,6 +175,11 @@ std::uint32_t StoredPaletteEntries(const BmpHeader& header) {
 
 }  // namespace
 
+bool HasBmpSignature(ByteView file) {
+  return file.size() >= bmp::SignatureField + 2 &&
+         LoadU16(file.data() + bmp::SignatureField) == bmp::Signature;
+}
+
 BmpStatus ParseBmpHeader(ByteView head, std::uint64_t fileSize, BmpHeader& header) {
   header = BmpHeader{};
   if (head.size() < bmp::HeadersSize || fileSize < bmp::HeadersSize ||

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/little_endian.h"
@@ -14,6 +15,8 @@
 // information headers of 40 bytes or more, short palettes, pixels wherever the
 // file header says, either row order, uncompressed or RLE8.
 namespace tavrel::bmp {
+
+inline constexpr std::string_view Extension = ".bmp";
 
 inline constexpr std::uint16_t Signature = 19778;  // "BM"
 inline constexpr std::size_t FileHeaderSize = 14;
@@ -94,6 +97,9 @@ struct BmpHeader {
 
   std::size_t PaletteOffset() const { return bmp::FileHeaderSize + InfoSize; }
 };
+
+// The file begins with "BM".
+bool HasBmpSignature(ByteView file);
 
 // The bytes from the start of a file that ParseBmpHeader needs.
 inline constexpr std::size_t BmpHeaderBytes = bmp::HeadersSize;

@@ -264,10 +264,13 @@ TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::in
   return assembler.Finish(compress, fixed, palette, file);
 }
 
+bool HasTilSignature(ByteView file) {
+  return file.size() >= til::SignatureField + 4 &&
+         LoadU32(file.data() + til::SignatureField) == til::Signature;
+}
+
 bool IsFixedFrameTil(ByteView file) {
-  if (file.size() < til::SignatureField + 4) return true;
-  const std::uint32_t second = LoadU32(file.data() + til::SignatureField);
-  if (second != til::Signature) return true;
+  if (!HasTilSignature(file)) return true;
   // A packed fixed-frame file whose raw block is 29801 bytes long has the
   // signature as its HF block's DataSize. The block's own header tells it
   // apart: its length is the file's, its magic follows, and DataSize comes
@@ -277,7 +280,7 @@ bool IsFixedFrameTil(ByteView file) {
   // is the ordinary file its second word says.
   const bool blockMarks = file.size() >= hf::HeaderSize && LoadU32(file.data()) == file.size() &&
                           LoadU32(file.data() + hf::MagicOffset) == hf::Magic &&
-                          LoadU32(file.data() + hf::DataSizeCopyOffset) == second;
+                          LoadU32(file.data() + hf::DataSizeCopyOffset) == til::Signature;
   Bytes data;
   return blockMarks && HuffDecode(file, data) == HfStatus::Ok;
 }

@@ -23,6 +23,7 @@ namespace tavrel {
 // block. The raw data block is a frame index (one 32-bit record offset per
 // frame) followed by the frame records.
 namespace til {
+inline constexpr std::string_view Extension = ".til";
 inline constexpr std::size_t HeaderSize = 32;
 inline constexpr std::size_t PaletteSize = bmp::PaletteSize;
 inline constexpr std::uint32_t DataOffset = HeaderSize + PaletteSize;  // 1056
@@ -150,6 +151,9 @@ struct TilContents {
   // when ReadTil accepts the file, those before the damaged one otherwise.
   std::uint32_t SoundFrames = 0;
 };
+
+// The ordinary variant's signature is the file's second word.
+bool HasTilSignature(ByteView file);
 
 // The TIL test: the file holds its first word, and its size is at least
 // that word. No file that fails it is read as either variant.

@@ -229,6 +229,10 @@ PathLook LookAt(const std::string& path) {
   return {ec == std::errc::is_a_directory, std::nullopt};
 }
 
+FileKind KindAt(const std::string& path, const PathLook& look) {
+  return look.Folder ? FileKind::Folder : KindOf(path);
+}
+
 std::string NamedFolder(const std::string& folder) {
   if (!LeavesFolderNameOut(folder)) return folder;
   // The working folder is "" or "."; its parent is "..".

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "formats/file_kind.h"
 #include "io/read_handle.h"
 
 namespace tavrel {
@@ -39,6 +40,10 @@ struct PathLook {
   std::optional<std::uint64_t> FileSize;
 };
 PathLook LookAt(const std::string& path);
+
+// What `path`, looked at as `look`, is: a folder, or a file of the kind its
+// extension says.
+FileKind KindAt(const std::string& path, const PathLook& look);
 
 // `folder` spelt so that it ends in the folder's own name, for a path that
 // leaves it out (LeavesFolderNameOut): its parent followed by the name found
