@@ -40,6 +40,12 @@ void RunCli(const TempDir& dir, std::vector<std::string> args) {
   ASSERT_EQ(run.Status, 0) << run.Err;
 }
 
+// What tavrel-cli prints on standard output for `args` in `folder`, whatever its exit status.
+std::string CliOutput(const TempDir& dir, const std::vector<std::string>& args) {
+  TempDir scratch;
+  return testing::RunProcess(TAVREL_CLI_PATH, args, dir.Path(), scratch.Path()).Out;
+}
+
 // Frames of `width` x `height`, top row first, zero around a shape that
 // moves from frame to frame, as sprites are.
 std::vector<std::uint8_t> SpriteFrame(std::int32_t width, std::int32_t height, int frame) {
@@ -366,6 +372,87 @@ TEST(CInterfaceTest, TwoThreadsConvertAtOnce) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_TRUE(same[0]);
   EXPECT_TRUE(same[1]);
+}
+
+TEST(CInterfaceTest, DescribesAFileAsInfoJsonDoes) {
+  TempDir dir;
+  const std::vector<std::uint8_t> pixels = SpriteFrame(9, 5, 0);
+  dir.Write("hero.bmp", MakeBmp8(9, 5, pixels));
+  RunCli(dir, {"hero.bmp"});
+  Bytes cut = dir.Read("hero.bmh");
+  cut.resize(cut.size() - 3);
+  dir.Write("cut.bmh", cut);
+  dir.Write("walk/00.bmp", MakeBmp8(9, 5, pixels));
+  RunCli(dir, {"--til", "walk"});
+  for (const std::string name : {"hero.bmp", "hero.bmh", "cut.bmh", "walk.til"}) {
+    SCOPED_TRACE(name);
+    Buffer json;
+    ASSERT_EQ(tavrel_describe_file(dir.Path(name).c_str(), &json.Bytes), TAVREL_OK);
+    const Bytes expected = [&] {
+      const std::string out = CliOutput(dir, {"info", "--json", dir.Path(name)});
+      return Bytes(out.begin(), out.end());
+    }();
+    EXPECT_EQ(json.Copy(), expected);
+  }
+  Buffer none;
+  EXPECT_EQ(tavrel_describe_file(dir.Path("none.bmp").c_str(), &none.Bytes), TAVREL_CANNOT_READ);
+  EXPECT_EQ(none.Bytes.data, nullptr);
+}
+
+// What a batch tells its callbacks, in order.
+struct Told {
+  std::vector<std::string> Lines;
+  int Answer = 0;
+};
+
+TEST(CInterfaceTest, ConvertsPathsAsTheBatchDoesAndTellsTheCallbacks) {
+  TempDir dir;
+  const std::vector<std::uint8_t> pixels = SpriteFrame(12, 6, 2);
+  dir.Write("cli/a.bmp", MakeBmp8(12, 6, pixels));
+  dir.Write("cli/walk/00.bmp", MakeBmp8(12, 6, pixels));
+  RunCli(dir, {"cli/a.bmp"});
+  RunCli(dir, {"--til", "--no-compress", "cli/walk"});
+  dir.Write("api/a.bmp", MakeBmp8(12, 6, pixels));
+  dir.Write("api/walk/00.bmp", MakeBmp8(12, 6, pixels));
+  dir.Write("api/bad.bmh", Bytes(40, 1));
+
+  Told told;
+  tavrel_callbacks callbacks{};
+  callbacks.context = &told;
+  callbacks.ask_overwrite = [](void* context, const char* question) {
+    static_cast<Told*>(context)->Lines.push_back(std::string("ask ") + question);
+    return static_cast<Told*>(context)->Answer;
+  };
+  callbacks.message = [](void* context, const char* text) {
+    static_cast<Told*>(context)->Lines.push_back(std::string("message ") + text);
+  };
+  callbacks.skipped = [](void* context, const char* path, tavrel_skip reason) {
+    static_cast<Told*>(context)->Lines.push_back("skipped " + std::to_string(reason) + " " + path);
+  };
+  const std::string a = dir.Path("api/a.bmp"), bad = dir.Path("api/bad.bmh"),
+                    missing = dir.Path("api/none.bmp");
+  const char* bmhPaths[] = {a.c_str(), bad.c_str(), missing.c_str()};
+  tavrel_summary summary{};
+  ASSERT_EQ(tavrel_convert(bmhPaths, 3, nullptr, &callbacks, &summary), TAVREL_OK);
+  EXPECT_EQ(dir.Read("api/a.bmh"), dir.Read("cli/a.bmh"));
+  EXPECT_EQ(summary.converted, 1);
+  EXPECT_EQ(summary.refused, 1);
+  EXPECT_EQ(summary.skipped, 1);
+  EXPECT_EQ(told.Lines,
+            (std::vector<std::string>{"message " + bad + "\nはbmhファイルではありません",
+                                      "skipped 1 " + missing, "message 終了しました"}));
+
+  // TIL mode, raw; then the same path again, its output kept when the answer is No.
+  const std::string walk = dir.Path("api/walk");
+  const char* tilPaths[] = {walk.c_str()};
+  const tavrel_convert_options raw{.til = 1, .raw = 1, .fixed = 0, .jobs = 0};
+  ASSERT_EQ(tavrel_convert(tilPaths, 1, &raw, nullptr, &summary), TAVREL_OK);
+  EXPECT_EQ(dir.Read("api/walk.til"), dir.Read("cli/walk.til"));
+  told.Lines.clear();
+  ASSERT_EQ(tavrel_convert(tilPaths, 1, &raw, &callbacks, &summary), TAVREL_OK);
+  EXPECT_EQ(summary.declined, 1);
+  ASSERT_EQ(told.Lines.size(), 2u);
+  EXPECT_EQ(told.Lines[0].rfind("ask " + dir.Path("api/walk.til"), 0), 0u) << told.Lines[0];
 }
 
 }  // namespace

@@ -6,15 +6,10 @@
 #include "cli/cli_batch.h"
 #include "cli/cli_texts.h"
 #include "cli/platform.h"
+#include "describe/info_json.h"
 
 namespace tavrel::cli {
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-// A file larger than any of the formats can be is described from its first
-// bytes as far as they go.
-constexpr std::size_t MaxInfoFileSize = std::numeric_limits<std::int32_t>::max();
 
 std::string Size(std::int64_t width, std::int64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
@@ -65,8 +60,8 @@ void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text)
             ", " + BitsPerPixel(bmp.BitsPerPixel) + ", rows " +
             (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
     text += indent + "information header: " + std::to_string(bmp.InfoSize) +
-            " bytes, compression " + words::CompressionName(bmp.Compression) +
-            ", pixels at offset " + std::to_string(bmp.PixelOffset) + "\n";
+            " bytes, compression " + BmpCompressionName(bmp.Compression) + ", pixels at offset " +
+            std::to_string(bmp.PixelOffset) + "\n";
   }
   if (bmp.PaletteEntries)
     text += indent + "palette: " + std::to_string(*bmp.PaletteEntries) + " entries\n";
@@ -114,73 +109,11 @@ void TilLines(const TilFacts& til, std::string& text) {
   }
 }
 
-Json BmpJson(const BmpFacts& bmp) {
-  Json json = Json::object();
-  if (bmp.Headers) {
-    json = {{"width", bmp.Width},
-            {"height", bmp.TopDown() ? -std::int64_t{bmp.Height} : bmp.Height},
-            {"bits_per_pixel", bmp.BitsPerPixel},
-            {"rows", bmp.TopDown() ? "top-down" : "bottom-up"},
-            {"information_header_size", bmp.InfoSize},
-            {"compression", words::CompressionName(bmp.Compression)},
-            {"pixel_offset", bmp.PixelOffset}};
-  }
-  json["palette_entries"] = bmp.PaletteEntries ? Json(*bmp.PaletteEntries) : Json(nullptr);
-  const auto acceptance = [](const std::string& refusal) {
-    return refusal.empty() ? Json{{"accepted", true}}
-                           : Json{{"accepted", false}, {"refusal", refusal}};
-  };
-  json["to_bmh"] = acceptance(bmp.BmhRefusal);
-  json["to_til"] = acceptance(bmp.TilRefusal);
-  json["to_fixed_til"] = acceptance(bmp.FixedTilRefusal);
-  return json;
-}
-
-Json HfJson(const HfFacts& block) {
-  return {{"block_size", block.BlockSize},
-          {"data_size", block.DataSize},
-          {"magic", block.Magic},
-          {"payload_bits", block.PayloadBits}};
-}
-
-Json BmhJson(const BmhFacts& bmh) {
-  Json json = {{"hf_header", HfJson(bmh.Block)}, {"packed_size", bmh.PackedSize}};
-  if (bmh.Image) {
-    json["unpacked_size"] = bmh.UnpackedSize;
-    json["ratio"] = static_cast<double>(bmh.PackedSize) / static_cast<double>(bmh.UnpackedSize);
-    json["image"] = BmpJson(*bmh.Image);
-  }
-  return json;
-}
-
-Json TilJson(const TilFacts& til) {
-  Json json = {{"variant", !til.VariantKnown ? Json(nullptr)
-                           : til.FixedFrame  ? Json("fixed-frame")
-                                             : Json("ordinary")},
-               {"packed", til.Packed},
-               {"width", til.Width},
-               {"height", til.Height}};
-  if (til.Block) json["hf_header"] = HfJson(*til.Block);
-  if (til.DataBlockSize) json["data_block_size"] = *til.DataBlockSize;
-  if (til.FrameCount) json["frame_count"] = *til.FrameCount;
-  Json frames = Json::array();
-  for (const FrameBox& box : til.Frames) {
-    frames.push_back(box.Empty ? Json{{"empty", true}}
-                               : Json{{"empty", false},
-                                      {"left", box.Left},
-                                      {"top", box.Top},
-                                      {"width", box.Width},
-                                      {"height", box.Height}});
-  }
-  json["frames"] = std::move(frames);
-  return json;
-}
-
 }  // namespace
 
 std::string InfoText(const std::string& name, const FileInfo& info) {
   std::string text =
-      name + ": " + words::OfKind(info.Kind).Title + ", " + std::to_string(info.Size) + " bytes\n";
+      name + ": " + words::KindTitle(info.Kind) + ", " + std::to_string(info.Size) + " bytes\n";
   if (info.Bmp) BmpLines(*info.Bmp, "  ", text);
   if (info.Bmh) BmhLines(*info.Bmh, text);
   if (info.Til) TilLines(*info.Til, text);
@@ -188,31 +121,18 @@ std::string InfoText(const std::string& name, const FileInfo& info) {
   return text;
 }
 
-Json InfoJson(const std::string& name, const FileInfo& info) {
-  Json json = {{"file", name}, {"kind", words::OfKind(info.Kind).Name}, {"size", info.Size}};
-  if (info.Bmp) json["bmp"] = BmpJson(*info.Bmp);
-  if (info.Bmh) json["bmh"] = BmhJson(*info.Bmh);
-  if (info.Til) json["til"] = TilJson(*info.Til);
-  json["damaged"] = info.Damaged ? Json{{"where", info.Damaged->Where}, {"why", info.Damaged->Why}}
-                                 : Json(nullptr);
-  return json;
-}
-
 int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err) {
   int status = ExitOk;
   for (const std::string& name : request.Files) {
     Bytes bytes;
-    if (ReadWholeFile(name, bytes, MaxInfoFileSize) != FileStatus::Ok) {
+    if (ReadWholeFile(name, bytes, MaxDescribedFileSize) != FileStatus::Ok) {
       WriteText(err, words::CannotRead(name) + "\n");
       status = ExitFailed;
       continue;
     }
     const FileInfo info = DescribeFile(name, bytes);
     if (info.Damaged) status = ExitFailed;
-    const std::string text =
-        request.Json
-            ? InfoJson(name, info).dump(-1, ' ', false, Json::error_handler_t::replace) + "\n"
-            : InfoText(name, info);
+    const std::string text = request.Json ? InfoJsonLine(name, info) : InfoText(name, info);
     WriteText(out, text);
   }
   return status;

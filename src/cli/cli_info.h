@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <string>
 
 #include "cli/cli_options.h"
@@ -9,9 +8,8 @@
 
 namespace tavrel::cli {
 
-// What DescribeFile found, as lines for people and as one JSON object.
+// What DescribeFile found, as lines for people.
 std::string InfoText(const std::string& name, const FileInfo& info);
-nlohmann::ordered_json InfoJson(const std::string& name, const FileInfo& info);
 
 // Describes every file; 1 when one could not be read or is damaged.
 int RunInfo(const InfoRequest& request, std::FILE* out, std::FILE* err);

@@ -117,38 +117,20 @@ inline constexpr std::string_view YesReplies[] = {"y", "Y", "yes", "Yes", "YES",
 // --- info --------------------------------------------------------------------
 
 // How info names a file's kind: in JSON, and at the head of its lines.
-struct KindWords {
-  const char* Name;
-  const char* Title;
-};
-inline KindWords OfKind(FileKind kind) {
+// What info calls a file of `kind` in its text.
+inline const char* KindTitle(FileKind kind) {
   switch (kind) {
     case FileKind::Bmp:
-      return {"bmp", "BMP"};
+      return "BMP";
     case FileKind::Bmh:
-      return {"bmh", "BMH"};
+      return "BMH";
     case FileKind::Til:
-      return {"til", "TIL"};
+      return "TIL";
     case FileKind::Unknown:
     case FileKind::Folder:
       break;
   }
-  return {"unknown", "unknown kind"};
-}
-
-inline const char* CompressionName(std::uint32_t compression) {
-  switch (compression) {
-    case 0:
-      return "none";
-    case 1:
-      return "RLE8";
-    case 2:
-      return "RLE4";
-    case 3:
-      return "bit fields";
-    default:
-      return "other";
-  }
+  return "unknown kind";
 }
 
 }  // namespace tavrel::cli::words

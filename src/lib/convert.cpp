@@ -11,6 +11,18 @@
 namespace tavrel::lib {
 namespace {
 
+tavrel_skip SkipOf(SkipReason reason) {
+  switch (reason) {
+    case SkipReason::Missing:
+      return TAVREL_SKIP_MISSING;
+    case SkipReason::NoFirstFrame:
+      return TAVREL_SKIP_NO_FIRST_FRAME;
+    case SkipReason::Duplicate:
+      break;
+  }
+  return TAVREL_SKIP_DUPLICATE;
+}
+
 class CallbackUi final : public Ui {
  public:
   CallbackUi(const ConvertOptions& options, const tavrel_callbacks* callbacks)
@@ -31,6 +43,9 @@ class CallbackUi final : public Ui {
   }
   void ProcessMessages() override {}
   ConvertOptions Options() override { return options_; }
+  void PathSkipped(const std::string& path, SkipReason reason) override {
+    if (callbacks_.skipped) callbacks_.skipped(callbacks_.context, path.c_str(), SkipOf(reason));
+  }
   void ProgressChanged(const BatchProgress& progress) override {
     if (callbacks_.progress) {
       callbacks_.progress(callbacks_.context, progress.PathsDone, progress.PathsTotal,

@@ -10,6 +10,8 @@
 
 #include "base/bytes.h"
 #include "base/messages.h"
+#include "describe/file_info.h"
+#include "describe/info_json.h"
 #include "formats/bmh_format.h"
 #include "formats/bmp.h"
 #include "formats/til_format.h"
@@ -188,6 +190,19 @@ tavrel_status tavrel_unpack_bmh(const void* bmh, size_t size, tavrel_buffer* out
     const tavrel_status status =
         lib::StatusOf(BmhToBmpBytes(ByteView(static_cast<const std::uint8_t*>(bmh), size), file));
     return status == TAVREL_OK ? HandOut(file, out) : status;
+  });
+}
+
+tavrel_status tavrel_describe_file(const char* path, tavrel_buffer* json) {
+  if (path == nullptr || json == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return lib::Guarded([&] {
+    Bytes bytes;
+    if (const FileStatus status = ReadWholeFile(path, bytes, MaxDescribedFileSize);
+        status != FileStatus::Ok) {
+      return lib::StatusOf(status);
+    }
+    const std::string line = InfoJsonLine(path, DescribeFile(path, bytes));
+    return HandOut(Bytes(line.begin(), line.end()), json);
   });
 }
 

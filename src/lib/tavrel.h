@@ -191,6 +191,12 @@ typedef struct tavrel_convert_options {
   int jobs;  /* paths converted at a time where no question can come (no ask_overwrite) */
 } tavrel_convert_options;
 
+typedef enum tavrel_skip {
+  TAVREL_SKIP_MISSING = 1,    /* the path names nothing */
+  TAVREL_SKIP_NO_FIRST_FRAME, /* a folder (in TIL mode, a BMP file's folder) without 00.bmp */
+  TAVREL_SKIP_DUPLICATE       /* the same as an earlier path of the batch */
+} tavrel_skip;
+
 typedef struct tavrel_callbacks {
   void* context; /* passed to every callback */
   /* Whether to replace an existing output; `question` is the text tavrel
@@ -200,6 +206,9 @@ typedef struct tavrel_callbacks {
   void (*message)(void* context, const char* text);
   /* Paths done of the total, and the path now being converted ("" at the end). */
   void (*progress)(void* context, size_t done, size_t total, const char* current);
+  /* A path passed over without converting it, named as it was given (a
+   * folder without 00.bmp by that folder). */
+  void (*skipped)(void* context, const char* path, tavrel_skip reason);
 } tavrel_callbacks;
 
 typedef struct tavrel_summary {

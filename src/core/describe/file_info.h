@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/little_endian.h"
 #include "formats/file_kind.h"
 #include "formats/til_format.h"
 #include "io/files.h"
@@ -79,5 +80,8 @@ struct FileInfo {
 // `name` is the file's path: messages name it, and with the first bytes it
 // decides the kind (KindOf, formats/file_kind.h).
 FileInfo DescribeFile(const std::string& name, ByteView bytes);
+
+// The largest file read whole to be described: no file of the formats is larger.
+inline constexpr std::size_t MaxDescribedFileSize = Int32Max;
 
 }  // namespace tavrel
