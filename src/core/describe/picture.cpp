@@ -5,7 +5,6 @@
 
 #include "base/extensions.h"
 #include "base/little_endian.h"
-#include "base/messages.h"
 #include "base/paths.h"
 #include "formats/bmh_format.h"
 #include "io/status_messages.h"
@@ -32,23 +31,29 @@ bool Showable(std::uint64_t pixels, std::size_t fileSize) {
          (pixels <= AlwaysShownPixels || pixels <= MaxPixelsPerFileByte * fileSize);
 }
 
-std::string Refusal(const std::string& path, std::string_view message) {
-  return message.empty() ? std::string() : text::AboutFile(path, message);
-}
-
-// Rows come bottom-up from both readers; a picture is seen from the top.
-// Reads a BMP whose size a preview can hold; the message otherwise.
-std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, BmpImage& image) {
+// Reads a BMP whose size a preview can hold.
+Refusal ReadShowableBmp(ByteView file, BmpImage& image) {
   BmpHeader header;
   if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), header);
       status != BmpStatus::Ok) {
-    return MessageFor(status, whenNotBmp);
+    return status;
   }
   if (!Showable(std::uint64_t(header.Width) * std::uint64_t(header.Height), file.size())) {
-    return text::TooLargeToShow;
+    return ShowStatus::TooLarge;
   }
-  return MessageFor(ReadBmp(file, image), whenNotBmp);
+  return ReadBmp(file, image);
 }
+
+// The image a BMH file unpacks to is refused as the BMH file, which is no
+// BMH file when it holds no BMP.
+Refusal AsBmh(const Refusal& refusal) {
+  if (const auto* bmp = std::get_if<BmpStatus>(&refusal); bmp && *bmp == BmpStatus::NotBmp) {
+    return BmhStatus::NotBmh;
+  }
+  return refusal;
+}
+
+// Rows come bottom-up from both readers; a picture is seen from the top.
 
 Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
   const auto rowSize = static_cast<std::size_t>(width);
@@ -92,14 +97,11 @@ Bytes Picture::Frame(std::uint32_t index) const {
   return TopDown(bottomUp.data(), til.Width, til.Height);
 }
 
-std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
+Refusal DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
   const std::string extension = AsciiLower(Extension(path));
   if (extension == ext::Bmp) {
     BmpImage image;
-    if (const std::string_view refusal = ReadShowableBmp(bytes, text::Not256Colour, image);
-        !refusal.empty()) {
-      return Refusal(path, refusal);
-    }
+    if (const Refusal refusal = ReadShowableBmp(bytes, image); Refuses(refusal)) return refusal;
     picture.source_ = std::move(image);
     return {};
   }
@@ -107,26 +109,23 @@ std::string DecodePicture(const std::string& path, ByteView bytes, Picture& pict
     std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
     Bytes data;
     if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
-      return Refusal(path, MessageFor(status));
+      return status;
     }
     data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
     BmpImage image;
-    if (const std::string_view refusal = ReadShowableBmp(data, text::NotBmh, image);
-        !refusal.empty()) {
-      return Refusal(path, refusal);
+    if (const Refusal refusal = ReadShowableBmp(data, image); Refuses(refusal)) {
+      return AsBmh(refusal);
     }
     picture.source_ = std::move(image);
     return {};
   }
   if (extension == ext::Til) {
     TilContents contents;
-    if (const TilStatus status = ReadTil(bytes, contents); status != TilStatus::Ok) {
-      return Refusal(path, MessageFor(status));
-    }
+    if (const TilStatus status = ReadTil(bytes, contents); status != TilStatus::Ok) return status;
     picture.source_ = std::move(contents);
     return {};
   }
-  return Refusal(path, text::NotImageFile);
+  return ShowStatus::NotImage;
 }
 
 LoadedPicture LoadPicture(const std::string& path) {
@@ -134,11 +133,11 @@ LoadedPicture LoadPicture(const std::string& path) {
   Bytes bytes;
   if (const FileStatus status = ReadWholeFile(path, bytes, MaxPictureFileSize);
       status != FileStatus::Ok) {
-    loaded.Refusal = Refusal(path, MessageFor(status));
+    loaded.Refused = status;
     return loaded;
   }
   loaded.Facts = DescribeFile(path, bytes);
-  loaded.Refusal = DecodePicture(path, bytes, loaded.Image);
+  loaded.Refused = DecodePicture(path, bytes, loaded.Image);
   return loaded;
 }
 

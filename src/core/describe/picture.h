@@ -8,6 +8,7 @@
 #include "formats/bmp.h"
 #include "formats/til_format.h"
 #include "io/files.h"
+#include "io/status_messages.h"
 
 // What a look inside a BMP, BMH or TIL file shows: its frames as palette
 // indexes and its palette, decoded by the readers the conversions use, so a
@@ -28,19 +29,19 @@ class Picture {
   Bytes Frame(std::uint32_t index) const;
 
  private:
-  friend std::string DecodePicture(const std::string&, ByteView, Picture&);
+  friend Refusal DecodePicture(const std::string&, ByteView, Picture&);
 
   std::variant<BmpImage, TilContents> source_;
 };
 
 // Decodes `bytes`, the file at `path`, the way the conversion its extension
-// chooses would read it. Returns the message that conversion shows when it
-// refuses the file, or nothing when `picture` holds the file's frames.
-std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture);
+// chooses would read it, and refuses it as that conversion would, or as too
+// large to show; nothing when `picture` holds the file's frames.
+Refusal DecodePicture(const std::string& path, ByteView bytes, Picture& picture);
 
 struct LoadedPicture {
   Picture Image;
-  std::string Refusal;  // empty when Image holds the file
+  Refusal Refused;  // nothing when Image holds the file
   FileInfo Facts;
 };
 
