@@ -8,6 +8,7 @@
 #include <string>
 
 #include "describe/picture.h"
+#include "io/status_messages.h"
 #include "require.h"
 
 using tavrel::fuzz::Require;
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tavrel::ByteView bytes(data, size);
   for (const std::string name : {"x.bmp", "x.bmh", "x.til"}) {
     tavrel::Picture picture;
-    const std::string refusal = tavrel::DecodePicture(name, bytes, picture);
+    const std::string refusal =
+        tavrel::MessageAbout(name, tavrel::DecodePicture(name, bytes, picture));
     if (!refusal.empty()) {
       Require(refusal.rfind(name + "\n", 0) == 0, "a refusal names the file on its first line");
       continue;

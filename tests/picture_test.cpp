@@ -9,7 +9,9 @@
 #include "bmp_fixture.h"
 #include "byte_compare.h"
 #include "formats/bmh_format.h"
+#include "formats/hf_block.h"
 #include "formats/til_palette.h"
+#include "io/status_messages.h"
 #include "temp_dir.h"
 #include "til_test_frames.h"
 
@@ -74,7 +76,7 @@ void ShowsTheSourcePixelsAndPalette(const BmpLayout& layout) {
   for (const auto& [path, bytes] : {std::pair{"a.bmp", source}, std::pair{"A.BMH", bmh}}) {
     SCOPED_TRACE(path);
     Picture picture;
-    ASSERT_EQ(DecodePicture(path, bytes, picture), "");
+    ASSERT_EQ(MessageAbout(path, DecodePicture(path, bytes, picture)), "");
     EXPECT_EQ(picture.Width(), Width);
     EXPECT_EQ(picture.Height(), Height);
     EXPECT_EQ(picture.FrameCount(), 1u);
@@ -102,7 +104,7 @@ TEST(PictureTest, TilFramesAreTheFramesPutIn) {
       ASSERT_EQ(WriteTil(views, width, height, palette, compress, fixed, file), TilStatus::Ok);
 
       Picture picture;
-      ASSERT_EQ(DecodePicture("walk.til", file, picture), "");
+      ASSERT_EQ(MessageAbout("walk.til", DecodePicture("walk.til", file, picture)), "");
       ASSERT_EQ(picture.FrameCount(), frames.size());
       EXPECT_TRUE(picture.ZeroIsEmpty());
       EXPECT_BYTES_EQ(fixed ? BuiltInPalette() : palette, picture.Palette());
@@ -135,6 +137,12 @@ Bytes DamagedBmh() {
   return bmh;
 }
 
+// A BMH file packing `data`, which need not be a BMP.
+Bytes BmhOf(const Bytes& data) {
+  Bytes bmh;
+  return HuffEncode(data, bmh) == HfStatus::Ok ? bmh : Bytes{};
+}
+
 // A BMP whose width field says `width`, and the BMH made from it: the BMH
 // conversion packs it whatever its width, a preview shows neither.
 Bytes OfWidth(std::int32_t width) {
@@ -160,7 +168,8 @@ class PictureRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(PictureRefusalTest, SaysWhatTheConversionSays) {
   const RefusalCase& c = GetParam();
   Picture picture;
-  EXPECT_EQ(DecodePicture(c.Path, c.File, picture), text::AboutFile(c.Path, c.Message));
+  EXPECT_EQ(MessageAbout(c.Path, DecodePicture(c.Path, c.File, picture)),
+            text::AboutFile(c.Path, c.Message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -168,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusalCase{"til too short", "x.til", Bytes(40, 1), text::NotTil},
                       RefusalCase{"bmh of the wrong magic", "x.bmh", Bytes(32, 0), text::NotBmh},
                       RefusalCase{"bmh cut short", "x.bmh", DamagedBmh(), text::DecodeError},
+                      RefusalCase{"bmh holding no bmp", "x.bmh", BmhOf({1, 2, 1, 2}), text::NotBmh},
                       RefusalCase{"bmp of 24 bits", "x.bmp", testing::MakeBmpOfDepth(24, 2, 2),
                                   text::Not256Colour},
                       RefusalCase{"another extension", "x.png", Bytes(100, 0), text::NotImageFile},
@@ -195,7 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
 // not trusted with much memory (see the refusal above).
 TEST(PictureTest, ASparseRle8FileOfAMegapixelIsShown) {
   Picture picture;
-  ASSERT_EQ(DecodePicture("x.bmp", testing::Rle8Claiming(1024, 1024), picture), "");
+  ASSERT_EQ(
+      MessageAbout("x.bmp", DecodePicture("x.bmp", testing::Rle8Claiming(1024, 1024), picture)),
+      "");
   EXPECT_EQ(picture.Width(), 1024);
   EXPECT_EQ(picture.Frame(0).size(), std::size_t{1024} * 1024);
 }
@@ -203,11 +215,12 @@ TEST(PictureTest, ASparseRle8FileOfAMegapixelIsShown) {
 TEST(PictureTest, LoadGivesFactsBesideTheRefusalOrPicture) {
   TempDir dir;
   const LoadedPicture missing = LoadPicture(dir.Path("none.til"));
-  EXPECT_EQ(missing.Refusal, text::AboutFile(dir.Path("none.til"), text::CannotRead));
+  EXPECT_EQ(MessageAbout(dir.Path("none.til"), missing.Refused),
+            text::AboutFile(dir.Path("none.til"), text::CannotRead));
 
   dir.Write("a.bmp", MakeBmp8(3, 2, Gradient(3, 2)));
   const LoadedPicture loaded = LoadPicture(dir.Path("a.bmp"));
-  EXPECT_EQ(loaded.Refusal, "");
+  EXPECT_EQ(MessageAbout(dir.Path("a.bmp"), loaded.Refused), "");
   EXPECT_EQ(loaded.Facts.Kind, FileKind::Bmp);
   EXPECT_EQ(loaded.Image.Width(), 3);
 }

@@ -376,6 +376,18 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeRefusal{"NotABitmap",
                       [](const TempDir& d) { d.Write("walk/00.bmp", Bytes(2000, 'x')); }, false,
                       "00.bmp", "{dir}/walk/00.bmp" + std::string(NotBitmapText)},
+        EncodeRefusal{"FirstFrameNotABitmapWhenALaterOneIsGiven",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Bytes(2000, 'x'));
+                        d.Write("walk/01.bmp", Frame(4, 5, {1}));
+                      },
+                      false, "01.bmp", "{dir}/walk/00.bmp" + std::string(NotBitmapText)},
+        EncodeRefusal{"LaterFrameNotABitmap",
+                      [](const TempDir& d) {
+                        d.Write("walk/00.bmp", Frame(4, 5, {1}));
+                        d.Write("walk/01.bmp", Bytes(2000, 'x'));
+                      },
+                      false, "00.bmp", "{dir}/walk/01.bmp" + std::string(NotBitmapText)},
         EncodeRefusal{"TooShortForBitmapHeaders",
                       [](const TempDir& d) {
                         d.Write("walk/00.bmp", {'B', 'M', 0, 0});

@@ -8,6 +8,7 @@
 #include "app/menus.h"
 #include "app/preview_port.h"
 #include "describe/picture.h"
+#include "io/status_messages.h"
 
 namespace tavrel::app {
 
@@ -54,8 +55,8 @@ class PreviewSession {
   const std::string& Path() const { return path_; }
   std::string Title() const;
   // Empty while the file shows as a picture; else the message in its place.
-  const std::string& Refusal() const { return loaded_.Refusal; }
-  bool HasPicture() const { return opened_ && loaded_.Refusal.empty(); }
+  std::string Refusal() const { return MessageAbout(path_, loaded_.Refused); }
+  bool HasPicture() const { return opened_ && !Refuses(loaded_.Refused); }
   const Picture& Image() const { return loaded_.Image; }
   std::uint32_t FrameCount() const { return HasPicture() ? loaded_.Image.FrameCount() : 0; }
   std::uint32_t CurrentFrame() const { return frame_; }

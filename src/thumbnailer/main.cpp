@@ -10,6 +10,7 @@
 
 #include "describe/picture.h"
 #include "io/files.h"
+#include "io/status_messages.h"
 #include "thumbnailer/png_writer.h"
 #include "thumbnailer/thumbnail.h"
 
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
   const std::string output = argv[4];
 
   const tavrel::LoadedPicture loaded = tavrel::LoadPicture(input);
-  if (!loaded.Refusal.empty()) return Fail(input, loaded.Refusal);
+  if (tavrel::Refuses(loaded.Refused)) {
+    return Fail(input, tavrel::MessageAbout(input, loaded.Refused));
+  }
   const tavrel::ThumbnailImage thumbnail = tavrel::MakeThumbnail(loaded.Image, side);
   if (thumbnail.Pixels.empty()) return Fail(input, "no pixels");
   const auto png = tavrel::PngBytes(thumbnail);

@@ -12,6 +12,7 @@
 #include "app/preview_session.h"
 #include "bmp_fixture.h"
 #include "describe/picture.h"
+#include "io/status_messages.h"
 #include "preview_files.h"
 #include "qt/bgra_image.h"
 #include "run_process.h"
@@ -77,7 +78,7 @@ TEST_P(ThumbnailTest, IsThePreviewsExportScaledByWholePixels) {
   ASSERT_EQ(run.Status, 0) << run.Err;
 
   const LoadedPicture loaded = LoadPicture(dir.Path(c.Name));
-  ASSERT_EQ(loaded.Refusal, "");
+  ASSERT_EQ(MessageAbout(dir.Path(c.Name), loaded.Refused), "");
   const auto exported = qt::PngBytes(qt::ToQImage(app::ExportedFrame(loaded.Image, 0)));
   ASSERT_TRUE(exported);
   const QImage frame = Decoded(*exported);

@@ -65,6 +65,18 @@ inline void PrintTo(TilStatus status, std::ostream* os) {
     case TilStatus::FrameTooShort:
       *os << "FrameTooShort";
       return;
+    case TilStatus::FirstFrameMissing:
+      *os << "FirstFrameMissing";
+      return;
+    case TilStatus::NotBitmap:
+      *os << "NotBitmap";
+      return;
+    case TilStatus::FrameSizeDiffers:
+      *os << "FrameSizeDiffers";
+      return;
+    case TilStatus::FramePaletteDiffers:
+      *os << "FramePaletteDiffers";
+      return;
   }
   *os << "TilStatus " << static_cast<int>(status);
 }

@@ -48,23 +48,21 @@ Outcome BmpToBmh(const std::string& path, Ui& ui, const OutputReader* verify) {
 
   FileReader reader;
   BmpFile source;
-  if (const std::string_view refusal = OpenBmpFile(path, text::Not256Colour, reader, source);
-      !refusal.empty()) {
+  if (const Refusal refusal = OpenBmpFile(path, reader, source); Refuses(refusal)) {
     return Refuse(ui, path, refusal);
   }
-  if (reader.Size() > MaxBmpSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
+  if (reader.Size() > MaxBmpSize) return Refuse(ui, path, FileStatus::TooLarge);
   // Read back whole, an output is checked against its source whole too.
   if (verify == nullptr && reader.Size() >= InPiecesFrom) {
     return PackBmpInPieces(path, reader, source.Header, output, ui);
   }
-  if (const std::string_view refusal = ReadBmpRest(reader, MaxBmpSize, text::Not256Colour, source);
-      !refusal.empty()) {
+  if (const Refusal refusal = ReadBmpRest(reader, MaxBmpSize, source); Refuses(refusal)) {
     return Refuse(ui, path, refusal);
   }
   Bytes bmh;
   if (const BmhStatus status = BmpToBmhBytes(source.Data, source.Header, bmh);
       status != BmhStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
+    return Refuse(ui, path, status);
   }
   const ByteView parts[] = {bmh};
   if (verify == nullptr) {
@@ -85,26 +83,26 @@ Outcome BmhToBmp(const std::string& path, Ui& ui, const OutputReader* verify) {
   FileReader reader;
   FileStatus read = reader.Open(path);
   if (read == FileStatus::Ok) read = reader.ReadHead(hf::HeaderSize, bmh);
-  if (read != FileStatus::Ok) return Refuse(ui, path, MessageFor(read));
+  if (read != FileStatus::Ok) return Refuse(ui, path, read);
   if (const std::optional<HfHeader> header = ReadHfHeader(bmh);
       !header || header->Magic != hf::Magic) {
-    return Refuse(ui, path, text::NotBmh);
+    return Refuse(ui, path, BmhStatus::NotBmh);
   }
   // Read back whole, an output is checked against its source whole too.
-  if (reader.Size() > MaxBmhSize) return Refuse(ui, path, MessageFor(FileStatus::TooLarge));
+  if (reader.Size() > MaxBmhSize) return Refuse(ui, path, FileStatus::TooLarge);
   if (verify == nullptr && JudgeBmhHeader(bmh) == BmhStatus::Ok &&
       LoadI32(&bmh[hf::DataSizeOffset]) >= static_cast<std::int64_t>(InPiecesFrom)) {
     return UnpackBmhInPieces(path, reader, bmh, output, ui);
   }
   if (read = reader.ReadRest(bmh, MaxBmhSize); read != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(read));
+    return Refuse(ui, path, read);
   }
   // The rebuilt file header and the data are written one after the other,
   // never joined in memory.
   std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   Bytes data;
   if (const BmhStatus status = UnpackBmh(bmh, fileHeader, data); status != BmhStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
+    return Refuse(ui, path, status);
   }
   bmh = Bytes{};
   const ByteView parts[] = {fileHeader, data};

@@ -109,7 +109,7 @@ Outcome PackBmpInPieces(const std::string& path, FileReader& file, const BmpHead
   // headers that are not those its head was read for.
   BmpHeader reread;
   if (const BmpStatus status = ParseBmpHeader(head, size, reread); status != BmpStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status, text::Not256Colour));
+    return Refuse(ui, path, status);
   }
   if (HeadersAndPaletteBytes(reread) != head.size()) return Refuse(ui, path, text::CannotRead);
   const BmhHead canonical = CanonicalHead(head, reread);

@@ -4,7 +4,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <string_view>
 
 #include "base/little_endian.h"
 #include "base/messages.h"
@@ -24,15 +23,6 @@ constexpr std::size_t MaxTilSize = Int32Max;
 // a colour profile behind it, its file stays far below this.
 constexpr std::size_t MaxFrameFileSize = 16u << 20;
 
-// The fixed-frame variant's size refusal names no file.
-Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
-  if (status == TilStatus::FixedFrameSize) {
-    ui.ShowMessage(std::string(text::FixedFrameSize));
-    return Outcome::Refused;
-  }
-  return Refuse(ui, path, MessageFor(status));
-}
-
 // Reads and decodes frame files one after another. A frame's headers are
 // judged first, its size among them, and its pixels decoded only then: a
 // file of a few bytes can claim billions of pixels. Its buffers, and those of
@@ -41,25 +31,21 @@ Outcome RefuseTil(Ui& ui, std::string_view path, TilStatus status) {
 class FrameReader {
  public:
   // Opens the frame file at `path` and judges its headers, which Header()
-  // then holds; returns why it cannot be read, or nothing.
-  std::string_view Open(const std::string& path) {
-    return OpenBmpFile(path, text::NotBitmap, reader_, file_);
-  }
+  // then holds; returns why it cannot be read.
+  Refusal Open(const std::string& path) { return AsTilFrame(OpenBmpFile(path, reader_, file_)); }
   const BmpHeader& Header() const { return file_.Header; }
 
   // Reads and decodes the rest of the frame file opened last, which is read
   // through the handle its headers came from.
-  std::string_view Decode(BmpImage& image) {
-    const std::string_view refusal = ReadBmpRest(reader_, MaxFrameFileSize, text::NotBitmap, file_);
-    return refusal.empty() ? MessageFor(ReadBmp(file_.Data, image), text::NotBitmap) : refusal;
+  Refusal Decode(BmpImage& image) {
+    const Refusal refusal = ReadBmpRest(reader_, MaxFrameFileSize, file_);
+    return AsTilFrame(Refuses(refusal) ? refusal : ReadBmp(file_.Data, image));
   }
 
   // Open, then Decode when the headers give a `width` x `height` frame.
-  // Returns why the frame cannot be read, or nothing.
-  std::string_view Load(const std::string& path, std::int32_t width, std::int32_t height,
-                        BmpImage& image) {
-    if (const std::string_view refusal = Open(path); !refusal.empty()) return refusal;
-    if (Header().Width != width || Header().Height != height) return text::FrameSizeDiffers;
+  Refusal Load(const std::string& path, std::int32_t width, std::int32_t height, BmpImage& image) {
+    if (const Refusal refusal = Open(path); Refuses(refusal)) return refusal;
+    if (Header().Width != width || Header().Height != height) return TilStatus::FrameSizeDiffers;
     return Decode(image);
   }
 
@@ -85,16 +71,15 @@ bool SameColours(const BmpImage& frame, const bmp::Palette& palette) {
   return true;
 }
 
-// Why the frame file at `path` cannot follow `first` in one TIL file, or
-// nothing when `frame` then holds it.
-std::string_view ReadLaterFrame(FrameReader& reader, const std::string& path, const BmpImage& first,
-                                BmpImage& frame) {
-  if (const std::string_view refusal =
-          reader.Load(path, first.Header.Width, first.Header.Height, frame);
-      !refusal.empty()) {
+// Why the frame file at `path` cannot follow `first` in one TIL file; none
+// when `frame` then holds it.
+Refusal ReadLaterFrame(FrameReader& reader, const std::string& path, const BmpImage& first,
+                       BmpImage& frame) {
+  if (const Refusal refusal = reader.Load(path, first.Header.Width, first.Header.Height, frame);
+      Refuses(refusal)) {
     return refusal;
   }
-  return SameColours(frame, first.Palette) ? std::string_view() : text::FramePaletteDiffers;
+  return SameColours(frame, first.Palette) ? TilStatus::Ok : TilStatus::FramePaletteDiffers;
 }
 
 // A TIL file read back holds the frames of `folder`, and the palette of its
@@ -110,8 +95,8 @@ SameAsSource HoldsFrames(const std::string& folder, const bmp::Palette& palette)
     FrameReader reader;
     BmpImage frame;
     for (std::uint32_t i = 0; i < contents.FrameCount; ++i) {
-      if (!reader.Load(JoinPath(folder, FrameFileName(i)), contents.Width, contents.Height, frame)
-               .empty()) {
+      if (Refuses(reader.Load(JoinPath(folder, FrameFileName(i)), contents.Width, contents.Height,
+                              frame))) {
         return false;
       }
       if (!DrawTilFrame(contents, i, static_cast<std::size_t>(contents.Width), pixels) ||
@@ -141,12 +126,9 @@ std::optional<std::uint32_t> FirstFrameLeftOut(const std::string& folder, std::u
 Outcome EncodeTil(const std::string& folder, const std::string& output, bool compress, bool fixed,
                   const OutputReader* verify, Ui& ui) {
   const std::string first = JoinPath(folder, FrameFileName(0));
-  if (!FileExists(first)) {
-    ui.ShowMessage(std::string(text::TilEncodeError));
-    return Outcome::Refused;
-  }
+  if (!FileExists(first)) return Refuse(ui, first, TilStatus::FirstFrameMissing);
   FrameReader reader;
-  if (const std::string_view refusal = reader.Open(first); !refusal.empty()) {
+  if (const Refusal refusal = reader.Open(first); Refuses(refusal)) {
     return Refuse(ui, first, refusal);
   }
   const std::int32_t width = reader.Header().Width;
@@ -154,10 +136,10 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   // The frames take their size from "00.bmp", whichever file was given.
   if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
       status != TilStatus::Ok) {
-    return RefuseTil(ui, first, status);
+    return Refuse(ui, first, status);
   }
   BmpImage firstFrame;
-  if (const std::string_view refusal = reader.Decode(firstFrame); !refusal.empty()) {
+  if (const Refusal refusal = reader.Decode(firstFrame); Refuses(refusal)) {
     return Refuse(ui, first, refusal);
   }
 
@@ -173,14 +155,14 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   for (std::uint32_t i = 0; i < frameCount; ++i) {
     const std::string path = JoinPath(folder, FrameFileName(i));
     if (i > 0) {
-      if (const std::string_view refusal = ReadLaterFrame(reader, path, firstFrame, frame);
-          !refusal.empty()) {
+      if (const Refusal refusal = ReadLaterFrame(reader, path, firstFrame, frame);
+          Refuses(refusal)) {
         return Refuse(ui, path, refusal);
       }
     }
     const BmpImage& image = i == 0 ? firstFrame : frame;
     if (const TilStatus status = assembler.AddFrame(image.Pixels); status != TilStatus::Ok) {
-      return RefuseTil(ui, folder, status);
+      return Refuse(ui, folder, status);
     }
     ui.FramesProgressed(i + 1, frameCount);
     ui.ProcessMessages();
@@ -189,7 +171,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   Bytes file;
   if (const TilStatus status = assembler.Finish(compress, fixed, firstFrame.Palette, file);
       status != TilStatus::Ok) {
-    return RefuseTil(ui, folder, status);
+    return Refuse(ui, folder, status);
   }
   const ByteView parts[] = {file};
   const Outcome outcome =
@@ -202,19 +184,13 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   return outcome;
 }
 
-// Reads and checks the whole file before anything is created; says why when
-// it refuses.
-bool ReadTilFile(const std::string& path, TilContents& contents, Ui& ui) {
+// Reads and checks the whole file before anything is created.
+Refusal ReadTilFile(const std::string& path, TilContents& contents) {
   Bytes file;
-  std::string_view refusal;
   if (const FileStatus status = ReadWholeFile(path, file, MaxTilSize); status != FileStatus::Ok) {
-    refusal = MessageFor(status);
-  } else {
-    refusal = MessageFor(ReadTil(file, contents));
+    return status;
   }
-  if (refusal.empty()) return true;
-  Refuse(ui, path, refusal);
-  return false;
+  return ReadTil(file, contents);
 }
 
 // The frames of a TIL file are known in size before any is drawn: refuse at
@@ -229,8 +205,6 @@ bool FramesFit(const std::string& folder, const TilContents& contents) {
       std::uint64_t{bmp::RowStride(contents.Width)} * static_cast<std::uint64_t>(contents.Height);
   return std::uint64_t{contents.FrameCount} * frameFileSize <= *free;
 }
-
-enum class FramesWritten { Ok, Damaged, CannotWrite, Differs };
 
 // The old frame files that would continue a new series of `count` frames in
 // `folder` go with the replacement: packing the folder again must give the
@@ -250,48 +224,45 @@ std::uint32_t RemoveOldSeriesBehind(FileGroupWriter& frames, const std::string& 
 // first, and they are moved into place only when all are written; old frame
 // files that would continue the series go then, and `removed` counts them.
 // Frames are drawn one at a time, so only the data block stays in memory
-// throughout. `failed` names what could not be written.
-FramesWritten WriteFrames(const TilContents& contents, const std::string& folder,
-                          const OutputReader* verify, Ui& ui, std::string& failed,
-                          std::uint32_t& removed) {
+// throughout. A FileStatus refusal is about `failed`; a TilStatus one, a
+// frame that does not draw, about the TIL file.
+Refusal WriteFrames(const TilContents& contents, const std::string& folder,
+                    const OutputReader* verify, Ui& ui, std::string& failed,
+                    std::uint32_t& removed) {
   const auto headers = bmp::CanonicalHeaders(contents.Width, contents.Height, contents.Palette);
   const std::size_t stride = bmp::RowStride(contents.Width);
   Bytes pixels(stride * static_cast<std::size_t>(contents.Height));
   FileGroupWriter frames;
   for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
     const std::string frame = JoinPath(folder, FrameFileName(j));
-    if (!DrawTilFrame(contents, j, stride, pixels)) return FramesWritten::Damaged;
+    if (!DrawTilFrame(contents, j, stride, pixels)) return TilStatus::NotTil;
     const ByteView parts[] = {headers, pixels};
-    switch (AddVerified(frames, frame, parts, verify, SameBytes(parts))) {
-      case WriteResult::Written:
-        break;
-      case WriteResult::CannotWrite:
-        failed = frame;
-        return FramesWritten::CannotWrite;
-      case WriteResult::Differs:
-        failed = frame;
-        return FramesWritten::Differs;
+    if (const FileStatus added = AddVerified(frames, frame, parts, verify, SameBytes(parts));
+        added != FileStatus::Ok) {
+      failed = frame;
+      return added;
     }
     ui.FramesProgressed(j + 1, contents.FrameCount);
     ui.ProcessMessages();
   }
   removed = RemoveOldSeriesBehind(frames, folder, contents.FrameCount);
-  if (frames.Commit() != FileStatus::Ok) {
+  if (const FileStatus committed = frames.Commit(); committed != FileStatus::Ok) {
     failed = folder;
     removed = 0;
-    return FramesWritten::CannotWrite;
+    return committed;
   }
-  return FramesWritten::Ok;
+  return FileStatus::Ok;
 }
 
 // A new folder is filled under a temporary name and then named: until then,
 // and after any failure or a kill, there is no folder of its name. The
 // temporary one goes too when the writing throws, out of memory above all.
-FramesWritten WriteNewFolder(const TilContents& contents, const std::string& folder,
-                             const OutputReader* verify, Ui& ui) {
+// A FileStatus refusal is about the folder.
+Refusal WriteNewFolder(const TilContents& contents, const std::string& folder,
+                       const OutputReader* verify, Ui& ui) {
   const std::optional<std::string> building = CreateTemporaryFolder(folder);
-  if (!building) return FramesWritten::CannotWrite;
-  FramesWritten written = FramesWritten::CannotWrite;
+  if (!building) return FileStatus::CannotWrite;
+  Refusal written;
   std::string failed;
   std::uint32_t removed = 0;  // none: the folder is new
   try {
@@ -300,10 +271,10 @@ FramesWritten WriteNewFolder(const TilContents& contents, const std::string& fol
     RemoveFolderTree(*building);
     throw;
   }
-  if (written == FramesWritten::Ok && !MoveFolderInPlace(*building, folder)) {
-    written = FramesWritten::CannotWrite;
+  if (!Refuses(written) && !MoveFolderInPlace(*building, folder)) {
+    written = FileStatus::CannotWrite;
   }
-  if (written != FramesWritten::Ok) RemoveFolderTree(*building);
+  if (Refuses(written)) RemoveFolderTree(*building);
   return written;
 }
 
@@ -325,20 +296,20 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   std::uint64_t size = 0;
   if (const FileStatus status = ReadFileHead(path, BmpHeaderBytes, head, size);
       status != FileStatus::Ok) {
-    return Refuse(ui, path, MessageFor(status));
+    return Refuse(ui, path, status);
   }
   if (head.size() < BmpHeaderBytes || LoadU16(head.data()) != bmp::Signature) {
-    return Refuse(ui, path, text::NotBitmap);
+    return Refuse(ui, path, TilStatus::NotBitmap);
   }
   // The fixed-frame variant refuses every first frame that is not 48x96 in its
   // own words, one of no drawable size too.
   if (fixed) {
     BmpHeader header;
     if (const BmpStatus status = ParseBmpHeader(head, size, header); status != BmpStatus::Ok) {
-      return Refuse(ui, path, MessageFor(status, text::NotBitmap));
+      return Refuse(ui, path, AsTilFrame(status));
     }
     if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {
-      return RefuseTil(ui, path, TilStatus::FixedFrameSize);
+      return Refuse(ui, path, TilStatus::FixedFrameSize);
     }
   }
   return EncodeTil(folder, output, compress, fixed, verify, ui);
@@ -353,33 +324,28 @@ Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify)
   }
 
   TilContents contents;
-  if (!ReadTilFile(path, contents, ui)) return Outcome::Refused;
-  if (!FramesFit(folder, contents)) return Refuse(ui, folder, text::CannotWrite);
+  if (const Refusal refusal = ReadTilFile(path, contents); Refuses(refusal)) {
+    return Refuse(ui, path, refusal);
+  }
+  if (!FramesFit(folder, contents)) return Refuse(ui, folder, FileStatus::CannotWrite);
 
   std::string failed;
   std::uint32_t removed = 0;
-  FramesWritten written;
+  Refusal written;
   if (folderExisted) {
     written = WriteFrames(contents, folder, verify, ui, failed, removed);
   } else {
     written = WriteNewFolder(contents, folder, verify, ui);
     failed = folder;
   }
-  switch (written) {
-    case FramesWritten::Ok:
-      if (removed > 0) {
-        ui.OldFramesRemoved(folder, FrameFileName(contents.FrameCount),
-                            FrameFileName(contents.FrameCount + removed - 1), removed);
-      }
-      return Outcome::Converted;
-    case FramesWritten::Damaged:
-      return Refuse(ui, path, text::NotTil);
-    case FramesWritten::CannotWrite:
-      return Refuse(ui, failed, text::CannotWrite);
-    case FramesWritten::Differs:
-      return Refuse(ui, failed, text::DiffersOnReading);
+  if (Refuses(written)) {
+    return Refuse(ui, std::holds_alternative<FileStatus>(written) ? failed : path, written);
   }
-  return Outcome::Refused;
+  if (removed > 0) {
+    ui.OldFramesRemoved(folder, FrameFileName(contents.FrameCount),
+                        FrameFileName(contents.FrameCount + removed - 1), removed);
+  }
+  return Outcome::Converted;
 }
 
 }  // namespace tavrel

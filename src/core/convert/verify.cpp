@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "base/messages.h"
 #include "convert/refusal.h"
 
 namespace tavrel {
@@ -12,25 +11,26 @@ FileStatus OutputReader::ReadBack(const std::string& temporary, Bytes& bytes) co
   return ReadWholeFile(temporary, bytes, std::numeric_limits<std::size_t>::max());
 }
 
-WriteResult AddVerified(FileGroupWriter& group, const std::string& path,
-                        std::span<const ByteView> parts, const OutputReader* verify,
-                        const SameAsSource& same) {
-  if (group.Add(path, parts) != FileStatus::Ok) return WriteResult::CannotWrite;
-  if (verify == nullptr) return WriteResult::Written;
+FileStatus AddVerified(FileGroupWriter& group, const std::string& path,
+                       std::span<const ByteView> parts, const OutputReader* verify,
+                       const SameAsSource& same) {
+  if (group.Add(path, parts) != FileStatus::Ok) return FileStatus::CannotWrite;
+  if (verify == nullptr) return FileStatus::Ok;
   const std::optional<std::string> temporary = group.TemporaryFor(path);
   Bytes written;
+  // What cannot be read back is not known to be written.
   if (!temporary || verify->ReadBack(*temporary, written) != FileStatus::Ok) {
-    return WriteResult::CannotWrite;
+    return FileStatus::CannotWrite;
   }
-  return same(written) ? WriteResult::Written : WriteResult::Differs;
+  return same(written) ? FileStatus::Ok : FileStatus::Differs;
 }
 
-WriteResult WriteVerified(const std::string& path, std::span<const ByteView> parts,
-                          const OutputReader* verify, const SameAsSource& same) {
+FileStatus WriteVerified(const std::string& path, std::span<const ByteView> parts,
+                         const OutputReader* verify, const SameAsSource& same) {
   FileGroupWriter group;
-  const WriteResult added = AddVerified(group, path, parts, verify, same);
-  if (added != WriteResult::Written) return added;
-  return group.Commit() == FileStatus::Ok ? WriteResult::Written : WriteResult::CannotWrite;
+  const FileStatus added = AddVerified(group, path, parts, verify, same);
+  if (added != FileStatus::Ok) return added;
+  return group.Commit();
 }
 
 SameAsSource SameBytes(std::span<const ByteView> parts) {
@@ -47,15 +47,8 @@ SameAsSource SameBytes(std::span<const ByteView> parts) {
 
 Outcome WriteOutput(const std::string& output, std::span<const ByteView> parts,
                     const OutputReader* verify, const SameAsSource& same, Ui& ui) {
-  switch (WriteVerified(output, parts, verify, same)) {
-    case WriteResult::Written:
-      return Outcome::Converted;
-    case WriteResult::CannotWrite:
-      return Refuse(ui, output, text::CannotWrite);
-    case WriteResult::Differs:
-      return Refuse(ui, output, text::DiffersOnReading);
-  }
-  return Outcome::Refused;
+  const FileStatus written = WriteVerified(output, parts, verify, same);
+  return written == FileStatus::Ok ? Outcome::Converted : Refuse(ui, output, written);
 }
 
 }  // namespace tavrel

@@ -18,21 +18,20 @@ class OutputReader {
   virtual FileStatus ReadBack(const std::string& temporary, Bytes& bytes) const;
 };
 
-enum class WriteResult { Written, CannotWrite, Differs };
-
 // Whether what was read back stands for the source.
 using SameAsSource = std::function<bool(ByteView written)>;
 
 // Adds `parts` for `path` to `group` and, with `verify`, reads the temporary
-// file back and asks `same` about it. Nothing is committed here.
-WriteResult AddVerified(FileGroupWriter& group, const std::string& path,
-                        std::span<const ByteView> parts, const OutputReader* verify,
-                        const SameAsSource& same);
+// file back and asks `same` about it: Differs when it says no. Nothing is
+// committed here.
+FileStatus AddVerified(FileGroupWriter& group, const std::string& path,
+                       std::span<const ByteView> parts, const OutputReader* verify,
+                       const SameAsSource& same);
 
 // One output on its own: added, verified, then moved into place. On any
 // failure the old output stays as it was.
-WriteResult WriteVerified(const std::string& path, std::span<const ByteView> parts,
-                          const OutputReader* verify, const SameAsSource& same);
+FileStatus WriteVerified(const std::string& path, std::span<const ByteView> parts,
+                         const OutputReader* verify, const SameAsSource& same);
 
 // The `same` of an output that must read back byte for byte as `parts` one
 // after the other. The parts must outlive the returned function.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/little_endian.h"
-#include "base/messages.h"
 #include "describe/damage_texts.h"
 #include "formats/bmh_format.h"
 #include "formats/bmp.h"
@@ -16,17 +15,6 @@ namespace {
 
 namespace damage = text::damage;
 
-// The conversion's message about `name`; nothing for an accepted file.
-std::string Refusal(const std::string& name, std::string_view message) {
-  return message.empty() ? std::string() : text::AboutFile(name, message);
-}
-
-std::string TilRefusal(const std::string& name, TilStatus status) {
-  // The fixed-frame variant's size refusal names no file.
-  if (status == TilStatus::FixedFrameSize) return std::string(text::FixedFrameSize);
-  return Refusal(name, MessageFor(status));
-}
-
 // Describes an 8-bit BMP, or as much of another BMP as its headers tell.
 BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Damage>& damage) {
   BmpFacts facts;
@@ -36,8 +24,8 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
                  ? Damage{std::string(damage::Headers),
                           damage::EndsBefore(bytes.size(), damage::BmpHeadersOf(bmp::HeadersSize))}
                  : Damage{std::string(damage::Start), std::string(damage::NoBmSignature)};
-    facts.BmhRefusal = Refusal(name, text::Not256Colour);
-    facts.TilRefusal = facts.FixedTilRefusal = Refusal(name, text::NotBitmap);
+    facts.BmhRefusal = MessageAbout(name, BmpStatus::NotBmp);
+    facts.TilRefusal = facts.FixedTilRefusal = MessageAbout(name, AsTilFrame(BmpStatus::NotBmp));
     return facts;
   }
   facts.Headers = true;
@@ -51,7 +39,7 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
   BmpHeader header;
   const BmpStatus headerStatus = ParseBmpHeader(bytes, bytes.size(), header);
   if (headerStatus == BmpStatus::Ok) facts.PaletteEntries = header.PaletteEntries;
-  facts.BmhRefusal = Refusal(name, MessageFor(headerStatus, text::Not256Colour));
+  facts.BmhRefusal = MessageAbout(name, headerStatus);
 
   // The pixels are judged, never held: a few kilobytes of RLE8 codes may
   // claim gigabytes of them.
@@ -60,9 +48,9 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
   const auto tilRefusal = [&](bool fixed) {
     if (headerStatus == BmpStatus::Ok) {
       const TilStatus size = TilAssembler::CheckSize(header.Width, header.Height, fixed);
-      if (size != TilStatus::Ok) return TilRefusal(name, size);
+      if (size != TilStatus::Ok) return MessageAbout(name, size);
     }
-    return Refusal(name, MessageFor(imageStatus, text::NotBitmap));
+    return MessageAbout(name, AsTilFrame(imageStatus));
   };
   facts.TilRefusal = tilRefusal(false);
   facts.FixedTilRefusal = tilRefusal(true);

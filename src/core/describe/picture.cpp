@@ -4,16 +4,12 @@
 #include <array>
 
 #include "base/little_endian.h"
-#include "base/messages.h"
+#include "formats/file_kind.h"
 #include "formats/bmh_format.h"
 #include "io/status_messages.h"
 
 namespace tavrel {
 namespace {
-
-// Nothing larger than a signed 32-bit count of bytes converts either way; the
-// BMP's own file header comes on top.
-constexpr std::size_t MaxPictureFileSize = Int32Max + bmp::FileHeaderSize;
 
 // An RLE8 file of a few bytes can claim billions of pixels. A picture is held
 // as indexes and painted as four bytes a pixel, so beyond this (16384 x 8192)
@@ -30,68 +26,58 @@ bool Showable(std::uint64_t pixels, std::size_t fileSize) {
          (pixels <= AlwaysShownPixels || pixels <= MaxPixelsPerFileByte * fileSize);
 }
 
-std::string Refusal(const std::string& path, std::string_view message) {
-  return message.empty() ? std::string() : text::AboutFile(path, message);
-}
-
-// Rows come bottom-up from both readers; a picture is seen from the top.
-// Reads a BMP whose size a preview can hold; the message otherwise.
-std::string_view ReadShowableBmp(ByteView file, std::string_view whenNotBmp, BmpImage& image) {
+// Reads a BMP whose size a preview can hold.
+Refusal ReadShowableBmp(ByteView file, BmpImage& image) {
   BmpHeader header;
   if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), header);
       status != BmpStatus::Ok) {
-    return MessageFor(status, whenNotBmp);
+    return status;
   }
   if (!Showable(std::uint64_t(header.Width) * std::uint64_t(header.Height), file.size())) {
-    return text::TooLargeToShow;
+    return ShowStatus::TooLarge;
   }
-  return MessageFor(ReadBmp(file, image), whenNotBmp);
+  return ReadBmp(file, image);
+}
+
+// The image a BMH file unpacks to is refused as the BMH file, which is no
+// BMH file when it holds no BMP.
+Refusal AsBmh(const Refusal& refusal) {
+  if (const auto* bmp = std::get_if<BmpStatus>(&refusal); bmp && *bmp == BmpStatus::NotBmp) {
+    return BmhStatus::NotBmh;
+  }
+  return refusal;
 }
 
 // Each reader fills `source` from a file of its kind, and says what refuses
 // the file; nothing when `source` holds it.
-std::string_view ReadBmpPicture(ByteView bytes, Picture::Source& source) {
+Refusal ReadBmpPicture(ByteView bytes, Picture::Source& source) {
   BmpImage image;
-  const std::string_view refusal = ReadShowableBmp(bytes, text::Not256Colour, image);
-  if (refusal.empty()) source = std::move(image);
+  const Refusal refusal = ReadShowableBmp(bytes, image);
+  if (!Refuses(refusal)) source = std::move(image);
   return refusal;
 }
 
-std::string_view ReadBmhPicture(ByteView bytes, Picture::Source& source) {
+Refusal ReadBmhPicture(ByteView bytes, Picture::Source& source) {
   std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   Bytes data;
   if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
-    return MessageFor(status);
+    return status;
   }
   data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
   BmpImage image;
-  const std::string_view refusal = ReadShowableBmp(data, text::NotBmh, image);
-  if (refusal.empty()) source = std::move(image);
+  const Refusal refusal = AsBmh(ReadShowableBmp(data, image));
+  if (!Refuses(refusal)) source = std::move(image);
   return refusal;
 }
 
-std::string_view ReadTilPicture(ByteView bytes, Picture::Source& source) {
+Refusal ReadTilPicture(ByteView bytes, Picture::Source& source) {
   TilContents contents;
   const TilStatus status = ReadTil(bytes, contents);
   if (status == TilStatus::Ok) source = std::move(contents);
-  return MessageFor(status);
+  return status;
 }
 
-// The way the conversion of a file of `kind` would read it.
-std::string_view ReadPicture(FileKind kind, ByteView bytes, Picture::Source& source) {
-  switch (kind) {
-    case FileKind::Bmp:
-      return ReadBmpPicture(bytes, source);
-    case FileKind::Bmh:
-      return ReadBmhPicture(bytes, source);
-    case FileKind::Til:
-      return ReadTilPicture(bytes, source);
-    case FileKind::Unknown:
-    case FileKind::Folder:
-      break;
-  }
-  return text::NotImageFile;
-}
+// Rows come bottom-up from both readers; a picture is seen from the top.
 
 Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
   const auto rowSize = static_cast<std::size_t>(width);
@@ -135,8 +121,23 @@ Bytes Picture::Frame(std::uint32_t index) const {
   return TopDown(bottomUp.data(), til.Width, til.Height);
 }
 
-std::string DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
-  return Refusal(path, ReadPicture(KindOf(path), bytes, picture.source_));
+Refusal DecodePicture(FileKind kind, ByteView bytes, Picture& picture) {
+  switch (kind) {
+    case FileKind::Bmp:
+      return ReadBmpPicture(bytes, picture.source_);
+    case FileKind::Bmh:
+      return ReadBmhPicture(bytes, picture.source_);
+    case FileKind::Til:
+      return ReadTilPicture(bytes, picture.source_);
+    case FileKind::Unknown:
+    case FileKind::Folder:
+      break;
+  }
+  return ShowStatus::NotImage;
+}
+
+Refusal DecodePicture(const std::string& path, ByteView bytes, Picture& picture) {
+  return DecodePicture(KindOf(path), bytes, picture);
 }
 
 LoadedPicture LoadPicture(const std::string& path) {
@@ -144,11 +145,11 @@ LoadedPicture LoadPicture(const std::string& path) {
   Bytes bytes;
   if (const FileStatus status = ReadWholeFile(path, bytes, MaxPictureFileSize);
       status != FileStatus::Ok) {
-    loaded.Refusal = Refusal(path, MessageFor(status));
+    loaded.Refused = status;
     return loaded;
   }
   loaded.Facts = DescribeFile(path, bytes);
-  loaded.Refusal = DecodePicture(path, bytes, loaded.Image);
+  loaded.Refused = DecodePicture(path, bytes, loaded.Image);
   return loaded;
 }
 

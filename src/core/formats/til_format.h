@@ -63,6 +63,11 @@ enum class TilStatus {
   FrameSize,       // frames narrower or lower than 1, or wider or higher than 255
   FixedFrameSize,  // the fixed-frame variant takes 48x96 frames only
   FrameTooShort,   // a frame holds fewer than width x height pixels
+  // A folder of frame files refused as a whole or for one of its files:
+  FirstFrameMissing,    // the folder holds no "00.bmp"
+  NotBitmap,            // a frame file is no BMP at all
+  FrameSizeDiffers,     // a frame is not as wide and high as "00.bmp"
+  FramePaletteDiffers,  // a frame gives one of the indexes it uses another colour than "00.bmp"
 };
 
 // "00.bmp" ... "FF.bmp", "100.bmp" ...: the index in upper-case hexadecimal,

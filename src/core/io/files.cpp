@@ -115,8 +115,6 @@ std::optional<fs::path> CreateTemporary(const fs::path& target, WriteHandle& han
   return std::nullopt;
 }
 
-enum class Written { Ok, SourceFailed, CannotWrite };
-
 // Small pieces gather here and go out together: a small file in one write.
 class GatheringSink {
  public:
@@ -158,15 +156,16 @@ class GatheringSink {
 };
 
 // Writes the source's bytes to the file open in `handle`, and closes it
-// whatever happens: Windows removes no file that is open.
-Written WriteSource(WriteHandle& handle, const ByteSource& source) {
+// whatever happens: Windows removes no file that is open. CannotRead when
+// the source failed.
+FileStatus WriteSource(WriteHandle& handle, const ByteSource& source) {
   GatheringSink sink(handle);
   const ByteSink put = [&](ByteView bytes) { return sink.Put(bytes); };
   const bool made = source(put);
   const bool flushed = made && sink.Flush();
   const bool closed = handle.Close();
-  if (!made) return sink.Failed() ? Written::CannotWrite : Written::SourceFailed;
-  return flushed && closed && !Abandoned() ? Written::Ok : Written::CannotWrite;
+  if (!made) return sink.Failed() ? FileStatus::CannotWrite : FileStatus::CannotRead;
+  return flushed && closed && !Abandoned() ? FileStatus::Ok : FileStatus::CannotWrite;
 }
 
 // Moves one temporary file over its target. Unless it is the group's last,
@@ -361,7 +360,7 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   WriteHandle handle;
   std::optional<fs::path> temporary =
       Replaceable(existing) ? CreateTemporary(target, handle) : std::nullopt;
-  Written written = Written::CannotWrite;
+  FileStatus written = FileStatus::CannotWrite;
   try {
     if (temporary) written = WriteSource(handle, source);
   } catch (...) {
@@ -371,14 +370,14 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     throw;
   }
-  if (written == Written::Ok && fs::exists(existing)) {
+  if (written == FileStatus::Ok && fs::exists(existing)) {
     fs::permissions(*temporary, existing.permissions(), ec);
-    if (ec) written = Written::CannotWrite;
+    if (ec) written = FileStatus::CannotWrite;
   }
-  if (written != Written::Ok) {
+  if (written != FileStatus::Ok) {
     if (temporary) fs::remove(*temporary, ec);
     failed_ = true;
-    return written == Written::SourceFailed ? FileStatus::CannotRead : FileStatus::CannotWrite;
+    return written;
   }
   entries_.push_back({std::move(target), std::move(*temporary), {}});
   return FileStatus::Ok;

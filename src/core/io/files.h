@@ -21,6 +21,7 @@ enum class FileStatus {
   CannotRead,   // missing, locked, unreadable, or a read that stopped short
   TooLarge,     // larger than the caller's limit
   CannotWrite,  // the output (or its temporary file) could not be written or moved in place
+  Differs,      // the output, read back before it replaced anything, does not stand for its source
 };
 
 // True only for an existing regular file; false for a folder.

@@ -4,7 +4,9 @@
 
 namespace tavrel {
 
-std::string_view MessageFor(FileStatus status) {
+namespace {
+
+std::string_view TextFor(FileStatus status) {
   switch (status) {
     case FileStatus::Ok:
       return {};
@@ -14,16 +16,19 @@ std::string_view MessageFor(FileStatus status) {
       return text::TooLarge;
     case FileStatus::CannotWrite:
       return text::CannotWrite;
+    case FileStatus::Differs:
+      return text::DiffersOnReading;
   }
   return text::CannotRead;
 }
 
-std::string_view MessageFor(BmpStatus status, std::string_view whenNotBmp) {
+// In the BMH writer's words, which take only 256-colour bitmaps; the TIL
+// writer's go through AsTilFrame first.
+std::string_view TextFor(BmpStatus status) {
   switch (status) {
     case BmpStatus::Ok:
       return {};
     case BmpStatus::NotBmp:
-      return whenNotBmp;
     case BmpStatus::NotIndexed8:
       return text::Not256Colour;
     case BmpStatus::BadSize:
@@ -33,10 +38,10 @@ std::string_view MessageFor(BmpStatus status, std::string_view whenNotBmp) {
     case BmpStatus::PixelsMissing:
       return text::PixelsMissing;
   }
-  return whenNotBmp;
+  return text::Not256Colour;
 }
 
-std::string_view MessageFor(BmhStatus status) {
+std::string_view TextFor(BmhStatus status) {
   switch (status) {
     case BmhStatus::Ok:
       return {};
@@ -52,7 +57,7 @@ std::string_view MessageFor(BmhStatus status) {
   return text::NotBmh;
 }
 
-std::string_view MessageFor(TilStatus status) {
+std::string_view TextFor(TilStatus status) {
   switch (status) {
     case TilStatus::Ok:
       return {};
@@ -71,8 +76,59 @@ std::string_view MessageFor(TilStatus status) {
       return text::FixedFrameSize;
     case TilStatus::FrameTooShort:
       return text::PixelsMissing;
+    case TilStatus::FirstFrameMissing:
+      return text::TilEncodeError;
+    case TilStatus::NotBitmap:
+      return text::NotBitmap;
+    case TilStatus::FrameSizeDiffers:
+      return text::FrameSizeDiffers;
+    case TilStatus::FramePaletteDiffers:
+      return text::FramePaletteDiffers;
   }
   return text::NotTil;
+}
+
+std::string_view TextFor(ShowStatus status) {
+  switch (status) {
+    case ShowStatus::Ok:
+      return {};
+    case ShowStatus::NotImage:
+      return text::NotImageFile;
+    case ShowStatus::TooLarge:
+      return text::TooLargeToShow;
+  }
+  return text::NotImageFile;
+}
+
+// The TIL writer's refusals of a folder as a whole, and its fixed-frame
+// variant's of a size, have always named no file.
+bool NamesNoFile(const Refusal& refusal) {
+  const auto* til = std::get_if<TilStatus>(&refusal);
+  return til != nullptr &&
+         (*til == TilStatus::FixedFrameSize || *til == TilStatus::FirstFrameMissing);
+}
+
+}  // namespace
+
+bool Refuses(const Refusal& refusal) {
+  return std::visit([](auto status) { return status != decltype(status)::Ok; }, refusal);
+}
+
+Refusal AsTilFrame(const Refusal& refusal) {
+  if (const auto* bmp = std::get_if<BmpStatus>(&refusal); bmp && *bmp == BmpStatus::NotBmp) {
+    return TilStatus::NotBitmap;
+  }
+  return refusal;
+}
+
+std::string_view MessageFor(const Refusal& refusal) {
+  return std::visit([](auto status) { return TextFor(status); }, refusal);
+}
+
+std::string MessageAbout(std::string_view path, const Refusal& refusal) {
+  if (!Refuses(refusal)) return {};
+  if (NamesNoFile(refusal)) return std::string(MessageFor(refusal));
+  return text::AboutFile(path, MessageFor(refusal));
 }
 
 std::string_view Explain(BmpStatus status) {
