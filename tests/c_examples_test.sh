@@ -17,7 +17,8 @@ python3 - <<'PY'
 import os, struct
 def bmp(width, height, seed):
     stride = (width + 3) // 4 * 4
-    palette = b"".join(bytes(((i * 3 + seed) % 256, (i * 5) % 256, (i * 7 + seed) % 256, 0))
+    # One palette for every file: a TIL's frames share theirs.
+    palette = b"".join(bytes(((i * 3) % 256, (i * 5) % 256, (i * 7 + 1) % 256, 0))
                        for i in range(256))
     rows = b""
     for y in reversed(range(height)):

@@ -86,6 +86,7 @@ TEST(CInterfaceTest, BmpAndBmhGiveTheBytesOfTheCommandLine) {
   const std::int32_t width = 13, height = 7;
   const std::vector<std::uint8_t> pixels = SpriteFrame(width, height, 1);
   const Bytes bmp = MakeBmp8(width, height, pixels);
+  for (const char* folder : {"cli", "back", "api"}) dir.MakeFolder(folder);
   dir.Write("cli/hero.bmp", bmp);
   RunCli(dir, {"cli/hero.bmp"});
   const Bytes cliBmh = dir.Read("cli/hero.bmh");
@@ -111,7 +112,6 @@ TEST(CInterfaceTest, BmpAndBmhGiveTheBytesOfTheCommandLine) {
   ASSERT_EQ(tavrel_write_bmp(&image, decoded.Frames[0].data(), &standard.Bytes), TAVREL_OK);
   EXPECT_EQ(standard.Copy(), cliBmp);
   const std::string saved = dir.Path("api/hero.bmh");
-  dir.MakeFolder("api");
   ASSERT_EQ(tavrel_save_bmh(saved.c_str(), &image, decoded.Frames[0].data(), 0), TAVREL_OK);
   EXPECT_EQ(dir.Read("api/hero.bmh"), cliBmh);
 }
@@ -132,6 +132,7 @@ TEST(CInterfaceTest, FramesAndTilGiveTheBytesOfTheCommandLineInAllFourForms) {
     TempDir dir;
     const std::int32_t width = 48, height = 96;
     std::vector<Bytes> frames;
+    for (const char* folder : {"walk", "api", "back"}) dir.MakeFolder(folder);
     for (int k = 0; k < 3; ++k) {
       const std::vector<std::uint8_t> frame = SpriteFrame(width, height, k);
       frames.emplace_back(frame.begin(), frame.end());
@@ -153,7 +154,6 @@ TEST(CInterfaceTest, FramesAndTilGiveTheBytesOfTheCommandLineInAllFourForms) {
         tavrel_write_til(&image, framePixels.data(), framePixels.size(), &options, &til.Bytes),
         TAVREL_OK);
     EXPECT_EQ(til.Copy(), cliTil);
-    dir.MakeFolder("api");
     const std::string saved = dir.Path("api/walk.til");
     ASSERT_EQ(
         tavrel_save_til(saved.c_str(), &image, framePixels.data(), framePixels.size(), &options, 0),
@@ -256,7 +256,7 @@ const StatusCase StatusCases[] = {
      }},
     {"palette past the end", TAVREL_BAD_PALETTE,
      [](const TempDir&, tavrel_buffer& out) {
-       const Bytes bmp = WithU32(Canonical(), 10, 60);
+       const Bytes bmp = WithU32(Canonical(), 10, 54);
        return tavrel_pack_bmh(bmp.data(), bmp.size(), &out);
      }},
     {"cut in its pixels", TAVREL_PIXELS_MISSING,
@@ -337,6 +337,7 @@ TEST(CInterfaceTest, EachStatusComesFromASmallInputWithNothingWritten) {
     EXPECT_EQ(row.Call(dir, out), row.Expected);
     EXPECT_EQ(out.data, nullptr);
     EXPECT_EQ(out.size, 0u);
+    tavrel_buffer_free(&out);
     for (const std::string& entry : dir.List()) {
       EXPECT_EQ(entry, "out.bmp") << "written: " << entry;
     }
@@ -382,6 +383,7 @@ TEST(CInterfaceTest, DescribesAFileAsInfoJsonDoes) {
   Bytes cut = dir.Read("hero.bmh");
   cut.resize(cut.size() - 3);
   dir.Write("cut.bmh", cut);
+  dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", MakeBmp8(9, 5, pixels));
   RunCli(dir, {"--til", "walk"});
   for (const std::string name : {"hero.bmp", "hero.bmh", "cut.bmh", "walk.til"}) {
@@ -408,6 +410,7 @@ struct Told {
 TEST(CInterfaceTest, ConvertsPathsAsTheBatchDoesAndTellsTheCallbacks) {
   TempDir dir;
   const std::vector<std::uint8_t> pixels = SpriteFrame(12, 6, 2);
+  for (const char* folder : {"cli", "cli/walk", "api", "api/walk"}) dir.MakeFolder(folder);
   dir.Write("cli/a.bmp", MakeBmp8(12, 6, pixels));
   dir.Write("cli/walk/00.bmp", MakeBmp8(12, 6, pixels));
   RunCli(dir, {"cli/a.bmp"});

@@ -60,8 +60,8 @@ void BmpLines(const BmpFacts& bmp, const std::string& indent, std::string& text)
             ", " + BitsPerPixel(bmp.BitsPerPixel) + ", rows " +
             (bmp.TopDown() ? "top-down" : "bottom-up") + "\n";
     text += indent + "information header: " + std::to_string(bmp.InfoSize) +
-            " bytes, compression " + BmpCompressionName(bmp.Compression) + ", pixels at offset " +
-            std::to_string(bmp.PixelOffset) + "\n";
+            " bytes, compression " + std::string(BmpCompressionName(bmp.Compression)) +
+            ", pixels at offset " + std::to_string(bmp.PixelOffset) + "\n";
   }
   if (bmp.PaletteEntries)
     text += indent + "palette: " + std::to_string(*bmp.PaletteEntries) + " entries\n";

@@ -19,9 +19,6 @@ struct tavrel_picture {
 namespace tavrel::lib {
 namespace {
 
-// The largest file opened whole: what a preview opens.
-constexpr std::size_t MaxOpenedFileSize = MaxPictureFileSize;
-
 FileKind KindOfHint(tavrel_kind hint) {
   switch (hint) {
     case TAVREL_KIND_BMP:
@@ -87,7 +84,7 @@ tavrel_status tavrel_open_file(const char* path, tavrel_kind hint, tavrel_pictur
   if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
   return lib::Guarded([&] {
     Bytes bytes;
-    if (const FileStatus status = ReadWholeFile(path, bytes, lib::MaxOpenedFileSize);
+    if (const FileStatus status = ReadWholeFile(path, bytes, MaxPictureFileSize);
         status != FileStatus::Ok) {
       return lib::StatusOf(status);
     }

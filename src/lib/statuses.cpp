@@ -1,5 +1,7 @@
 #include "lib/statuses.h"
 
+#include <variant>
+
 #include "base/messages.h"
 
 namespace tavrel::lib {
@@ -13,6 +15,7 @@ tavrel_status StatusOf(FileStatus status) {
     case FileStatus::TooLarge:
       return TAVREL_TOO_LARGE;
     case FileStatus::CannotWrite:
+    case FileStatus::Differs:
       return TAVREL_CANNOT_WRITE;
   }
   return TAVREL_CANNOT_READ;
@@ -71,8 +74,33 @@ tavrel_status StatusOf(TilStatus status) {
       return TAVREL_FIXED_FRAME_SIZE;
     case TilStatus::FrameTooShort:
       return TAVREL_PIXELS_MISSING;
+    // A folder's frame files, which the library is never given.
+    case TilStatus::FirstFrameMissing:
+      return TAVREL_CANNOT_READ;
+    case TilStatus::NotBitmap:
+      return TAVREL_NOT_BMP;
+    case TilStatus::FrameSizeDiffers:
+      return TAVREL_FRAME_SIZE;
+    case TilStatus::FramePaletteDiffers:
+      return TAVREL_BAD_PALETTE;
   }
   return TAVREL_NOT_TIL;
+}
+
+tavrel_status StatusOf(ShowStatus status) {
+  switch (status) {
+    case ShowStatus::Ok:
+      return TAVREL_OK;
+    case ShowStatus::NotImage:
+      return TAVREL_NOT_IMAGE;
+    case ShowStatus::TooLarge:
+      return TAVREL_TOO_LARGE;
+  }
+  return TAVREL_NOT_IMAGE;
+}
+
+tavrel_status StatusOf(const Refusal& refusal) {
+  return std::visit([](auto status) { return StatusOf(status); }, refusal);
 }
 
 namespace {
