@@ -27,6 +27,8 @@ TIL_SIGNATURE = b"it\0\0"
 TIL_SIGNATURE_OFFSET = 4
 # What a TIL frame's index 0 means: nothing drawn there.
 TIL_NOTHING_INDEX = 0
+# The frame's area cleared before the next frame is drawn, as GIF says it.
+GIF_RESTORE_BACKGROUND = 2
 PALETTE_SIZE = 768
 
 
@@ -100,6 +102,8 @@ class TilImageFile(_TavrelImageFile):
             raise SyntaxError("not a TIL file")
         self._read_picture()
         self.info["transparency"] = TIL_NOTHING_INDEX
+        # Each frame is a whole picture: one shown after another replaces it.
+        self.info["disposal"] = GIF_RESTORE_BACKGROUND
 
 
 def _shows(prefix, mark, offset):
@@ -128,16 +132,25 @@ def _save_bmh(im, fp, filename):
     fp.write(encode_bmh(pixels, im.size, palette))
 
 
-def _til_frames(im):
-    """Every frame to save: each frame of `im` with save_all, then each of
-    append_images; all of one size, in the first frame's palette."""
-    first = []
-    for frame in range(getattr(im, "n_frames", 1) if im.encoderinfo.get("save_all") else 1):
+def _own_frames(im, every_frame):
+    if not every_frame:
+        return [_indices_and_palette(im)]
+    current = im.tell()
+    frames = []
+    for frame in range(getattr(im, "n_frames", 1)):
         im.seek(frame)
-        first.append(_indices_and_palette(im))
-    im.seek(0)
-    others = [_indices_and_palette(other) for other in im.encoderinfo.get("append_images", [])]
-    sizes = {im.size} | {other.size for other in im.encoderinfo.get("append_images", [])}
+        frames.append(_indices_and_palette(im))
+    im.seek(current)
+    return frames
+
+
+def _til_frames(im, every_frame):
+    """The frames to save: `im`'s (all of them with save_all), then those of
+    append_images; all of one size and one palette."""
+    appended = im.encoderinfo.get("append_images", []) if every_frame else []
+    first = _own_frames(im, every_frame)
+    others = [_indices_and_palette(other) for other in appended]
+    sizes = {im.size} | {other.size for other in appended}
     if len(sizes) > 1:
         raise ValueError(f"a TIL file's frames are all one size, not {sorted(sizes)}")
     palette = first[0][1]
@@ -147,11 +160,19 @@ def _til_frames(im):
     return [pixels for pixels, _ in first + others], palette
 
 
-def _save_til(im, fp, filename):
-    frames, palette = _til_frames(im)
+def _write_til(im, fp, every_frame):
+    frames, palette = _til_frames(im, every_frame)
     fp.write(encode_til(frames, im.size, palette,
                         packed=im.encoderinfo.get("compress", True),
                         fixed=im.encoderinfo.get("fixed", False)))
+
+
+def _save_til(im, fp, filename):
+    _write_til(im, fp, every_frame=False)
+
+
+def _save_til_all(im, fp, filename):
+    _write_til(im, fp, every_frame=True)
 
 
 Image.register_open(BMH_FORMAT, BmhImageFile, _accept_bmh)
@@ -160,5 +181,5 @@ Image.register_extension(BMH_FORMAT, BMH_EXTENSION)
 
 Image.register_open(TIL_FORMAT, TilImageFile)
 Image.register_save(TIL_FORMAT, _save_til)
-Image.register_save_all(TIL_FORMAT, _save_til)
+Image.register_save_all(TIL_FORMAT, _save_til_all)
 Image.register_extension(TIL_FORMAT, TIL_EXTENSION)
