@@ -48,8 +48,7 @@ def test_a_til_opens_as_frames_and_saves_the_bytes_of_the_cli(tmp_path, cli, for
 
         image.seek(0)
         image.save(tmp_path / "all.til", save_all=True, compress=form.packed, fixed=form.fixed)
-    if not form.fixed:  # a fixed-frame file holds no palette of its own
-        assert (tmp_path / "all.til").read_bytes() == cli_til
+    assert (tmp_path / "all.til").read_bytes() == cli_til
 
     first, *others = [p_image(pixels, FIXED_SIZE, palette) for pixels in frames]
     first.save(tmp_path / "appended.til", save_all=True, append_images=others,
