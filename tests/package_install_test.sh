@@ -150,6 +150,23 @@ for file in /usr/include/tavrel.h /usr/lib/*/libtavrel.a /usr/lib/*/libtavrel.so
   [ -e "$file" ] || fail "the package holds no $file"
 done
 
+echo "== the Python package"
+# The system's Python, which the package installs into (not one first on PATH).
+if ! /usr/bin/python3 - <<'PY' 2>"$work/python.err"; then fail "the Python package: $(cat "$work/python.err")"; fi
+import tavrel.pillow
+from PIL import Image
+assert tavrel.__file__.startswith("/usr/lib/python3/dist-packages/"), tavrel.__file__
+picture = tavrel.open("sprite.til")
+with Image.open("sprite.til") as sprite:
+    assert (sprite.format, sprite.mode, sprite.n_frames) == ("TIL", "P", 2), sprite
+    for k, frame in enumerate(picture.frames):
+        sprite.seek(k)
+        assert sprite.tobytes() == frame, k
+    sprite.seek(0)
+    sprite.save("again.til", save_all=True)
+assert open("again.til", "rb").read() == open("sprite.til", "rb").read()
+PY
+
 echo "== removing"
 "${sudo[@]}" apt-get remove -y -qq tavrel >/dev/null
 installed=0
