@@ -61,7 +61,8 @@ def test_info_is_what_the_cli_prints(tmp_path, cli):
     cli.bmh(tmp_path, "hero", sprite_frame(HERO_SIZE, 0), HERO_SIZE, rgb_palette())
     (tmp_path / "cut.bmh").write_bytes((tmp_path / "hero.bmh").read_bytes()[:-9])
     for name in ("hero.bmh", "hero.bmp", "cut.bmh"):
-        printed = subprocess.run([cli.program, "info", "--json", name], cwd=tmp_path,
+        path = str(tmp_path / name)
+        printed = subprocess.run([cli.program, "info", "--json", path],
                                  capture_output=True, text=True).stdout
         assert tavrel.info(tmp_path / name) == json.loads(printed), name
 
