@@ -47,16 +47,16 @@ TEST(ParseCommandLineTest, ReadsOptionsAndPathsInOrder) {
       ParseCommandLine({"--til", "b", "--no-compress", "--fixed", "-y", "--", "--a", "-"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_FALSE(line->Options.ToBmh);
-  EXPECT_FALSE(line->Options.Compress);
-  EXPECT_TRUE(line->Options.FixedFrame);
+  EXPECT_FALSE(line->Options.Til.Compress);
+  EXPECT_TRUE(line->Options.Til.FixedFrame);
   EXPECT_EQ(line->Overwrite, Answer::Yes);
   EXPECT_EQ(line->Paths, (std::vector<std::string>{"b", "--a", "-"}));
 
   const auto defaults = ParseCommandLine({"x.bmp"}, error);
   ASSERT_TRUE(defaults);
   EXPECT_TRUE(defaults->Options.ToBmh);
-  EXPECT_TRUE(defaults->Options.Compress);
-  EXPECT_FALSE(defaults->Options.FixedFrame);
+  EXPECT_TRUE(defaults->Options.Til.Compress);
+  EXPECT_FALSE(defaults->Options.Til.FixedFrame);
   EXPECT_EQ(defaults->Overwrite, Answer::Ask);
 }
 

@@ -37,9 +37,9 @@ void DefineConvert(CLI::App& app, CommandLine& line, CLI::Option*& yes, CLI::Opt
       "--til", [&line] { line.Options.ToBmh = false; },
       "TIL mode: a folder (or a BMP file in it) becomes folder.til");
   app.add_flag_callback(
-      "--no-compress", [&line] { line.Options.Compress = false; },
+      "--no-compress", [&line] { line.Options.Til.Compress = false; },
       "TIL data blocks raw (default: packed)");
-  app.add_flag("--fixed", line.Options.FixedFrame, "fixed-frame TIL variant (48x96 frames)");
+  app.add_flag("--fixed", line.Options.Til.FixedFrame, "fixed-frame TIL variant (48x96 frames)");
   yes = app.add_flag_callback(
       "-y,--yes", [&line] { line.Overwrite = Answer::Yes; },
       "answer Yes to every overwrite question");

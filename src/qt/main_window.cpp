@@ -104,8 +104,8 @@ void MainWindow::CreateControls() {
 
   const ConvertOptions start = app::WindowSession::StartOptions();
   (start.ToBmh ? RadioButton1 : RadioButton2)->setChecked(true);
-  CheckBox1->setChecked(start.Compress);
-  CheckBox2->setChecked(start.FixedFrame);
+  CheckBox1->setChecked(start.Til.Compress);
+  CheckBox2->setChecked(start.Til.FixedFrame);
 
   progressText_ = AddControl<QLabel>(GroupBox1, "ProgressText", "", layout::ProgressText);
   progressText_->setTextFormat(Qt::PlainText);
@@ -250,8 +250,8 @@ void MainWindow::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y);
 ConvertOptions MainWindow::ReadControls() {
   ConvertOptions options;
   options.ToBmh = RadioButton1->isChecked();
-  options.Compress = CheckBox1->isChecked();
-  options.FixedFrame = CheckBox2->isChecked();
+  options.Til.Compress = CheckBox1->isChecked();
+  options.Til.FixedFrame = CheckBox2->isChecked();
   return options;
 }
 

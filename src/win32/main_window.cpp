@@ -113,8 +113,8 @@ void MainWindow::CreateControls() {
 
   const ConvertOptions start = app::WindowSession::StartOptions();
   SetChecked(start.ToBmh ? RadioButton1 : RadioButton2, true);
-  SetChecked(CheckBox1, start.Compress);
-  SetChecked(CheckBox2, start.FixedFrame);
+  SetChecked(CheckBox1, start.Til.Compress);
+  SetChecked(CheckBox2, start.Til.FixedFrame);
 }
 
 // The client area keeps its designed size on every frame style; positions and
@@ -383,8 +383,8 @@ void MainWindow::MoveWindow(app::layout::Point topLeft) {
 ConvertOptions MainWindow::ReadControls() {
   ConvertOptions options;
   options.ToBmh = Checked(RadioButton1);
-  options.Compress = Checked(CheckBox1);
-  options.FixedFrame = Checked(CheckBox2);
+  options.Til.Compress = Checked(CheckBox1);
+  options.Til.FixedFrame = Checked(CheckBox2);
   return options;
 }
 

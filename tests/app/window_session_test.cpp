@@ -92,8 +92,8 @@ TEST(WindowSessionTest, StartsInBmhModeWithTheOptionBoxesDisabledUntilTilIsChose
   WindowSession session(port);
   const ConvertOptions start = WindowSession::StartOptions();
   EXPECT_TRUE(start.ToBmh);
-  EXPECT_TRUE(start.Compress);
-  EXPECT_FALSE(start.FixedFrame);
+  EXPECT_TRUE(start.Til.Compress);
+  EXPECT_FALSE(start.Til.FixedFrame);
 
   session.Start();
   EXPECT_EQ(port.boxesEnabled, false);
@@ -106,8 +106,8 @@ TEST(WindowSessionTest, StartsInBmhModeWithTheOptionBoxesDisabledUntilTilIsChose
   port.controls = {false, false, true};
   const ConvertOptions read = session.Options();
   EXPECT_FALSE(read.ToBmh);
-  EXPECT_FALSE(read.Compress);
-  EXPECT_TRUE(read.FixedFrame);
+  EXPECT_FALSE(read.Til.Compress);
+  EXPECT_TRUE(read.Til.FixedFrame);
 }
 
 // The designed position stands where the whole window fits a work area;

@@ -116,8 +116,8 @@ Outcome Conversions::BmpToBmh(const std::string& path, Ui& ui) {
 Outcome Conversions::BmhToBmp(const std::string& path, Ui& ui) {
   return tavrel::BmhToBmp(path, ui, verify_);
 }
-Outcome Conversions::FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
-  return tavrel::FramesToTil(path, compress, fixed, ui, verify_);
+Outcome Conversions::FramesToTil(const std::string& path, const TilOptions& options, Ui& ui) {
+  return tavrel::FramesToTil(path, options, ui, verify_);
 }
 Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
   return tavrel::TilToFrames(path, ui, verify_);
@@ -128,7 +128,7 @@ Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& 
   const std::string extension = AsciiLower(Extension(path));
   if (extension == ext::Bmp) {
     return options.ToBmh ? conversions.BmpToBmh(path, ui)
-                         : conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+                         : conversions.FramesToTil(path, options.Til, ui);
   }
   if (extension == ext::Bmh) return conversions.BmhToBmp(path, ui);
   if (extension == ext::Til) return conversions.TilToFrames(path, ui);
