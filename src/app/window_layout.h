@@ -38,11 +38,7 @@ inline constexpr int DesignMenuBarHeight = 20;
 inline constexpr Size DesignFrame{OuterSize.Width - ClientSize.Width,
                                   OuterSize.Height - ClientSize.Height - DesignMenuBarHeight};
 
-// Relative to the group box.
-inline constexpr Rect RadioButton1{24, 32, 77, 21};
-inline constexpr Rect RadioButton2{24, 56, 69, 17};
-inline constexpr Rect CheckBox1{40, 72, 75, 27};
-inline constexpr Rect CheckBox2{40, 96, 97, 17};
+// Relative to the group box, like the option controls (app/option_controls.h).
 // The empty band at the foot of the group box shows a batch's work: the
 // current file above a thin bar. Both are hidden while no batch runs.
 inline constexpr Rect ProgressText{12, 124, 141, 16};

@@ -9,6 +9,7 @@
 
 #include "app/captions.h"
 #include "app/menus.h"
+#include "app/option_controls.h"
 #include "app/start.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -26,6 +27,7 @@ class FakePort final : public WindowPort {
   std::deque<std::optional<std::vector<std::string>>> choices;  // none left: Cancel
   ConvertOptions controls = WindowSession::StartOptions();
   std::optional<bool> boxesEnabled;
+  bool radioButtonDisabled = false;
   int posts = 0;
   int closes = 0;
   layout::Size outer = layout::OuterSize;
@@ -65,8 +67,16 @@ class FakePort final : public WindowPort {
   layout::Size OuterSize() override { return outer; }
   std::vector<layout::Rect> WorkAreas() override { return workAreas; }
   void MoveWindow(layout::Point topLeft) override { movedTo = topLeft; }
-  ConvertOptions ReadControls() override { return controls; }
-  void EnableOptionBoxes(bool enabled) override { boxesEnabled = enabled; }
+  bool ControlChecked(std::size_t control) override {
+    return ShowsChecked(OptionControls[control], controls);
+  }
+  void EnableControl(std::size_t control, bool enabled) override {
+    if (OptionControls[control].Kind == ControlKind::CheckBox) {
+      boxesEnabled = enabled;
+    } else if (!enabled) {
+      radioButtonDisabled = true;
+    }
+  }
   void CloseWindow() override { ++closes; }
 };
 
@@ -97,10 +107,13 @@ TEST(WindowSessionTest, StartsInBmhModeWithTheOptionBoxesDisabledUntilTilIsChose
 
   session.Start();
   EXPECT_EQ(port.boxesEnabled, false);
-  session.ModeChosen(false);
+  port.controls.ToBmh = false;
+  session.OptionsChanged();
   EXPECT_EQ(port.boxesEnabled, true);
-  session.ModeChosen(true);
+  port.controls.ToBmh = true;
+  session.OptionsChanged();
   EXPECT_EQ(port.boxesEnabled, false);
+  EXPECT_FALSE(port.radioButtonDisabled);
 
   // The options are whatever the controls say at the moment they are read.
   port.controls = {false, false, true};
