@@ -42,7 +42,10 @@ Bytes ThreeFrames(const TilOptions& options) {
 
 void ExpectBoxes(const TilFacts& til, std::size_t count) {
   ASSERT_GE(til.Frames.size(), count);
-  const std::vector<FrameBox> expected = {{false, 1, 1, 3, 2}, {}, {false, 5, 3, 1, 1}};
+  const std::vector<FrameBox> expected = {
+      {.Empty = false, .Left = 1, .Top = 1, .Width = 3, .Height = 2},
+      {},
+      {.Empty = false, .Left = 5, .Top = 3, .Width = 1, .Height = 1}};
   for (std::size_t i = 0; i < count; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(til.Frames[i].Empty, expected[i].Empty);

@@ -42,13 +42,13 @@ void WindowSession::EnableControlsFor(const ConvertOptions& options) {
 void WindowSession::FilesDropped(std::vector<std::string> paths) {
   if (stopRequested_) return;
   port_.BringToFront();
-  Enqueue({std::move(paths), true});
+  Enqueue({.Paths = std::move(paths), .FromDrop = true});
 }
 
 void WindowSession::OpenChosen() {
   if (stopRequested_) return;
   std::optional<std::vector<std::string>> chosen = port_.ChooseFiles();
-  if (chosen) Enqueue({std::move(*chosen), false});
+  if (chosen) Enqueue({.Paths = std::move(*chosen), .FromDrop = false});
 }
 
 // A preview converts nothing, so it opens even while a batch runs.

@@ -231,7 +231,7 @@ void MainWindow::PostBatch() {
 layout::Size MainWindow::OuterSize() {
   QSize outer = frameGeometry().size();
   if (outer == size()) outer += QSize(layout::DesignFrame.Width, layout::DesignFrame.Height);
-  return {outer.width(), outer.height()};
+  return {.Width = outer.width(), .Height = outer.height()};
 }
 
 std::vector<layout::Rect> MainWindow::WorkAreas() {
@@ -242,7 +242,8 @@ std::vector<layout::Rect> MainWindow::WorkAreas() {
   if (primary != nullptr) screens.prepend(primary);
   for (const QScreen* screen : screens) {
     const QRect area = screen->availableGeometry();
-    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    areas.push_back(
+        {.Left = area.x(), .Top = area.y(), .Width = area.width(), .Height = area.height()});
   }
   return areas;
 }

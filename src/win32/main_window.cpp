@@ -392,7 +392,7 @@ void MainWindow::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
 app::layout::Size MainWindow::OuterSize() {
   RECT outer{};
   GetWindowRect(window_, &outer);
-  return {outer.right - outer.left, outer.bottom - outer.top};
+  return {.Width = outer.right - outer.left, .Height = outer.bottom - outer.top};
 }
 
 std::vector<app::layout::Rect> MainWindow::WorkAreas() { return MonitorWorkAreas(); }

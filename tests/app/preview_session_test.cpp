@@ -29,7 +29,7 @@ class FakePreviewPort final : public PreviewPort {
   std::vector<std::string> suggested;
   bool encoderFails = false;
   bool answerYes = false;
-  layout::Size room{4096, 4096};
+  layout::Size room{.Width = 4096, .Height = 4096};
 
   std::function<void()> onShowPicture;
   void ShowPicture() override {
@@ -182,7 +182,8 @@ TEST_F(PreviewFixture, TheStartZoomFitsTheRoomOnTheScreen) {
     int Zoom;
   };
   for (const Case c :
-       {Case{{4096, 4096}, 4}, Case{{150, 300}, 3}, Case{{1000, 200}, 2}, Case{{40, 40}, 1}}) {
+       {Case{{.Width = 4096, .Height = 4096}, 4}, Case{{.Width = 150, .Height = 300}, 3},
+        Case{{.Width = 1000, .Height = 200}, 2}, Case{{.Width = 40, .Height = 40}, 1}}) {
     port.room = c.Room;
     PreviewSession session = Open("walk.til", til);
     session.Open();

@@ -11,7 +11,7 @@ struct TilOptions {
 // The three choices the window offers. Every start begins with these defaults.
 struct ConvertOptions {
   bool ToBmh = true;  // BMP files go to BMH; false is TIL mode
-  TilOptions Til;
+  TilOptions Til{};
 };
 
 }  // namespace tavrel

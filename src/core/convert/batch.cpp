@@ -85,11 +85,14 @@ void Count(Outcome outcome, BatchResult& result) {
 // while the path was already normalised under the earlier mode. That is how
 // the window has always behaved, and the tests hold it.
 Normalised Normalise(const std::string& path, const PathLook& look, Ui& ui) {
-  if (look.Folder) return {JoinPath(path, FrameFileName(FirstFrame)), true};
-  if (AsciiLower(Extension(path)) == ext::Bmp && !ui.Options().ToBmh) {
-    return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
+  if (look.Folder) {
+    return {.Path = JoinPath(path, FrameFileName(FirstFrame)), .StandsForFolder = true};
   }
-  return {path, false};
+  if (AsciiLower(Extension(path)) == ext::Bmp && !ui.Options().ToBmh) {
+    return {.Path = JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)),
+            .StandsForFolder = true};
+  }
+  return {.Path = path, .StandsForFolder = false};
 }
 
 // What a conversion throws (memory it cannot get, above all) refuses that

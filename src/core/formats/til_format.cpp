@@ -349,7 +349,11 @@ FrameBox BoxOfTilFrame(const TilContents& contents, std::uint32_t index) {
         bottom = std::max(bottom, row);
       });
   if (bottom < 0) return {};
-  return {false, left, top, right - left + 1, bottom - top + 1};
+  return {.Empty = false,
+          .Left = left,
+          .Top = top,
+          .Width = right - left + 1,
+          .Height = bottom - top + 1};
 }
 
 bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t stride,

@@ -225,8 +225,8 @@ bool NameExists(const std::string& path) {
 PathLook LookAt(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
-  if (!ec) return {false, static_cast<std::uint64_t>(size)};
-  return {ec == std::errc::is_a_directory, std::nullopt};
+  if (!ec) return {.Folder = false, .FileSize = static_cast<std::uint64_t>(size)};
+  return {.Folder = ec == std::errc::is_a_directory, .FileSize = std::nullopt};
 }
 
 std::string NamedFolder(const std::string& folder) {
@@ -376,12 +376,13 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     return written == Written::SourceFailed ? FileStatus::CannotRead : FileStatus::CannotWrite;
   }
-  entries_.push_back({std::move(target), std::move(*temporary), {}});
+  entries_.push_back(
+      {.Target = std::move(target), .Temporary = std::move(*temporary), .Backup = {}});
   return FileStatus::Ok;
 }
 
 void FileGroupWriter::Remove(const std::string& path) {
-  entries_.push_back({ToFsPath(path), {}, {}, true});
+  entries_.push_back({.Target = ToFsPath(path), .Temporary = {}, .Backup = {}, .Removal = true});
 }
 
 FileStatus FileGroupWriter::Commit() {
