@@ -4,8 +4,8 @@
 #include <array>
 
 #include "base/little_endian.h"
-#include "formats/file_kind.h"
 #include "formats/bmh_format.h"
+#include "formats/file_kind.h"
 #include "io/status_messages.h"
 
 namespace tavrel {
