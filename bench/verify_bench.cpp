@@ -67,7 +67,8 @@ const fs::path& Fixture() {
     }
     YesUi ui;
     tavrel::BmpToBmh((root / "pic.bmp").string(), ui);
-    tavrel::FramesToTil((root / "walk" / "00.bmp").string(), true, false, ui);
+    tavrel::FramesToTil((root / "walk" / "00.bmp").string(),
+                        {.Compress = true, .FixedFrame = false}, ui);
     return root;
   }();
   return folder;
@@ -108,7 +109,7 @@ void BM_BmhToBmp(benchmark::State& state) {
 void BM_FramesToTil(benchmark::State& state) {
   Run(state, "walk/00.bmp",
       [](const std::string& p, tavrel::Ui& ui, const tavrel::OutputReader* v) {
-        return tavrel::FramesToTil(p, true, false, ui, v);
+        return tavrel::FramesToTil(p, {.Compress = true, .FixedFrame = false}, ui, v);
       });
 }
 void BM_TilToFrames(benchmark::State& state) {

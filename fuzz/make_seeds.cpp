@@ -164,17 +164,18 @@ Bytes Bmh(const Image& image) {
   return bmh;
 }
 
-Bytes Til(const std::vector<Image>& images, bool compress, bool fixed) {
+Bytes Til(const std::vector<Image>& images, const TilOptions& options) {
   std::vector<ByteView> frames;
   for (const Image& image : images) frames.push_back(image.Pixels);
   Bytes file;
-  WriteTil(frames, images.front().Width, images.front().Height, GreyPalette(), compress, fixed,
-           file);
+  WriteTil(frames, images.front().Width, images.front().Height, GreyPalette(), options, file);
   return file;
 }
 
 // The fixed-frame variant stores the raw data block alone.
-Bytes RawDataBlock(const std::vector<Image>& images) { return Til(images, false, true); }
+Bytes RawDataBlock(const std::vector<Image>& images) {
+  return Til(images, {.Compress = false, .FixedFrame = true});
+}
 
 void WriteHfSeeds(SeedWriter& seeds) {
   const std::string text = "abracadabra";
@@ -250,12 +251,15 @@ void WriteTilSeeds(SeedWriter& seeds) {
   for (const bool compress : {false, true}) {
     const std::string form = compress ? "packed" : "raw";
     seeds.Write("til", "worked_example_" + form + ".til",
-                Til(WorkedExampleFrames(), compress, false));
-    seeds.Write("til", "fixed_" + form + ".til", Til(FixedFrames(), compress, true));
+                Til(WorkedExampleFrames(), {.Compress = compress, .FixedFrame = false}));
+    seeds.Write("til", "fixed_" + form + ".til",
+                Til(FixedFrames(), {.Compress = compress, .FixedFrame = true}));
     seeds.Write("til", "one_empty_fixed_" + form + ".til",
-                Til({Blank(til::FixedWidth, til::FixedHeight)}, compress, true));
+                Til({Blank(til::FixedWidth, til::FixedHeight)},
+                    {.Compress = compress, .FixedFrame = true}));
   }
-  seeds.Write("til", "bottom_right_255_raw.til", Til({BottomRightPixel()}, false, false));
+  seeds.Write("til", "bottom_right_255_raw.til",
+              Til({BottomRightPixel()}, {.Compress = false, .FixedFrame = false}));
 }
 
 }  // namespace

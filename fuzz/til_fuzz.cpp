@@ -60,7 +60,8 @@ void CheckRoundTrip(const TilContents& contents, const std::vector<Bytes>& frame
   const std::vector<ByteView> series(frames.begin(), frames.end());
   Bytes file;
   Require(tavrel::WriteTil(series, contents.Width, contents.Height, contents.Palette,
-                           contents.Packed, contents.FixedFrame, file) == TilStatus::Ok,
+                           {.Compress = contents.Packed, .FixedFrame = contents.FixedFrame},
+                           file) == TilStatus::Ok,
           "drawn frames write");
 
   TilContents reread;

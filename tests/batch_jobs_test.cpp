@@ -31,7 +31,7 @@ class WatchedConversions : public Conversions {
  public:
   Outcome BmpToBmh(const std::string& path, Ui& ui) override { return Convert(path, ui); }
   Outcome BmhToBmp(const std::string& path, Ui& ui) override { return Convert(path, ui); }
-  Outcome FramesToTil(const std::string& path, bool, bool, Ui& ui) override {
+  Outcome FramesToTil(const std::string& path, const TilOptions&, Ui& ui) override {
     return Convert(path, ui);
   }
   Outcome TilToFrames(const std::string& path, Ui& ui) override { return Convert(path, ui); }
@@ -136,9 +136,8 @@ TEST_F(BatchJobsTest, PathsThatTouchOneFileNeverRunAtOnce) {
 }
 
 TEST(TerritoryTest, OverlapsWhereOneConversionReadsOrWritesWhatTheOtherDoes) {
-  const ConvertOptions bmh{};
-  ConvertOptions til{};
-  til.ToBmh = false;
+  const ConvertOptions bmh{.ToBmh = true};
+  const ConvertOptions til{.ToBmh = false};
   struct Case {
     std::string A;
     ConvertOptions OptionsA;

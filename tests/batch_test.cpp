@@ -32,9 +32,9 @@ class RecordingConversions : public Conversions {
   Outcome BmhToBmp(const std::string& path, Ui&) override {
     return Record("BmhToBmp(" + path + ")");
   }
-  Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui&) override {
-    return Record("FramesToTil(" + path + "," + std::to_string(compress) + "," +
-                  std::to_string(fixed) + ")");
+  Outcome FramesToTil(const std::string& path, const TilOptions& options, Ui&) override {
+    return Record("FramesToTil(" + path + "," + std::to_string(options.Compress) + "," +
+                  std::to_string(options.FixedFrame) + ")");
   }
   Outcome TilToFrames(const std::string& path, Ui&) override {
     return Record("TilToFrames(" + path + ")");
@@ -108,8 +108,8 @@ TEST_F(BatchTest, FolderStandsForItsFirstFrameInBothModes) {
   Touch("walk.bmp/01.bmp");
   Run({P("walk.bmp")});
   ui.options.ToBmh = false;
-  ui.options.Compress = false;
-  ui.options.FixedFrame = true;
+  ui.options.Til.Compress = false;
+  ui.options.Til.FixedFrame = true;
   Run({P("walk.bmp")});
   EXPECT_EQ(conversions.calls,
             (std::vector<std::string>{"BmpToBmh(" + P("walk.bmp/00.bmp") + ")",
@@ -210,7 +210,7 @@ TEST_F(BatchTest, OptionsChangedDuringTheBatchApplyToWhatComesAfter) {
   for (const char* name : {"a.bmp", "f/00.bmp", "f/07.bmp"}) Touch(name);
   ui.onProcessMessages = [this] {
     if (ui.pumps == 1) ui.options.ToBmh = false;
-    if (ui.pumps == 2) ui.options.FixedFrame = true;
+    if (ui.pumps == 2) ui.options.Til.FixedFrame = true;
   };
   Run({P("a.bmp"), P("f/07.bmp")});
   EXPECT_EQ(conversions.calls,
@@ -363,7 +363,8 @@ TEST(BatchFailureTest, MemoryThatRunsOutAmidTheFramesLeavesTheFolderAsItWas) {
   const Bytes frame(4 * 5, 3);
   const ByteView frames[] = {frame, frame, frame};
   Bytes til;
-  ASSERT_EQ(WriteTil(frames, 4, 5, bmp::Palette{}, true, false, til), TilStatus::Ok);
+  ASSERT_EQ(WriteTil(frames, 4, 5, bmp::Palette{}, {.Compress = true, .FixedFrame = false}, til),
+            TilStatus::Ok);
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "existing folder" : "new folder");
     TempDir dir;

@@ -86,7 +86,8 @@ TEST_P(BmpLayoutTest, ComesBackFromTilAsStandardFrames) {
   dir.Write("walk/00.bmp", source);
   dir.Write("walk/01.bmp", source);
   for (const bool compress : {false, true}) {
-    ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), compress, false, ui), Outcome::Converted);
+    ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), {.Compress = compress, .FixedFrame = false}, ui),
+              Outcome::Converted);
     dir.MakeFolder("back");
     std::filesystem::rename(dir.Root() / "walk.til", dir.Root() / "back" / "walk.til");
     ASSERT_EQ(TilToFrames(dir.Path("back/walk.til"), ui), Outcome::Converted);

@@ -47,16 +47,16 @@ TEST(ParseCommandLineTest, ReadsOptionsAndPathsInOrder) {
       ParseCommandLine({"--til", "b", "--no-compress", "--fixed", "-y", "--", "--a", "-"}, error);
   ASSERT_TRUE(line) << error;
   EXPECT_FALSE(line->Options.ToBmh);
-  EXPECT_FALSE(line->Options.Compress);
-  EXPECT_TRUE(line->Options.FixedFrame);
+  EXPECT_FALSE(line->Options.Til.Compress);
+  EXPECT_TRUE(line->Options.Til.FixedFrame);
   EXPECT_EQ(line->Overwrite, Answer::Yes);
   EXPECT_EQ(line->Paths, (std::vector<std::string>{"b", "--a", "-"}));
 
   const auto defaults = ParseCommandLine({"x.bmp"}, error);
   ASSERT_TRUE(defaults);
   EXPECT_TRUE(defaults->Options.ToBmh);
-  EXPECT_TRUE(defaults->Options.Compress);
-  EXPECT_FALSE(defaults->Options.FixedFrame);
+  EXPECT_TRUE(defaults->Options.Til.Compress);
+  EXPECT_FALSE(defaults->Options.Til.FixedFrame);
   EXPECT_EQ(defaults->Overwrite, Answer::Ask);
 }
 
@@ -474,20 +474,28 @@ TEST(ProgressLineTest, FormatsCountsRateTimeLeftFramesAndCutsTheName) {
     std::string Expected;
   };
   for (const Case& c : std::vector<Case>{
-           {{0, 2000, "/a/walk.til", 0}, 0, 0, 0, 80, "0/2000  /a/walk.til"},
-           {{500, 2000, "/a/b.bmp", 5'000'000},
+           {{.PathsDone = 0, .PathsTotal = 2000, .Current = "/a/walk.til", .BytesDone = 0},
+            0,
+            0,
+            0,
+            80,
+            "0/2000  /a/walk.til"},
+           {{.PathsDone = 500, .PathsTotal = 2000, .Current = "/a/b.bmp", .BytesDone = 5'000'000},
             0,
             0,
             10,
             80,
             "500/2000  /a/b.bmp  500.0 KB/s  0:30 left"},
-           {{1, 4, "/x/歩く.til", 2'500'000'000},
+           {{.PathsDone = 1, .PathsTotal = 4, .Current = "/x/歩く.til", .BytesDone = 2'500'000'000},
             7,
             300,
             4000,
             80,
             "1/4  /x/歩く.til  625.0 KB/s  3:20:00 left  frame 7/300"},
-           {{1, 2, "/long/folder/名前の長いファイル.bmp", 100},
+           {{.PathsDone = 1,
+           .PathsTotal = 2,
+           .Current = "/long/folder/名前の長いファイル.bmp",
+           .BytesDone = 100},
             0,
             0,
             1,

@@ -24,9 +24,9 @@ Bytes BmhOf(const Bytes& bmp) {
 }
 
 // Three 6x4 frames: a box at (1, 1) of 3x2, an empty frame, one pixel at (5, 3).
-Bytes ThreeFrames(bool compress, bool fixed) {
-  const std::int32_t width = fixed ? til::FixedWidth : 6;
-  const std::int32_t height = fixed ? til::FixedHeight : 4;
+Bytes ThreeFrames(const TilOptions& options) {
+  const std::int32_t width = options.FixedFrame ? til::FixedWidth : 6;
+  const std::int32_t height = options.FixedFrame ? til::FixedHeight : 4;
   std::vector<std::uint8_t> first(static_cast<std::size_t>(width * height), 0);
   std::vector<std::uint8_t> third = first;
   first[static_cast<std::size_t>(width + 1)] = 7;
@@ -36,13 +36,16 @@ Bytes ThreeFrames(bool compress, bool fixed) {
                                      StoredPixels(width, height, third)};
   std::vector<ByteView> views(frames.begin(), frames.end());
   Bytes file;
-  EXPECT_EQ(WriteTil(views, width, height, bmp::Palette{}, compress, fixed, file), TilStatus::Ok);
+  EXPECT_EQ(WriteTil(views, width, height, bmp::Palette{}, options, file), TilStatus::Ok);
   return file;
 }
 
 void ExpectBoxes(const TilFacts& til, std::size_t count) {
   ASSERT_GE(til.Frames.size(), count);
-  const std::vector<FrameBox> expected = {{false, 1, 1, 3, 2}, {}, {false, 5, 3, 1, 1}};
+  const std::vector<FrameBox> expected = {
+      {.Empty = false, .Left = 1, .Top = 1, .Width = 3, .Height = 2},
+      {},
+      {.Empty = false, .Left = 5, .Top = 3, .Width = 1, .Height = 1}};
   for (std::size_t i = 0; i < count; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(til.Frames[i].Empty, expected[i].Empty);
@@ -135,7 +138,8 @@ TEST(FileInfoTest, DescribesBothTilVariantsFrameByFrame) {
        {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
     SCOPED_TRACE(std::to_string(c.Compress) + std::to_string(c.Fixed));
     // The fixed-frame variant has no signature: its extension tells it.
-    const FileInfo info = DescribeFile("walk.til", ThreeFrames(c.Compress, c.Fixed));
+    const FileInfo info =
+        DescribeFile("walk.til", ThreeFrames({.Compress = c.Compress, .FixedFrame = c.Fixed}));
     ASSERT_TRUE(info.Til);
     EXPECT_EQ(info.Kind, FileKind::Til);
     EXPECT_EQ(info.Til->FixedFrame, c.Fixed);
@@ -151,7 +155,7 @@ TEST(FileInfoTest, DescribesBothTilVariantsFrameByFrame) {
 // Frame 1's record claims rows below the frame: frame 0 is described, then
 // where the file goes wrong.
 TEST(FileInfoTest, DescribesADamagedTilAsFarAsItIsSound) {
-  Bytes file = ThreeFrames(false, false);
+  Bytes file = ThreeFrames({.Compress = false, .FixedFrame = false});
   const std::uint32_t second = LoadU32(file.data() + til::DataOffset + til::IndexEntrySize);
   file[til::DataOffset + second] = 3;      // top row
   file[til::DataOffset + second + 1] = 9;  // row count
@@ -176,9 +180,9 @@ TEST(FileInfoTest, NamesWhatIsWrongWithATilHeader) {
     bool Variant;
     std::string Why;
   };
-  Bytes zeroWidth = ThreeFrames(false, false);
+  Bytes zeroWidth = ThreeFrames({.Compress = false, .FixedFrame = false});
   StoreI32(&zeroWidth[til::FrameWidthField], 0);
-  Bytes beyondItsSize = ThreeFrames(false, false);
+  Bytes beyondItsSize = ThreeFrames({.Compress = false, .FixedFrame = false});
   StoreU32(&beyondItsSize[til::DataOffsetField],
            static_cast<std::uint32_t>(beyondItsSize.size() + 1));
   for (const Case& c :

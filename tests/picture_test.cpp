@@ -101,7 +101,9 @@ TEST(PictureTest, TilFramesAreTheFramesPutIn) {
       bmp::Palette palette{};
       for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i);
       Bytes file;
-      ASSERT_EQ(WriteTil(views, width, height, palette, compress, fixed, file), TilStatus::Ok);
+      ASSERT_EQ(WriteTil(views, width, height, palette, {.Compress = compress, .FixedFrame = fixed},
+                         file),
+                TilStatus::Ok);
 
       Picture picture;
       ASSERT_EQ(MessageAbout("walk.til", DecodePicture("walk.til", file, picture)), "");

@@ -85,8 +85,8 @@ class TilConversionTest : public ::testing::Test {
     }
   }
 
-  Outcome Encode(bool compress = true, bool fixed = false) {
-    return FramesToTil(dir.Path("walk/00.bmp"), compress, fixed, ui);
+  Outcome Encode(const TilOptions& options = {}) {
+    return FramesToTil(dir.Path("walk/00.bmp"), options, ui);
   }
 
   TilContents ReadBack(const std::string& relative) {
@@ -101,9 +101,9 @@ class TilConversionTest : public ::testing::Test {
 
 // Two 4x5 frames: frame 0 holds 5, 0, 6 in its second row and 7 at the start
 // of its fourth, frame 1 nothing.
-Bytes WorkedExampleTil(bool compress, bool fixed = false) {
-  const std::int32_t width = fixed ? 48 : 4;
-  const std::int32_t height = fixed ? 96 : 5;
+Bytes WorkedExampleTil(const TilOptions& options) {
+  const std::int32_t width = options.FixedFrame ? 48 : 4;
+  const std::int32_t height = options.FixedFrame ? 96 : 5;
   std::vector<std::uint8_t> first(static_cast<std::size_t>(width * 4), 0);
   first[static_cast<std::size_t>(width) + 1] = 5;
   first[static_cast<std::size_t>(width) + 3] = 6;
@@ -114,7 +114,7 @@ Bytes WorkedExampleTil(bool compress, bool fixed = false) {
   for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(255 - i);
   const ByteView frames[] = {frame0, frame1};
   Bytes file;
-  EXPECT_EQ(WriteTil(frames, width, height, palette, compress, fixed, file), TilStatus::Ok);
+  EXPECT_EQ(WriteTil(frames, width, height, palette, options, file), TilStatus::Ok);
   return file;
 }
 
@@ -141,7 +141,7 @@ Bytes ExpectedFrameFile(std::int32_t width, std::int32_t height, const Bytes& pa
 
 TEST_F(TilConversionTest, WorkedExampleUnpacksIntoTheDocumentedFrameFiles) {
   for (const bool compress : {false, true}) {
-    const Bytes til = WorkedExampleTil(compress);
+    const Bytes til = WorkedExampleTil({.Compress = compress});
     dir.Write("walk.til", til);
     ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
 
@@ -166,7 +166,7 @@ TEST_F(TilConversionTest, FixedFrameFilesCarryTheBuiltInPalette) {
   const Bytes builtIn(BuiltInPalette().begin(), BuiltInPalette().end());
   std::vector<Bytes> unpacked;
   for (const bool compress : {false, true}) {
-    dir.Write("walk.til", WorkedExampleTil(compress, true));
+    dir.Write("walk.til", WorkedExampleTil({.Compress = compress, .FixedFrame = true}));
     ASSERT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
     const Bytes frame0 = dir.Read("walk/00.bmp");
     ASSERT_EQ(frame0.size(), 5686u);
@@ -182,7 +182,7 @@ TEST_F(TilConversionTest, FixedFrameFilesCarryTheBuiltInPalette) {
 TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
   MakeFolder(3);
   for (const bool compress : {false, true}) {
-    ASSERT_EQ(Encode(compress), Outcome::Converted);
+    ASSERT_EQ(Encode({.Compress = compress}), Outcome::Converted);
     const TilContents contents = ReadBack("walk.til");
     EXPECT_EQ(contents.Packed, compress);
     EXPECT_FALSE(contents.FixedFrame);
@@ -200,7 +200,7 @@ TEST_F(TilConversionTest, FolderBecomesTilFileBesideItInEveryForm) {
 TEST_F(TilConversionTest, FixedFrameFolderBecomesHeaderlessTilFile) {
   MakeFolder(2, 48, 96);
   for (const bool compress : {false, true}) {
-    ASSERT_EQ(Encode(compress, true), Outcome::Converted);
+    ASSERT_EQ(Encode({.Compress = compress, .FixedFrame = true}), Outcome::Converted);
     const Bytes til = dir.Read("walk.til");
     if (!compress) {
       EXPECT_EQ(LoadU32(til.data()), 8u) << "begins with the frame index";
@@ -224,7 +224,7 @@ TEST_F(TilConversionTest, PaddedAndUnpaddedRowsGiveTheSameFile) {
       dir.Write("walk/" + FrameFileName(static_cast<std::uint32_t>(i)),
                 testing::MakeBmp8(13, 7, Sprite(13, 7, static_cast<unsigned>(i) + 1), padRows));
     }
-    ASSERT_EQ(Encode(false), Outcome::Converted);
+    ASSERT_EQ(Encode({.Compress = false}), Outcome::Converted);
     tils.push_back(dir.Read("walk.til"));
     std::filesystem::remove_all(dir.Root() / "walk");
   }
@@ -328,7 +328,9 @@ TEST_P(TilEncodeRefusalTest, WritesNothing) {
   dir.Write("walk.til", {9, 9, 9});
   const std::vector<std::string> before = dir.List();
 
-  EXPECT_EQ(FramesToTil(dir.Path("walk/" + c.GivenFrame), true, c.Fixed, ui), Outcome::Refused);
+  EXPECT_EQ(
+      FramesToTil(dir.Path("walk/" + c.GivenFrame), {.Compress = true, .FixedFrame = c.Fixed}, ui),
+      Outcome::Refused);
   std::string message = c.Message;
   if (message.starts_with(DirMarker)) {
     const std::size_t lineBreak = message.find('\n');
@@ -491,7 +493,7 @@ TEST_F(TilConversionTest, ExistingFolderIsAskedAboutAndKeepsItsOtherFiles) {
   dir.Write("walk/notes.txt", {'h', 'i'});
   dir.Write("walk/05.bmp", {5});
   dir.Write("walk/01.bmp", {1});
-  dir.Write("walk.til", WorkedExampleTil(true));
+  dir.Write("walk.til", WorkedExampleTil({.Compress = true}));
 
   ui.answers = {false};
   EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Declined);
@@ -538,7 +540,7 @@ TEST_F(TilConversionTest, AReplacedFolderLosesTheOldFramesThatWouldContinueTheSe
     SCOPED_TRACE(c.Name);
     dir.MakeFolder("walk");
     for (const char* name : c.Old) dir.Write(std::string("walk/") + name, {9});
-    dir.Write("walk.til", WorkedExampleTil(true));
+    dir.Write("walk.til", WorkedExampleTil({.Compress = true}));
     ui.answers = {true};
     ui.messages.clear();
     EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Converted);
@@ -556,7 +558,7 @@ TEST_F(TilConversionTest, FrameFileThatCannotBeReplacedStopsWithAMessage) {
   dir.MakeFolder("walk");
   dir.Write("walk/01.bmp", {1});
   fs::permissions(dir.Path("walk/01.bmp"), fs::perms::owner_read);
-  dir.Write("walk.til", WorkedExampleTil(false));
+  dir.Write("walk.til", WorkedExampleTil({.Compress = false}));
   EXPECT_EQ(TilToFrames(dir.Path("walk.til"), ui), Outcome::Refused);
   EXPECT_EQ(ui.messages, std::vector<std::string>{dir.Path("walk/01.bmp") + "\nを書き込めません"});
   EXPECT_EQ(dir.Read("walk/01.bmp"), Bytes{1});
@@ -565,9 +567,9 @@ TEST_F(TilConversionTest, FrameFileThatCannotBeReplacedStopsWithAMessage) {
 }
 
 TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
-  Bytes undecodable = WorkedExampleTil(true);
+  Bytes undecodable = WorkedExampleTil({.Compress = true});
   std::fill(undecodable.begin() + 1056 + 32, undecodable.end(), 0xFF);
-  Bytes spanPastTheEdge = WorkedExampleTil(false);
+  Bytes spanPastTheEdge = WorkedExampleTil({.Compress = false});
   spanPastTheEdge[1056 + 10] = 3;  // frame 0's first span starts at column 3 of 4
   const std::vector<std::pair<Bytes, std::string>> cases = {
       {{0x10, 0, 0, 0, 0xFF, 0}, NotTilText},
@@ -588,7 +590,7 @@ TEST_F(TilConversionTest, RefusedFilesCreateNoFolder) {
 // Through the whole conversion: a damaged file either gives frame files or a
 // message, and after a message there is no folder.
 TEST_F(TilConversionTest, DamagedFilesGiveFramesOrAMessageAndNothingElse) {
-  const Bytes til = WorkedExampleTil(true, true);
+  const Bytes til = WorkedExampleTil({.Compress = true, .FixedFrame = true});
   auto check = [&](const Bytes& damaged, const std::string& what) {
     FakeUi fresh;
     dir.Write("walk.til", damaged);
@@ -618,14 +620,15 @@ TEST_F(TilConversionTest, DamagedFilesGiveFramesOrAMessageAndNothingElse) {
 
 TEST_F(TilConversionTest, BatchRoutesFoldersAndTilFilesInTilMode) {
   MakeFolder(2);
-  ui.options = ConvertOptions{false, false, false};
+  ui.options = {.ToBmh = false, .Til = {.Compress = false, .FixedFrame = false}};
   RunBatch({dir.Path("walk")}, ui);
   ASSERT_TRUE(dir.Exists("walk.til"));
   EXPECT_EQ(LoadU32(dir.Read("walk.til").data() + til::PackedField), 0u);
 
   const Bytes first = dir.Read("walk/00.bmp");
   fs::rename(dir.Path("walk.til"), dir.Path("run.til"));
-  ui.options = ConvertOptions{true, true, false};  // the route does not depend on the mode
+  // The route does not depend on the mode.
+  ui.options = {.ToBmh = true, .Til = {.Compress = true, .FixedFrame = false}};
   RunBatch({dir.Path("run.til")}, ui);
   EXPECT_BYTES_EQ(PixelsOf(first), PixelsOf(dir.Read("run/00.bmp")));
   EXPECT_BYTES_EQ(PaletteOf(first), PaletteOf(dir.Read("run/00.bmp")));
@@ -640,7 +643,7 @@ TEST_F(TilConversionTest, KilledConversionLeavesTheFolderAsItWas) {
 #ifdef _WIN32
   GTEST_SKIP() << "kills a forked child, which Windows has not";
 #else
-  dir.Write("walk.til", WorkedExampleTil(true));
+  dir.Write("walk.til", WorkedExampleTil({.Compress = true}));
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "existing folder" : "new folder");
     if (existing) {
@@ -803,7 +806,8 @@ TEST(TilCorpusTest, SpriteFoldersComeBackPixelForPixel) {
           dir.Write("anim/" + FrameFileName(static_cast<std::uint32_t>(i)), frame);
         }
         const OutputReader verify;
-        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), compress, fixed, ui, &verify),
+        ASSERT_EQ(FramesToTil(dir.Path("anim/00.bmp"), {.Compress = compress, .FixedFrame = fixed},
+                              ui, &verify),
                   Outcome::Converted)
             << name;
         fs::rename(dir.Path("anim"), dir.Path("source"));

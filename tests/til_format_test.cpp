@@ -66,16 +66,15 @@ std::vector<ByteView> Views(const std::vector<Bytes>& frames) {
 }
 
 Bytes Write(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t height,
-            bool compress, bool fixed) {
+            const TilOptions& options) {
   Bytes file;
-  EXPECT_EQ(WriteTil(Views(frames), width, height, TestPalette(), compress, fixed, file),
-            TilStatus::Ok);
+  EXPECT_EQ(WriteTil(Views(frames), width, height, TestPalette(), options, file), TilStatus::Ok);
   return file;
 }
 
 // The raw data block of the frames, as the ordinary variant stores it.
 Bytes RawBlock(const std::vector<Bytes>& frames, std::int32_t width, std::int32_t height) {
-  const Bytes file = Write(frames, width, height, false, false);
+  const Bytes file = Write(frames, width, height, {.Compress = false, .FixedFrame = false});
   return file.size() < til::DataOffset ? Bytes{}
                                        : Bytes(file.begin() + til::DataOffset, file.end());
 }
@@ -179,7 +178,8 @@ TEST(TilWriteTest, RefusesWhatTheFormatCannotHold) {
   };
   for (const auto& c : cases) {
     Bytes file{1, 2, 3};
-    EXPECT_EQ(WriteTil(Views(c.Frames), c.Width, c.Height, TestPalette(), false, c.Fixed, file),
+    EXPECT_EQ(WriteTil(Views(c.Frames), c.Width, c.Height, TestPalette(),
+                       {.Compress = false, .FixedFrame = c.Fixed}, file),
               c.Expected)
         << c.Width << "x" << c.Height << (c.Fixed ? " fixed" : "");
     EXPECT_TRUE(file.empty());
@@ -196,8 +196,9 @@ TEST(TilWriteTest, AssemblerKeepsOnlyTheRecords) {
   for (const Bytes& frame : frames) ASSERT_EQ(assembler.AddFrame(frame), TilStatus::Ok);
   EXPECT_EQ(assembler.FrameCount(), 3u);
   Bytes file;
-  ASSERT_EQ(assembler.Finish(true, false, TestPalette(), file), TilStatus::Ok);
-  EXPECT_BYTES_EQ(Write(frames, 13, 7, true, false), file);
+  ASSERT_EQ(assembler.Finish({.Compress = true, .FixedFrame = false}, TestPalette(), file),
+            TilStatus::Ok);
+  EXPECT_BYTES_EQ(Write(frames, 13, 7, {.Compress = true, .FixedFrame = false}), file);
 }
 
 TEST(FrameFileNameTest, IsUpperCaseHexOfAtLeastTwoDigits) {
@@ -259,6 +260,8 @@ TEST(BuiltInPaletteTest, MatchesTheTableEntryByEntry) {
 struct Form {
   bool Compress;
   bool Fixed;
+
+  TilOptions Options() const { return {.Compress = Compress, .FixedFrame = Fixed}; }
 };
 
 void PrintTo(const Form& form, std::ostream* os) {
@@ -300,7 +303,7 @@ class TilFileFormTest : public ::testing::TestWithParam<Form> {
 TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
   const Form form = GetParam();
   const std::vector<Bytes> frames = Frames(5, 1);
-  const Bytes file = Write(frames, Width(), Height(), form.Compress, form.Fixed);
+  const Bytes file = Write(frames, Width(), Height(), form.Options());
   const Bytes raw = RawBlock(frames, Width(), Height());
 
   const std::size_t dataOffset = form.Fixed ? 0 : til::DataOffset;
@@ -342,7 +345,7 @@ TEST_P(TilFileFormTest, LaysOutTheFileAndReadsItBack) {
 // or gives the frames its data describe. The sanitizers watch for the rest.
 TEST_P(TilFileFormTest, DamagedFilesAreRefusedOrDrawnWithinBounds) {
   const Form form = GetParam();
-  const Bytes file = Write(SmallFrames(7), Width(), Height(), form.Compress, form.Fixed);
+  const Bytes file = Write(SmallFrames(7), Width(), Height(), form.Options());
   TilContents contents;
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
 
@@ -380,22 +383,25 @@ TEST_P(TilFileFormTest, DamagedFilesAreRefusedOrDrawnWithinBounds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllForms, TilFileFormTest,
-                         ::testing::Values(Form{false, false}, Form{true, false}, Form{false, true},
-                                           Form{true, true}),
+                         ::testing::Values(Form{.Compress = false, .Fixed = false},
+                                           Form{.Compress = true, .Fixed = false},
+                                           Form{.Compress = false, .Fixed = true},
+                                           Form{.Compress = true, .Fixed = true}),
                          FormName);
 
 TEST(TilFileTest, WorkedExampleReadsBackInOrdinaryForms) {
   const std::vector<Bytes> frames = WorkedExampleFrames();
   for (const bool compress : {false, true}) {
     TilContents contents;
-    ASSERT_EQ(ReadTil(Write(frames, 4, 5, compress, false), contents), TilStatus::Ok);
+    ASSERT_EQ(ReadTil(Write(frames, 4, 5, {.Compress = compress, .FixedFrame = false}), contents),
+              TilStatus::Ok);
     EXPECT_EQ(contents.FrameCount, 2u);
     EXPECT_FRAMES_EQ(frames, DrawAllFrames(contents)) << "compress " << compress;
   }
 }
 
 TEST(TilReadTest, SmallestFixedFrameFileReads) {
-  const Bytes file = Write({Bytes(48 * 96, 0)}, 48, 96, false, true);
+  const Bytes file = Write({Bytes(48 * 96, 0)}, 48, 96, {.Compress = false, .FixedFrame = true});
   ASSERT_BYTES_EQ((Bytes{0x04, 0, 0, 0, 0xFF, 0x00}), file);
   TilContents contents;
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
@@ -408,7 +414,7 @@ TEST(TilReadTest, SmallestFixedFrameFileReads) {
 TEST(TilReadTest, HeaderFieldsAndGapFlagsThatTheReaderIgnoresChangeNothing) {
   const std::vector<Bytes> frames = WorkedExampleFrames();
   for (const bool compress : {false, true}) {
-    Bytes file = Write(frames, 4, 5, compress, false);
+    Bytes file = Write(frames, 4, 5, {.Compress = compress, .FixedFrame = false});
     StoreU32(&file[til::FrameCountField], 77);
     StoreU32(&file[til::StoredSizeField], 0xFFFFFFFF);
     StoreU32(&file[til::ConstantField], 9);
@@ -450,7 +456,7 @@ TEST(TilReadTest, FirstIndexEntryBelowFourIsRefused) {
 TEST(TilReadTest, OrdinaryFileReadsWhateverItsFirstWordWithinItsSize) {
   const std::vector<Bytes> frames = WorkedExampleFrames();
   for (const bool compress : {false, true}) {
-    Bytes file = Write(frames, 4, 5, compress, false);
+    Bytes file = Write(frames, 4, 5, {.Compress = compress, .FixedFrame = false});
     const auto size = static_cast<std::int32_t>(file.size());
     for (const std::int32_t first : {0, -1, 32, size}) {
       SCOPED_TRACE(::testing::Message() << "compress " << compress << ", first word " << first);
@@ -478,7 +484,7 @@ TEST(TilReadTest, OrdinaryFileWithTheMarksOfAnHfBlockReadsAsOrdinary) {
                        Case{"raw, Packed the signature", false, til::Signature},
                        Case{"packed, Packed the signature", true, til::Signature}}) {
     SCOPED_TRACE(c.Name);
-    Bytes file = Write(frames, 4, 5, c.Compress, false);
+    Bytes file = Write(frames, 4, 5, {.Compress = c.Compress, .FixedFrame = false});
     StoreU32(&file[til::DataOffsetField], static_cast<std::uint32_t>(file.size()));
     StoreU32(&file[til::FrameCountField], hf::Magic);
     StoreU32(&file[til::PackedField], c.Packed);
@@ -498,7 +504,7 @@ TEST(TilReadTest, FixedFrameFileWithTheSignatureAsSecondWordReadsBack) {
   std::fill(last.begin() + 48 * 7 + 23, last.end(), 0);
   frames.push_back(StoredPixels(48, 96, last));
 
-  const Bytes file = Write(frames, 48, 96, true, true);
+  const Bytes file = Write(frames, 48, 96, {.Compress = true, .FixedFrame = true});
   ASSERT_EQ(LoadU32(&file[4]), til::Signature);
   TilContents contents;
   ASSERT_EQ(ReadTil(file, contents), TilStatus::Ok);
@@ -576,7 +582,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TilDrawTest, RefusesIndexesAndBuffersThatDoNotFit) {
   TilContents contents;
-  ASSERT_EQ(ReadTil(Write(WorkedExampleFrames(), 4, 5, false, false), contents), TilStatus::Ok);
+  ASSERT_EQ(ReadTil(Write(WorkedExampleFrames(), 4, 5, {.Compress = false, .FixedFrame = false}),
+                    contents),
+            TilStatus::Ok);
   Bytes pixels(20, 0xAB);
   EXPECT_FALSE(DrawTilFrame(contents, 2, 4, pixels));
   EXPECT_EQ(pixels, Bytes(20, 0));
@@ -590,7 +598,8 @@ TEST(TilDrawTest, RefusesIndexesAndBuffersThatDoNotFit) {
 TEST(TilDrawTest, DrawsIntoPaddedRows) {
   TilContents contents;
   const std::vector<Bytes> frames = WorkedExampleFrames();
-  ASSERT_EQ(ReadTil(Write(frames, 4, 5, false, false), contents), TilStatus::Ok);
+  ASSERT_EQ(ReadTil(Write(frames, 4, 5, {.Compress = false, .FixedFrame = false}), contents),
+            TilStatus::Ok);
   Bytes padded(8 * 5, 0xAB);
   ASSERT_TRUE(DrawTilFrame(contents, 0, 8, padded));
   Bytes expected(8 * 5, 0);

@@ -54,7 +54,8 @@ class VerifyTest : public ::testing::TestWithParam<Case> {
     // The outputs of the other direction, to convert back.
     FakeUi ui;
     ASSERT_EQ(BmpToBmh(dir.Path("pic.bmp"), ui), Outcome::Converted);
-    ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), true, false, ui), Outcome::Converted);
+    ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), {.Compress = true, .FixedFrame = false}, ui),
+              Outcome::Converted);
   }
 
   TempDir dir;
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                            }},
                       Case{"FramesToTil", "walk/01.bmp", "walk.til", "walk.til",
                            [](const std::string& path, Ui& ui, const OutputReader* verify) {
-                             return FramesToTil(path, true, false, ui, verify);
+                             return FramesToTil(path, {.Compress = true, .FixedFrame = false}, ui,
+                                                verify);
                            }},
                       Case{"TilToFrames", "walk.til", "walk/00.bmp", "walk/00.bmp",
                            [](const std::string& path, Ui& ui, const OutputReader* verify) {

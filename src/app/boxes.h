@@ -21,15 +21,20 @@ struct BoxLook {
 };
 
 // A message about a file, and the end of a batch.
-inline constexpr BoxLook PlainBox{caption::ApplicationTitle, BoxIcon::None, BoxButtons::Ok};
+inline constexpr BoxLook PlainBox{
+    .Title = caption::ApplicationTitle, .Icon = BoxIcon::None, .Buttons = BoxButtons::Ok};
 // A failure that escaped a batch.
-inline constexpr BoxLook ErrorBox{caption::ApplicationTitle, BoxIcon::Error, BoxButtons::Ok};
+inline constexpr BoxLook ErrorBox{
+    .Title = caption::ApplicationTitle, .Icon = BoxIcon::Error, .Buttons = BoxButtons::Ok};
 
 // The two overwrite questions differ in title and icon only.
 constexpr BoxLook QuestionBox(QuestionKind kind) {
-  return kind == QuestionKind::Information
-             ? BoxLook{caption::InformationTitle, BoxIcon::Information, BoxButtons::YesNo}
-             : BoxLook{caption::ConfirmationTitle, BoxIcon::Question, BoxButtons::YesNo};
+  return kind == QuestionKind::Information ? BoxLook{.Title = caption::InformationTitle,
+                                                     .Icon = BoxIcon::Information,
+                                                     .Buttons = BoxButtons::YesNo}
+                                           : BoxLook{.Title = caption::ConfirmationTitle,
+                                                     .Icon = BoxIcon::Question,
+                                                     .Buttons = BoxButtons::YesNo};
 }
 
 // Which windows a box or dialog keeps the person from while it is up.

@@ -31,20 +31,28 @@ struct MenuItem {
 std::string ShortcutText(const Shortcut& key);
 
 inline constexpr MenuItem MainFileItems[] = {
-    {caption::Open, Command::Open, Shortcut{'O'}, {}},
-    {caption::PreviewMenu, Command::Preview, Shortcut{'P'}, {}},
+    {.Caption = caption::Open, .Runs = Command::Open, .Key = Shortcut{.Letter = 'O'}, .Items = {}},
+    {.Caption = caption::PreviewMenu,
+     .Runs = Command::Preview,
+     .Key = Shortcut{.Letter = 'P'},
+     .Items = {}},
 };
-inline constexpr MenuItem MainMenuBar[] = {{caption::FileMenu, {}, {}, MainFileItems}};
+inline constexpr MenuItem MainMenuBar[] = {
+    {.Caption = caption::FileMenu, .Runs = {}, .Key = {}, .Items = MainFileItems}};
 
 inline constexpr MenuItem ExportItems[] = {
-    {caption::ExportFrame, Command::ExportFrame, {}, {}},
-    {caption::ExportSheet, Command::ExportSheet, {}, {}},
+    {.Caption = caption::ExportFrame, .Runs = Command::ExportFrame, .Key = {}, .Items = {}},
+    {.Caption = caption::ExportSheet, .Runs = Command::ExportSheet, .Key = {}, .Items = {}},
 };
 inline constexpr MenuItem PreviewFileItems[] = {
-    {caption::ExportMenu, {}, {}, ExportItems},
+    {.Caption = caption::ExportMenu, .Runs = {}, .Key = {}, .Items = ExportItems},
     {},
-    {caption::Reload, Command::Reload, Shortcut{0, 5}, {}},
+    {.Caption = caption::Reload,
+     .Runs = Command::Reload,
+     .Key = Shortcut{.FunctionKey = 5},
+     .Items = {}},
 };
-inline constexpr MenuItem PreviewMenuBar[] = {{caption::FileMenu, {}, {}, PreviewFileItems}};
+inline constexpr MenuItem PreviewMenuBar[] = {
+    {.Caption = caption::FileMenu, .Runs = {}, .Key = {}, .Items = PreviewFileItems}};
 
 }  // namespace tavrel::app

@@ -44,8 +44,8 @@ int Into(int start, int length, int areaStart, int areaLength) {
 }
 
 Point Into(Point at, Size outer, const Rect& area) {
-  return {Into(at.X, outer.Width, area.Left, area.Width),
-          Into(at.Y, outer.Height, area.Top, area.Height)};
+  return {.X = Into(at.X, outer.Width, area.Left, area.Width),
+          .Y = Into(at.Y, outer.Height, area.Top, area.Height)};
 }
 
 // The work area a window at `r` belongs to: the one it overlaps most, else the nearest.
@@ -77,14 +77,15 @@ bool Taken(const Rect& r, std::span<const Rect> openPreviews, int step) {
 }
 
 bool Fits(Point at, Size outer, const Rect& area) {
-  return Contains(area, {at.X, at.Y, outer.Width, outer.Height});
+  return Contains(area, {.Left = at.X, .Top = at.Y, .Width = outer.Width, .Height = outer.Height});
 }
 
 }  // namespace
 
 Point MainWindowPosition(Size outer, std::span<const Rect> workAreas, Point designed) {
   if (workAreas.empty()) return designed;
-  const Rect window{designed.X, designed.Y, outer.Width, outer.Height};
+  const Rect window{
+      .Left = designed.X, .Top = designed.Y, .Width = outer.Width, .Height = outer.Height};
   if (std::any_of(workAreas.begin(), workAreas.end(),
                   [&](const Rect& area) { return Contains(area, window); })) {
     return designed;
@@ -96,10 +97,10 @@ Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
                       std::span<const Rect> openPreviews, const Rect& workArea, int dpi) {
   const int gap = PreviewGap * dpi / layout::DesignDpi;
   const int step = std::max(1, CascadeStep * dpi / layout::DesignDpi);
-  Point start{workArea.Left + gap, workArea.Top + gap};
+  Point start{.X = workArea.Left + gap, .Y = workArea.Top + gap};
   if (mainWindow) {
-    const Point right{Right(*mainWindow) + gap, mainWindow->Top};
-    const Point left{mainWindow->Left - gap - outer.Width, mainWindow->Top};
+    const Point right{.X = Right(*mainWindow) + gap, .Y = mainWindow->Top};
+    const Point left{.X = mainWindow->Left - gap - outer.Width, .Y = mainWindow->Top};
     start = Fits(right, outer, workArea) || !Fits(left, outer, workArea) ? right : left;
   }
   start = Into(start, outer, workArea);
@@ -107,24 +108,28 @@ Point PreviewPosition(Size outer, const std::optional<Rect>& mainWindow,
   // Runs of the cascade, each a step further right than the one before; every
   // place in them differs from every other.
   for (int run = 0;; ++run) {
-    const Point first{start.X + run * step, start.Y};
+    const Point first{.X = start.X + run * step, .Y = start.Y};
     if (!Fits(first, outer, workArea)) break;
-    for (Point at = first; Fits(at, outer, workArea); at = {at.X + step, at.Y + step}) {
-      if (!Taken({at.X, at.Y, outer.Width, outer.Height}, openPreviews, step)) return at;
+    for (Point at = first; Fits(at, outer, workArea); at = {.X = at.X + step, .Y = at.Y + step}) {
+      if (!Taken({.Left = at.X, .Top = at.Y, .Width = outer.Width, .Height = outer.Height},
+                 openPreviews, step)) {
+        return at;
+      }
     }
   }
   // Every place on the work area is taken, or the window is larger than it:
   // the cascade goes on past its edge rather than onto another preview.
   Point at = start;
-  while (Taken({at.X, at.Y, outer.Width, outer.Height}, openPreviews, step)) {
-    at = {at.X + step, at.Y + step};
+  while (Taken({.Left = at.X, .Top = at.Y, .Width = outer.Width, .Height = outer.Height},
+               openPreviews, step)) {
+    at = {.X = at.X + step, .Y = at.Y + step};
   }
   return at;
 }
 
 Point BoxPosition(Size outer, const Rect& owner, const Rect& workArea) {
-  const Point centred{owner.Left + (owner.Width - outer.Width) / 2,
-                      owner.Top + (owner.Height - outer.Height) / 2};
+  const Point centred{.X = owner.Left + (owner.Width - outer.Width) / 2,
+                      .Y = owner.Top + (owner.Height - outer.Height) / 2};
   return Into(centred, outer, workArea);
 }
 

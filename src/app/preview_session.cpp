@@ -376,7 +376,7 @@ SheetLayout SheetLayoutFor(std::uint32_t frames) {
   if (frames == 0) return {};
   const auto columns =
       static_cast<std::uint32_t>(std::ceil(std::sqrt(static_cast<double>(frames))));
-  return {columns, (frames + columns - 1) / columns};
+  return {.Columns = columns, .Rows = (frames + columns - 1) / columns};
 }
 
 BgraImage ExportedFrame(const Picture& picture, std::uint32_t index) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/progress.h"
 #include "app/window_layout.h"
-#include "base/options.h"
 #include "convert/ui.h"
 
 namespace tavrel::app {
@@ -50,8 +50,9 @@ class WindowPort {
   // Moves the window's outer top left corner there.
   virtual void MoveWindow(layout::Point topLeft) = 0;
 
-  virtual ConvertOptions ReadControls() = 0;
-  virtual void EnableOptionBoxes(bool enabled) = 0;
+  // The controls of OptionControls, by their index there.
+  virtual bool ControlChecked(std::size_t control) = 0;
+  virtual void EnableControl(std::size_t control, bool enabled) = 0;
   // Closes the window for good.
   virtual void CloseWindow() = 0;
 };

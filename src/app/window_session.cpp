@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/captions.h"
+#include "app/option_controls.h"
 #include "app/placement.h"
 #include "base/messages.h"
 
@@ -21,7 +22,7 @@ WindowSession::WindowSession(WindowPort& port, BatchRunner runBatch, Clock clock
 }
 
 void WindowSession::Start() {
-  ModeChosen(StartOptions().ToBmh);
+  EnableControlsFor(StartOptions());
   PlaceWindow();
 }
 
@@ -30,19 +31,24 @@ void WindowSession::PlaceWindow() {
   port_.MoveWindow(MainWindowPosition(port_.OuterSize(), workAreas));
 }
 
-// The two check boxes only mean something in TIL mode; their ticks stay.
-void WindowSession::ModeChosen(bool toBmh) { port_.EnableOptionBoxes(!toBmh); }
+void WindowSession::OptionsChanged() { EnableControlsFor(Options()); }
+
+void WindowSession::EnableControlsFor(const ConvertOptions& options) {
+  for (std::size_t i = 0; i < OptionControls.size(); ++i) {
+    port_.EnableControl(i, OptionControls[i].Enabled(options));
+  }
+}
 
 void WindowSession::FilesDropped(std::vector<std::string> paths) {
   if (stopRequested_) return;
   port_.BringToFront();
-  Enqueue({std::move(paths), true});
+  Enqueue({.Paths = std::move(paths), .FromDrop = true});
 }
 
 void WindowSession::OpenChosen() {
   if (stopRequested_) return;
   std::optional<std::vector<std::string>> chosen = port_.ChooseFiles();
-  if (chosen) Enqueue({std::move(*chosen), false});
+  if (chosen) Enqueue({.Paths = std::move(*chosen), .FromDrop = false});
 }
 
 // A preview converts nothing, so it opens even while a batch runs.
@@ -162,6 +168,8 @@ void WindowSession::Report(ProgressView view, bool always) {
 
 void WindowSession::ProcessMessages() { port_.PumpEvents(); }
 
-ConvertOptions WindowSession::Options() { return port_.ReadControls(); }
+ConvertOptions WindowSession::Options() {
+  return OptionsShown([this](std::size_t control) { return port_.ControlChecked(control); });
+}
 
 }  // namespace tavrel::app

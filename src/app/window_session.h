@@ -35,7 +35,8 @@ class WindowSession final : public Ui {
   void Start();
   // Puts the window where MainWindowPosition says, on the screens as they are now.
   void PlaceWindow();
-  void ModeChosen(bool toBmh);
+  // A control of OptionControls was clicked: what may be used now follows.
+  void OptionsChanged();
   void FilesDropped(std::vector<std::string> paths);
   void OpenChosen();
   // File > Preview: one preview window for each file chosen in the open dialog.
@@ -70,6 +71,7 @@ class WindowSession final : public Ui {
   void BeforeBox();
   // Shows `view` as the pace allows, or keeps it for the next box.
   void Report(ProgressView view, bool always);
+  void EnableControlsFor(const ConvertOptions& options);
 
   WindowPort& port_;
   BatchRunner runBatch_;

@@ -17,8 +17,8 @@ void DefineConvert(CLI::App& app, CommandLine& line, CLI::Option*& yes, CLI::Opt
   app.add_flag_callback(
       "--til", [&line] { line.Options.ToBmh = false; }, words::TilHelp);
   app.add_flag_callback(
-      "--no-compress", [&line] { line.Options.Compress = false; }, words::NoCompressHelp);
-  app.add_flag("--fixed", line.Options.FixedFrame, words::FixedHelp);
+      "--no-compress", [&line] { line.Options.Til.Compress = false; }, words::NoCompressHelp);
+  app.add_flag("--fixed", line.Options.Til.FixedFrame, words::FixedHelp);
   yes = app.add_flag_callback(
       "-y,--yes", [&line] { line.Overwrite = Answer::Yes; }, words::YesHelp);
   no = app.add_flag_callback(

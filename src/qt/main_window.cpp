@@ -1,5 +1,6 @@
 #include "qt/main_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -38,12 +39,22 @@ constexpr QRect ToQRect(const layout::Rect& r) { return {r.Left, r.Top, r.Width,
 constexpr QSize ClientSize{layout::ClientSize.Width, layout::ClientSize.Height};
 
 template <typename Control>
-Control* AddControl(QWidget* parent, const char* name, std::string_view text,
+Control* AddControl(QWidget* parent, std::string_view name, std::string_view text,
                     const layout::Rect& geometry) {
   auto* control = new Control(ToQString(text), parent);
-  control->setObjectName(name);
+  control->setObjectName(ToQString(name));
   control->setGeometry(ToQRect(geometry));
   return control;
+}
+
+QAbstractButton* AddOptionControl(QWidget* groupBox, const app::OptionControl& control) {
+  switch (control.Kind) {
+    case app::ControlKind::RadioButton:
+      return AddControl<QRadioButton>(groupBox, control.Name, control.Caption, control.Place);
+    case app::ControlKind::CheckBox:
+      return AddControl<QCheckBox>(groupBox, control.Name, control.Caption, control.Place);
+  }
+  return nullptr;
 }
 
 // Dropped items are local files and folders; anything else has no path to convert.
@@ -95,17 +106,7 @@ void MainWindow::CreateControls() {
   setCentralWidget(client);
 
   GroupBox1 = AddControl<QGroupBox>(client, "GroupBox1", caption::GroupBox, layout::GroupBox1);
-  RadioButton1 =
-      AddControl<QRadioButton>(GroupBox1, "RadioButton1", caption::Bmh, layout::RadioButton1);
-  RadioButton2 =
-      AddControl<QRadioButton>(GroupBox1, "RadioButton2", caption::Til, layout::RadioButton2);
-  CheckBox1 = AddControl<QCheckBox>(GroupBox1, "CheckBox1", caption::Compress, layout::CheckBox1);
-  CheckBox2 = AddControl<QCheckBox>(GroupBox1, "CheckBox2", caption::FixedFrame, layout::CheckBox2);
-
-  const ConvertOptions start = app::WindowSession::StartOptions();
-  (start.ToBmh ? RadioButton1 : RadioButton2)->setChecked(true);
-  CheckBox1->setChecked(start.Compress);
-  CheckBox2->setChecked(start.FixedFrame);
+  CreateOptionControls();
 
   progressText_ = AddControl<QLabel>(GroupBox1, "ProgressText", "", layout::ProgressText);
   progressText_->setTextFormat(Qt::PlainText);
@@ -116,18 +117,19 @@ void MainWindow::CreateControls() {
   progressBar_->setTextVisible(false);
   progressText_->hide();
   progressBar_->hide();
+}
 
-  setTabOrder(RadioButton1, RadioButton2);
-  setTabOrder(RadioButton2, CheckBox1);
-  setTabOrder(CheckBox1, CheckBox2);
-
-  // Selecting a radio button by mouse, by keyboard or from code counts as a click on it.
-  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) session_.ModeChosen(true);
-  });
-  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool checked) {
-    if (checked) session_.ModeChosen(false);
-  });
+// A change by mouse, by keyboard or from code counts as a click on the control.
+void MainWindow::CreateOptionControls() {
+  const ConvertOptions start = app::WindowSession::StartOptions();
+  QAbstractButton* previous = nullptr;
+  for (std::size_t i = 0; i < app::OptionControls.size(); ++i) {
+    QAbstractButton* control = AddOptionControl(GroupBox1, app::OptionControls[i]);
+    control->setChecked(app::ShowsChecked(app::OptionControls[i], start));
+    if (previous != nullptr) setTabOrder(previous, control);
+    connect(control, &QAbstractButton::toggled, this, [this] { session_.OptionsChanged(); });
+    optionControls_[i] = previous = control;
+  }
 }
 
 // Kept inside the window on every desktop, so the window has the same size everywhere.
@@ -229,7 +231,7 @@ void MainWindow::PostBatch() {
 layout::Size MainWindow::OuterSize() {
   QSize outer = frameGeometry().size();
   if (outer == size()) outer += QSize(layout::DesignFrame.Width, layout::DesignFrame.Height);
-  return {outer.width(), outer.height()};
+  return {.Width = outer.width(), .Height = outer.height()};
 }
 
 std::vector<layout::Rect> MainWindow::WorkAreas() {
@@ -240,24 +242,20 @@ std::vector<layout::Rect> MainWindow::WorkAreas() {
   if (primary != nullptr) screens.prepend(primary);
   for (const QScreen* screen : screens) {
     const QRect area = screen->availableGeometry();
-    areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    areas.push_back(
+        {.Left = area.x(), .Top = area.y(), .Width = area.width(), .Height = area.height()});
   }
   return areas;
 }
 
 void MainWindow::MoveWindow(layout::Point topLeft) { move(topLeft.X, topLeft.Y); }
 
-ConvertOptions MainWindow::ReadControls() {
-  ConvertOptions options;
-  options.ToBmh = RadioButton1->isChecked();
-  options.Compress = CheckBox1->isChecked();
-  options.FixedFrame = CheckBox2->isChecked();
-  return options;
+bool MainWindow::ControlChecked(std::size_t control) {
+  return optionControls_.at(control)->isChecked();
 }
 
-void MainWindow::EnableOptionBoxes(bool enabled) {
-  CheckBox1->setEnabled(enabled);
-  CheckBox2->setEnabled(enabled);
+void MainWindow::EnableControl(std::size_t control, bool enabled) {
+  optionControls_.at(control)->setEnabled(enabled);
 }
 
 void MainWindow::CloseWindow() { close(); }

@@ -1,22 +1,24 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/option_controls.h"
 #include "app/window_port.h"
 #include "app/window_session.h"
 #include "qt/dialogs.h"
 #include "qt/preview_windows.h"
 
+class QAbstractButton;
 class QAction;
-class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
-class QRadioButton;
 class QUrl;
 
 namespace tavrel::qt {
@@ -44,6 +46,7 @@ class MainWindow final : public QMainWindow, private app::WindowPort {
 
  private:
   void CreateControls();
+  void CreateOptionControls();
   void CreateMenu();
   void SetUpWindow();
   void OnDrop(const QList<QUrl>& urls);
@@ -62,8 +65,8 @@ class MainWindow final : public QMainWindow, private app::WindowPort {
   layout::Size OuterSize() override;
   std::vector<layout::Rect> WorkAreas() override;
   void MoveWindow(layout::Point topLeft) override;
-  ConvertOptions ReadControls() override;
-  void EnableOptionBoxes(bool enabled) override;
+  bool ControlChecked(std::size_t control) override;
+  void EnableControl(std::size_t control, bool enabled) override;
   void CloseWindow() override;
 
   Dialogs& dialogs_;
@@ -71,10 +74,7 @@ class MainWindow final : public QMainWindow, private app::WindowPort {
   PreviewWindows previews_;
 
   QGroupBox* GroupBox1 = nullptr;
-  QRadioButton* RadioButton1 = nullptr;
-  QRadioButton* RadioButton2 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
+  std::array<QAbstractButton*, app::OptionControls.size()> optionControls_{};
   QLabel* progressText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QMenu* File1 = nullptr;

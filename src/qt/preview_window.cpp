@@ -69,7 +69,9 @@ void PreviewWindow::FitToScreen() {
 app::layout::Size PreviewWindow::PictureRoom() {
   namespace layout = app::layout;
   const QScreen* screen = this->screen();
-  if (screen == nullptr) return {app::PreviewSession::StartSide, app::PreviewSession::StartSide};
+  if (screen == nullptr) {
+    return {.Width = app::PreviewSession::StartSide, .Height = app::PreviewSession::StartSide};
+  }
   const QLayout* column = centralWidget()->layout();
   const QMargins margins = column->contentsMargins();
   const int border = 2 * picture_->frameWidth();
@@ -79,8 +81,9 @@ app::layout::Size PreviewWindow::PictureRoom() {
     others += playRow_->sizeHint().height() + strip_->height() + 2 * column->spacing();
   }
   const QSize area = screen->availableSize();
-  return {area.width() - layout::DesignFrame.Width - margins.left() - margins.right() - border,
-          area.height() - layout::DesignFrame.Height - others - border};
+  return {
+      .Width = area.width() - layout::DesignFrame.Width - margins.left() - margins.right() - border,
+      .Height = area.height() - layout::DesignFrame.Height - others - border};
 }
 
 // Inside the window on every desktop, as in the main window.

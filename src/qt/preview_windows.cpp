@@ -44,17 +44,22 @@ QPoint PreviewWindows::PlaceFor(const QWidget& window) const {
   std::optional<layout::Rect> main;
   if (mainWindow_ != nullptr) {
     const QRect frame = mainWindow_->frameGeometry();
-    main = layout::Rect{frame.x(), frame.y(), frame.width(), frame.height()};
+    main = layout::Rect{
+        .Left = frame.x(), .Top = frame.y(), .Width = frame.width(), .Height = frame.height()};
   }
   std::vector<layout::Rect> taken;
   for (const QPointer<PreviewWindow>& other : windows_) {
     if (other == nullptr || !other->isVisible()) continue;
     const QRect frame = other->frameGeometry();
-    taken.push_back({frame.x(), frame.y(), frame.width(), frame.height()});
+    taken.push_back(
+        {.Left = frame.x(), .Top = frame.y(), .Width = frame.width(), .Height = frame.height()});
   }
   const layout::Point at = app::PreviewPosition(
-      {window.width() + layout::DesignFrame.Width, window.height() + layout::DesignFrame.Height},
-      main, taken, {area.x(), area.y(), area.width(), area.height()}, layout::DesignDpi);
+      {.Width = window.width() + layout::DesignFrame.Width,
+       .Height = window.height() + layout::DesignFrame.Height},
+      main, taken,
+      {.Left = area.x(), .Top = area.y(), .Width = area.width(), .Height = area.height()},
+      layout::DesignDpi);
   return {at.X, at.Y};
 }
 

@@ -5,9 +5,12 @@
 #include <commctrl.h>
 // clang-format on
 
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "app/captions.h"
+#include "app/option_controls.h"
 #include "app/window_layout.h"
 #include "win32/dpi.h"
 #include "win32/file_lists.h"
@@ -22,13 +25,11 @@ namespace {
 namespace caption = app::caption;
 namespace layout = app::layout;
 
+// The option controls take the ids after the group box's, in their order.
 enum ControlId : int {
   IdGroupBox1 = 100,
-  IdRadioButton1,
-  IdRadioButton2,
-  IdCheckBox1,
-  IdCheckBox2,
-  IdProgressText,
+  IdFirstOption,
+  IdProgressText = IdFirstOption + static_cast<int>(app::OptionControls.size()),
   IdProgressBar,
 };
 
@@ -50,6 +51,24 @@ bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BS
 
 void SetChecked(HWND button, bool checked) {
   SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+// Tab enters a run of radio buttons at its first and leaves it as one stop;
+// every check box is a stop of its own.
+DWORD OptionStyle(std::size_t index) {
+  const bool radio = app::OptionControls[index].Kind == app::ControlKind::RadioButton;
+  const bool startsGroup = app::StartsGroup(index);
+  DWORD style = radio ? BS_AUTORADIOBUTTON : BS_AUTOCHECKBOX;
+  if (startsGroup) style |= WS_GROUP;
+  if (startsGroup || !radio) style |= WS_TABSTOP;
+  return style;
+}
+
+// The control of OptionControls that `id` names, if any.
+std::optional<std::size_t> OptionOfId(int id) {
+  const auto index = static_cast<std::size_t>(id - IdFirstOption);
+  if (id < IdFirstOption || index >= app::OptionControls.size()) return std::nullopt;
+  return index;
 }
 
 }  // namespace
@@ -96,13 +115,7 @@ void MainWindow::CreateMenuBar() { SetMenu(window_, MakeMenuBar(app::MainMenuBar
 // children, so that their notifications reach the window.
 void MainWindow::CreateControls() {
   GroupBox1 = AddControl(window_, L"BUTTON", caption::GroupBox, BS_GROUPBOX, IdGroupBox1);
-  RadioButton1 = AddControl(window_, L"BUTTON", caption::Bmh,
-                            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, IdRadioButton1);
-  RadioButton2 = AddControl(window_, L"BUTTON", caption::Til, BS_AUTORADIOBUTTON, IdRadioButton2);
-  CheckBox1 = AddControl(window_, L"BUTTON", caption::Compress,
-                         BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, IdCheckBox1);
-  CheckBox2 = AddControl(window_, L"BUTTON", caption::FixedFrame, BS_AUTOCHECKBOX | WS_TABSTOP,
-                         IdCheckBox2);
+  CreateOptionControls();
 
   // The band that shows a batch's work, hidden until one runs.
   progressText_ = AddControl(window_, L"STATIC", "", SS_LEFT | SS_NOPREFIX, IdProgressText);
@@ -110,11 +123,16 @@ void MainWindow::CreateControls() {
   SendMessageW(progressBar_, PBM_SETRANGE32, 0, app::ProgressView::Whole);
   ShowWindow(progressText_, SW_HIDE);
   ShowWindow(progressBar_, SW_HIDE);
+}
 
+void MainWindow::CreateOptionControls() {
   const ConvertOptions start = app::WindowSession::StartOptions();
-  SetChecked(start.ToBmh ? RadioButton1 : RadioButton2, true);
-  SetChecked(CheckBox1, start.Compress);
-  SetChecked(CheckBox2, start.FixedFrame);
+  for (std::size_t i = 0; i < app::OptionControls.size(); ++i) {
+    const app::OptionControl& control = app::OptionControls[i];
+    optionControls_[i] = AddControl(window_, L"BUTTON", control.Caption, OptionStyle(i),
+                                    IdFirstOption + static_cast<int>(i));
+    SetChecked(optionControls_[i], app::ShowsChecked(control, start));
+  }
 }
 
 // The client area keeps its designed size on every frame style; positions and
@@ -122,17 +140,16 @@ void MainWindow::CreateControls() {
 void MainWindow::ApplyLayout(int dpi) {
   if (font_ != nullptr) DeleteObject(font_);
   font_ = MakeWindowFont(dpi);
-  for (HWND control :
-       {GroupBox1, RadioButton1, RadioButton2, CheckBox1, CheckBox2, progressText_}) {
+  for (HWND control : {GroupBox1, progressText_}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   Place(GroupBox1, layout::GroupBox1, 0, 0, dpi);
   const int x = layout::GroupBox1.Left;
   const int y = layout::GroupBox1.Top;
-  Place(RadioButton1, layout::RadioButton1, x, y, dpi);
-  Place(RadioButton2, layout::RadioButton2, x, y, dpi);
-  Place(CheckBox1, layout::CheckBox1, x, y, dpi);
-  Place(CheckBox2, layout::CheckBox2, x, y, dpi);
+  for (std::size_t i = 0; i < app::OptionControls.size(); ++i) {
+    SendMessageW(optionControls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    Place(optionControls_[i], app::OptionControls[i].Place, x, y, dpi);
+  }
   Place(progressText_, layout::ProgressText, x, y, dpi);
   Place(progressBar_, layout::ProgressBar, x, y, dpi);
 
@@ -211,16 +228,10 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void MainWindow::OnCommand(int id, int notification) {
-  switch (id) {
-    case IdRadioButton1:
-    case IdRadioButton2:
-      if (notification == BN_CLICKED) session_.ModeChosen(Checked(RadioButton1));
-      break;
-    default:
-      if (const std::optional<app::Command> command = CommandOfId(id)) {
-        session_.CommandChosen(*command);
-      }
-      break;
+  if (OptionOfId(id)) {
+    if (notification == BN_CLICKED) session_.OptionsChanged();
+  } else if (const std::optional<app::Command> command = CommandOfId(id)) {
+    session_.CommandChosen(*command);
   }
 }
 
@@ -249,7 +260,7 @@ void MainWindow::RestoreFocus() {
   }
   HWND target = focused_;
   if (target == nullptr || !IsWindowEnabled(target) || !IsWindowVisible(target)) {
-    target = Checked(RadioButton1) ? RadioButton1 : RadioButton2;
+    target = CheckedRadioButton();
   }
   SetFocus(target);
 }
@@ -283,6 +294,17 @@ void MainWindow::BringToFront() {
   if (SetForegroundWindow(box != nullptr ? box : window_)) return;
   FLASHWINFO flash{sizeof flash, window_, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
   FlashWindowEx(&flash);
+}
+
+// The radio button the dialog keys would give the focus to.
+HWND MainWindow::CheckedRadioButton() const {
+  HWND firstRadio = nullptr;
+  for (std::size_t i = 0; i < app::OptionControls.size(); ++i) {
+    if (app::OptionControls[i].Kind != app::ControlKind::RadioButton) continue;
+    if (Checked(optionControls_[i])) return optionControls_[i];
+    if (firstRadio == nullptr) firstRadio = optionControls_[i];
+  }
+  return firstRadio;
 }
 
 // The box or dialog that disables the window; none when it is enabled.
@@ -370,7 +392,7 @@ void MainWindow::PostBatch() { PostMessageW(window_, RunBatchMessage, 0, 0); }
 app::layout::Size MainWindow::OuterSize() {
   RECT outer{};
   GetWindowRect(window_, &outer);
-  return {outer.right - outer.left, outer.bottom - outer.top};
+  return {.Width = outer.right - outer.left, .Height = outer.bottom - outer.top};
 }
 
 std::vector<app::layout::Rect> MainWindow::WorkAreas() { return MonitorWorkAreas(); }
@@ -380,17 +402,12 @@ void MainWindow::MoveWindow(app::layout::Point topLeft) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-ConvertOptions MainWindow::ReadControls() {
-  ConvertOptions options;
-  options.ToBmh = Checked(RadioButton1);
-  options.Compress = Checked(CheckBox1);
-  options.FixedFrame = Checked(CheckBox2);
-  return options;
+bool MainWindow::ControlChecked(std::size_t control) {
+  return Checked(optionControls_.at(control));
 }
 
-void MainWindow::EnableOptionBoxes(bool enabled) {
-  EnableWindow(CheckBox1, enabled);
-  EnableWindow(CheckBox2, enabled);
+void MainWindow::EnableControl(std::size_t control, bool enabled) {
+  EnableWindow(optionControls_.at(control), enabled);
 }
 
 void MainWindow::CloseWindow() {

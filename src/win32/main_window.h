@@ -4,12 +4,15 @@
 #include <windows.h>
 // clang-format on
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/option_controls.h"
 #include "app/window_port.h"
 #include "app/window_session.h"
 #include "win32/menu_bar.h"
@@ -47,6 +50,7 @@ class MainWindow final : private app::WindowPort {
 
   void SetUpWindow();
   void CreateControls();
+  void CreateOptionControls();
   void CreateMenuBar();
   void ApplyLayout(int dpi);
   void OnDrop(HDROP drop);
@@ -54,6 +58,7 @@ class MainWindow final : private app::WindowPort {
   void RememberFocus();
   void RestoreFocus();
   HWND OpenBox() const;
+  HWND CheckedRadioButton() const;
   bool ShowBusyCursor(LPARAM hitTest);
   void RefreshCursor();
   std::wstring ProgressLine(const app::ProgressView& view) const;
@@ -72,8 +77,8 @@ class MainWindow final : private app::WindowPort {
   app::layout::Size OuterSize() override;
   std::vector<app::layout::Rect> WorkAreas() override;
   void MoveWindow(app::layout::Point topLeft) override;
-  ConvertOptions ReadControls() override;
-  void EnableOptionBoxes(bool enabled) override;
+  bool ControlChecked(std::size_t control) override;
+  void EnableControl(std::size_t control, bool enabled) override;
   void CloseWindow() override;
 
   app::WindowSession session_;
@@ -87,10 +92,7 @@ class MainWindow final : private app::WindowPort {
   MessageHook hook_;
 
   HWND GroupBox1 = nullptr;
-  HWND RadioButton1 = nullptr;
-  HWND RadioButton2 = nullptr;
-  HWND CheckBox1 = nullptr;
-  HWND CheckBox2 = nullptr;
+  std::array<HWND, app::OptionControls.size()> optionControls_{};
   HWND progressText_ = nullptr;
   HWND progressBar_ = nullptr;
   std::unique_ptr<TaskbarProgress> taskbar_;

@@ -73,7 +73,7 @@ std::vector<WORD> DialogTemplate(const std::wstring& title) {
 }
 
 app::layout::Rect AsRect(const RECT& r) {
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return {.Left = r.left, .Top = r.top, .Width = r.right - r.left, .Height = r.bottom - r.top};
 }
 
 HWND AddControl(HWND dialog, LPCWSTR kind, const std::wstring& text, DWORD style, int id) {

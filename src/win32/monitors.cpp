@@ -4,7 +4,7 @@ namespace tavrel::win32 {
 namespace {
 
 app::layout::Rect ToRect(const RECT& r) {
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return {.Left = r.left, .Top = r.top, .Width = r.right - r.left, .Height = r.bottom - r.top};
 }
 
 BOOL CALLBACK AddWorkArea(HMONITOR monitor, HDC, LPRECT, LPARAM list) {

@@ -217,9 +217,9 @@ app::layout::Size PreviewWindow::PictureRoom() {
   RECT frame{0, 0, 0, 0};
   AdjustWindowRectEx(&frame, WindowStyle, TRUE, WindowExStyle);
   const int margins = 2 * Scale(Margin, dpi);
-  return {workArea_.Width * MaxScreenShare / 100 - (frame.right - frame.left) - margins,
-          workArea_.Height * MaxScreenShare / 100 - (frame.bottom - frame.top) - margins -
-              RowsHeight(dpi)};
+  return {.Width = workArea_.Width * MaxScreenShare / 100 - (frame.right - frame.left) - margins,
+          .Height = workArea_.Height * MaxScreenShare / 100 - (frame.bottom - frame.top) - margins -
+                    RowsHeight(dpi)};
 }
 
 // Large enough for the picture at its zoom, within its share of the work area.
@@ -259,7 +259,8 @@ void PreviewWindow::MoveTo(const PreviewPlacement& placement) {
   if (placement.MainWindow != nullptr) {
     RECT r{};
     GetWindowRect(placement.MainWindow, &r);
-    main = app::layout::Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+    main = app::layout::Rect{
+        .Left = r.left, .Top = r.top, .Width = r.right - r.left, .Height = r.bottom - r.top};
   }
   const app::layout::Point at =
       app::PreviewPosition({outer.right - outer.left, outer.bottom - outer.top}, main,

@@ -29,7 +29,7 @@ class FakePreviewPort final : public PreviewPort {
   std::vector<std::string> suggested;
   bool encoderFails = false;
   bool answerYes = false;
-  layout::Size room{4096, 4096};
+  layout::Size room{.Width = 4096, .Height = 4096};
 
   std::function<void()> onShowPicture;
   void ShowPicture() override {
@@ -72,9 +72,9 @@ bmp::Palette TestPalette() {
 
 // Frames of 3x2 whose top-left pixel is the frame number + 1 and whose other
 // pixels are 0 (empty), but for the bottom-right one, which is 9.
-Bytes WriteTestTil(std::uint32_t frames, bool fixed = false) {
-  const std::int32_t width = fixed ? til::FixedWidth : 3;
-  const std::int32_t height = fixed ? til::FixedHeight : 2;
+Bytes WriteTestTil(std::uint32_t frames, const TilOptions& options = {}) {
+  const std::int32_t width = options.FixedFrame ? til::FixedWidth : 3;
+  const std::int32_t height = options.FixedFrame ? til::FixedHeight : 2;
   std::vector<Bytes> stored;
   for (std::uint32_t k = 0; k < frames; ++k) {
     std::vector<std::uint8_t> topDown(static_cast<std::size_t>(width * height), 0);
@@ -84,7 +84,7 @@ Bytes WriteTestTil(std::uint32_t frames, bool fixed = false) {
   }
   const std::vector<ByteView> views(stored.begin(), stored.end());
   Bytes file;
-  EXPECT_EQ(WriteTil(views, width, height, TestPalette(), true, fixed, file), TilStatus::Ok);
+  EXPECT_EQ(WriteTil(views, width, height, TestPalette(), options, file), TilStatus::Ok);
   return file;
 }
 
@@ -156,7 +156,7 @@ TEST_F(PreviewFixture, SteppingPausesAndGoesRoundBothWays) {
 }
 
 TEST_F(PreviewFixture, ZoomStartsToFitAndStaysWithinItsLimits) {
-  PreviewSession small = Open("walk.til", WriteTestTil(2, true));  // 48x96
+  PreviewSession small = Open("walk.til", WriteTestTil(2, {.FixedFrame = true}));  // 48x96
   small.Open();
   EXPECT_EQ(small.Zoom(), 4);
   small.ZoomBy(10);
@@ -176,13 +176,14 @@ TEST_F(PreviewFixture, ZoomStartsToFitAndStaysWithinItsLimits) {
 // Where the screen leaves the window less room, the picture starts smaller:
 // no scroll bars at the start where 1x fits.
 TEST_F(PreviewFixture, TheStartZoomFitsTheRoomOnTheScreen) {
-  const Bytes til = WriteTestTil(2, true);  // 48x96
+  const Bytes til = WriteTestTil(2, {.FixedFrame = true});  // 48x96
   struct Case {
     layout::Size Room;
     int Zoom;
   };
   for (const Case c :
-       {Case{{4096, 4096}, 4}, Case{{150, 300}, 3}, Case{{1000, 200}, 2}, Case{{40, 40}, 1}}) {
+       {Case{{.Width = 4096, .Height = 4096}, 4}, Case{{.Width = 150, .Height = 300}, 3},
+        Case{{.Width = 1000, .Height = 200}, 2}, Case{{.Width = 40, .Height = 40}, 1}}) {
     port.room = c.Room;
     PreviewSession session = Open("walk.til", til);
     session.Open();
@@ -339,7 +340,7 @@ TEST_F(PreviewFixture, AReloadKeepsTheFrameWhereItCanTheZoomAndThePlayState) {
 }
 
 TEST_F(PreviewFixture, TheFactsLineSaysSizeFramesVariantPackingAndRatio) {
-  PreviewSession til = Open("walk.til", WriteTestTil(3, true));
+  PreviewSession til = Open("walk.til", WriteTestTil(3, {.FixedFrame = true}));
   til.Open();
   const std::string facts = til.FactsLine();
   EXPECT_EQ(facts.rfind("TIL  48×96  3フレーム  ヌビラカ形式  内蔵パレット  HF圧縮  ", 0), 0u)

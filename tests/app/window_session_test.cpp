@@ -9,6 +9,7 @@
 
 #include "app/captions.h"
 #include "app/menus.h"
+#include "app/option_controls.h"
 #include "app/start.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -26,6 +27,7 @@ class FakePort final : public WindowPort {
   std::deque<std::optional<std::vector<std::string>>> choices;  // none left: Cancel
   ConvertOptions controls = WindowSession::StartOptions();
   std::optional<bool> boxesEnabled;
+  bool radioButtonDisabled = false;
   int posts = 0;
   int closes = 0;
   layout::Size outer = layout::OuterSize;
@@ -65,8 +67,16 @@ class FakePort final : public WindowPort {
   layout::Size OuterSize() override { return outer; }
   std::vector<layout::Rect> WorkAreas() override { return workAreas; }
   void MoveWindow(layout::Point topLeft) override { movedTo = topLeft; }
-  ConvertOptions ReadControls() override { return controls; }
-  void EnableOptionBoxes(bool enabled) override { boxesEnabled = enabled; }
+  bool ControlChecked(std::size_t control) override {
+    return ShowsChecked(OptionControls[control], controls);
+  }
+  void EnableControl(std::size_t control, bool enabled) override {
+    if (OptionControls[control].Kind == ControlKind::CheckBox) {
+      boxesEnabled = enabled;
+    } else if (!enabled) {
+      radioButtonDisabled = true;
+    }
+  }
   void CloseWindow() override { ++closes; }
 };
 
@@ -78,7 +88,7 @@ struct RecordingRunner {
   BatchResult operator()(std::vector<std::string> paths, Ui& ui) {
     batches.push_back(paths);
     for (const std::string& path : paths) {
-      if (ui.StopRequested()) return {0, 0, true};
+      if (ui.StopRequested()) return {.Stopped = true};
       ui.ProcessMessages();
       ui.ShowMessage(path);
     }
@@ -92,22 +102,25 @@ TEST(WindowSessionTest, StartsInBmhModeWithTheOptionBoxesDisabledUntilTilIsChose
   WindowSession session(port);
   const ConvertOptions start = WindowSession::StartOptions();
   EXPECT_TRUE(start.ToBmh);
-  EXPECT_TRUE(start.Compress);
-  EXPECT_FALSE(start.FixedFrame);
+  EXPECT_TRUE(start.Til.Compress);
+  EXPECT_FALSE(start.Til.FixedFrame);
 
   session.Start();
   EXPECT_EQ(port.boxesEnabled, false);
-  session.ModeChosen(false);
+  port.controls.ToBmh = false;
+  session.OptionsChanged();
   EXPECT_EQ(port.boxesEnabled, true);
-  session.ModeChosen(true);
+  port.controls.ToBmh = true;
+  session.OptionsChanged();
   EXPECT_EQ(port.boxesEnabled, false);
+  EXPECT_FALSE(port.radioButtonDisabled);
 
   // The options are whatever the controls say at the moment they are read.
-  port.controls = {false, false, true};
+  port.controls = {.ToBmh = false, .Til = {.Compress = false, .FixedFrame = true}};
   const ConvertOptions read = session.Options();
   EXPECT_FALSE(read.ToBmh);
-  EXPECT_FALSE(read.Compress);
-  EXPECT_TRUE(read.FixedFrame);
+  EXPECT_FALSE(read.Til.Compress);
+  EXPECT_TRUE(read.Til.FixedFrame);
 }
 
 // The designed position stands where the whole window fits a work area;
@@ -123,25 +136,46 @@ TEST(WindowSessionTest, TheWindowStartsWhollyOnAScreen) {
   };
   const Size designed = layout::OuterSize;  // 189 x 241
   const Case cases[] = {
-      {"1280x1024", designed, {{0, 0, 1280, 1024}}, {795, 125}},
-      {"800x600", designed, {{0, 0, 800, 600}}, {611, 125}},
-      {"800x600, task bar at the left", designed, {{60, 0, 740, 600}}, {611, 125}},
-      {"1024x768 at 150%", {284, 362}, {{0, 0, 1024, 728}}, {740, 125}},
-      {"1280x720 at 250%", {473, 603}, {{0, 0, 1280, 680}}, {795, 77}},
+      {"1280x1024",
+       designed,
+       {{.Left = 0, .Top = 0, .Width = 1280, .Height = 1024}},
+       {.X = 795, .Y = 125}},
+      {"800x600",
+       designed,
+       {{.Left = 0, .Top = 0, .Width = 800, .Height = 600}},
+       {.X = 611, .Y = 125}},
+      {"800x600, task bar at the left",
+       designed,
+       {{.Left = 60, .Top = 0, .Width = 740, .Height = 600}},
+       {.X = 611, .Y = 125}},
+      {"1024x768 at 150%",
+       {.Width = 284, .Height = 362},
+       {{.Left = 0, .Top = 0, .Width = 1024, .Height = 728}},
+       {.X = 740, .Y = 125}},
+      {"1280x720 at 250%",
+       {.Width = 473, .Height = 603},
+       {{.Left = 0, .Top = 0, .Width = 1280, .Height = 680}},
+       {.X = 795, .Y = 77}},
       {"a second screen left of the primary",
        designed,
-       {{0, 0, 1920, 1040}, {-1280, 0, 1280, 1024}},
-       {795, 125}},
+       {{.Left = 0, .Top = 0, .Width = 1920, .Height = 1040},
+        {.Left = -1280, .Top = 0, .Width = 1280, .Height = 1024}},
+       {.X = 795, .Y = 125}},
       {"across two screens: onto the one it overlaps most",
        designed,
-       {{0, 0, 800, 600}, {800, 0, 1920, 1080}},
-       {800, 125}},
+       {{.Left = 0, .Top = 0, .Width = 800, .Height = 600},
+        {.Left = 800, .Top = 0, .Width = 1920, .Height = 1080}},
+       {.X = 800, .Y = 125}},
       {"beside two small screens: onto the nearest",
        designed,
-       {{0, 0, 640, 480}, {0, 480, 640, 480}},
-       {451, 125}},
-      {"a screen lower than the window", designed, {{0, 0, 640, 200}}, {451, 0}},
-      {"no screen known", designed, {}, {795, 125}},
+       {{.Left = 0, .Top = 0, .Width = 640, .Height = 480},
+        {.Left = 0, .Top = 480, .Width = 640, .Height = 480}},
+       {.X = 451, .Y = 125}},
+      {"a screen lower than the window",
+       designed,
+       {{.Left = 0, .Top = 0, .Width = 640, .Height = 200}},
+       {.X = 451, .Y = 0}},
+      {"no screen known", designed, {}, {.X = 795, .Y = 125}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -472,7 +506,8 @@ TEST(ProgressLineTest, ANarrowBandShortensTheNameNeverTheCount) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path + " in " + std::to_string(c.Room));
-    const ProgressView view = ViewOf({19, c.Total, c.Path, 0});
+    const ProgressView view =
+        ViewOf({.PathsDone = 19, .PathsTotal = c.Total, .Current = c.Path, .BytesDone = 0});
     const auto fits = [&](std::string_view line) {
       return std::count_if(line.begin(), line.end(), [](char b) {
                return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
@@ -489,7 +524,8 @@ TEST(WindowSessionTest, ABoxShowsTheNewestProgressBehindIt) {
   WindowSession session(
       port,
       [](std::vector<std::string> paths, Ui& ui) {
-        BatchProgress progress{0, paths.size(), "", 0};
+        BatchProgress progress{
+            .PathsDone = 0, .PathsTotal = paths.size(), .Current = "", .BytesDone = 0};
         for (const std::string& path : paths) {
           progress.Current = path;
           ui.ProgressChanged(progress);
@@ -520,7 +556,7 @@ TEST(WindowSessionTest, TheCoresBatchReportsItsProgressAndABatchThatFailsHidesIt
 
   port.progress.clear();
   WindowSession failing(port, [](std::vector<std::string>, Ui& ui) -> BatchResult {
-    BatchProgress progress{0, 1, "a.bmp", 0};
+    BatchProgress progress{.PathsDone = 0, .PathsTotal = 1, .Current = "a.bmp", .BytesDone = 0};
     ui.ProgressChanged(progress);
     throw std::runtime_error("x");
   });
@@ -566,8 +602,8 @@ TEST(MenusTest, NoCommandOrShortcutTwiceInAWindow) {
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << seen.front();
   }
-  EXPECT_EQ(ShortcutText({'O'}), "Ctrl+O");
-  EXPECT_EQ(ShortcutText({0, 5}), "F5");
+  EXPECT_EQ(ShortcutText({.Letter = 'O'}), "Ctrl+O");
+  EXPECT_EQ(ShortcutText({.FunctionKey = 5}), "F5");
 }
 
 }  // namespace

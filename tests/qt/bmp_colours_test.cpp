@@ -123,7 +123,8 @@ void ExpectBothRoundTrips(const Bytes& source, const std::string& what) {
   dir.MakeFolder("walk");
   dir.Write("walk/00.bmp", source);
   dir.Write("walk/01.bmp", source);
-  ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), true, false, ui), Outcome::Converted);
+  ASSERT_EQ(FramesToTil(dir.Path("walk/00.bmp"), {.Compress = true, .FixedFrame = false}, ui),
+            Outcome::Converted);
   dir.MakeFolder("til");
   fs::rename(dir.Root() / "walk.til", dir.Root() / "til" / "walk.til");
   ASSERT_EQ(TilToFrames(dir.Path("til/walk.til"), ui), Outcome::Converted);
@@ -207,7 +208,9 @@ TEST(QtColoursTest, FrameFilesOfEveryWidthOpenElsewhere) {
       frame[i] = static_cast<std::uint8_t>(i % 200 + 1);
     const ByteView frames[] = {frame};
     Bytes til;
-    ASSERT_EQ(WriteTil(frames, width, height, palette, false, false, til), TilStatus::Ok);
+    ASSERT_EQ(
+        WriteTil(frames, width, height, palette, {.Compress = false, .FixedFrame = false}, til),
+        TilStatus::Ok);
     const std::string name = "w" + std::to_string(width);
     dir.Write(name + ".til", til);
     ASSERT_EQ(TilToFrames(dir.Path(name + ".til"), ui), Outcome::Converted);

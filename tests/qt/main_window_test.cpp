@@ -74,8 +74,8 @@ QStringList TabStops(QWidget& form, const char* start) {
 
 QString Describe(const ConvertOptions& options) {
   return QString("%1 %2 %3")
-      .arg(options.ToBmh ? "BMH" : "TIL", options.Compress ? "compress" : "raw",
-           options.FixedFrame ? "fixed" : "free");
+      .arg(options.ToBmh ? "BMH" : "TIL", options.Til.Compress ? "compress" : "raw",
+           options.Til.FixedFrame ? "fixed" : "free");
 }
 
 template <typename Widget>

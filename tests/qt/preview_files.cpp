@@ -49,7 +49,7 @@ Bytes MakeBmh() {
 }
 
 // Frame k: a diagonal of colour k + 1, a last row of colour 200 + k, empty elsewhere.
-Bytes MakeTil(std::uint32_t frames, bool compress) {
+Bytes MakeTil(std::uint32_t frames, const TilOptions& options) {
   std::vector<Bytes> stored;
   for (std::uint32_t k = 0; k < frames; ++k) {
     std::vector<std::uint8_t> topDown(std::size_t(TilWidth * TilHeight), 0);
@@ -64,7 +64,7 @@ Bytes MakeTil(std::uint32_t frames, bool compress) {
   }
   const std::vector<ByteView> views(stored.begin(), stored.end());
   Bytes file;
-  if (WriteTil(views, TilWidth, TilHeight, TilPalette(), compress, false, file) != TilStatus::Ok) {
+  if (WriteTil(views, TilWidth, TilHeight, TilPalette(), options, file) != TilStatus::Ok) {
     return {};
   }
   return file;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/options.h"
 #include "formats/bmp.h"
 #include "io/files.h"
 
@@ -33,7 +34,7 @@ bmp::Palette TilPalette();
 // A 5 x 3 BMH whose pixels are all different.
 Bytes MakeBmh();
 // `frames` frames of 6 x 4, each with empty pixels and its own coloured ones.
-Bytes MakeTil(std::uint32_t frames, bool compress);
+Bytes MakeTil(std::uint32_t frames, const TilOptions& options);
 
 // The readers' own decode of the files above.
 DecodedFrame DecodeBmh(const Bytes& bmh);

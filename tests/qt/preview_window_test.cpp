@@ -134,7 +134,7 @@ void PreviewWindowTest::bmhIsPaintedAsTheReaderDecodesIt() {
 }
 
 void PreviewWindowTest::tilFrameChosenInTheStripIsPaintedAsTheReaderDecodesIt() {
-  const Bytes til = MakeTil(4, true);
+  const Bytes til = MakeTil(4, {.Compress = true});
   PreviewWindow* window = Open("walk.til", til);
   QVERIFY(window->Session().Playing());
 
@@ -156,7 +156,7 @@ void PreviewWindowTest::tilFrameChosenInTheStripIsPaintedAsTheReaderDecodesIt() 
 }
 
 void PreviewWindowTest::playRunsOnTheTimerAndKeysReachTheSession() {
-  const Bytes til = MakeTil(5, false);
+  const Bytes til = MakeTil(5, {.Compress = false});
   PreviewWindow* window = Open("play.til", til);
   const app::PreviewSession& session = window->Session();
   auto* play = Find<QPushButton>(*window, "PlayPause");
@@ -202,7 +202,7 @@ void PreviewWindowTest::playRunsOnTheTimerAndKeysReachTheSession() {
 }
 
 void PreviewWindowTest::exportWritesTheFrameAndTheSheet() {
-  const Bytes til = MakeTil(3, true);
+  const Bytes til = MakeTil(3, {.Compress = true});
   PreviewWindow* window = Open("export.til", til);
   QTest::keyClick(window, Qt::Key_Right);
   QTest::keyClick(window, Qt::Key_Right);
@@ -250,7 +250,7 @@ void PreviewWindowTest::exportWritesTheFrameAndTheSheet() {
 }
 
 void PreviewWindowTest::reloadKeepsFrameZoomAndPause() {
-  PreviewWindow* window = Open("reload.til", MakeTil(4, true));
+  PreviewWindow* window = Open("reload.til", MakeTil(4, {.Compress = true}));
   const app::PreviewSession& session = window->Session();
   QTest::keyClick(window, Qt::Key_Right);
   QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
@@ -271,8 +271,8 @@ void PreviewWindowTest::reloadKeepsFrameZoomAndPause() {
 // Beside the main window (on the 800x600 offscreen screen, left of it), and
 // the next one of the same size a step down and right.
 void PreviewWindowTest::previewsOpenBesideTheMainWindowAndCascade() {
-  QVERIFY(WriteFile(Path("beside/a.til"), ToBytes(MakeTil(2, true))));
-  QVERIFY(WriteFile(Path("beside/c.til"), ToBytes(MakeTil(2, true))));
+  QVERIFY(WriteFile(Path("beside/a.til"), ToBytes(MakeTil(2, {.Compress = true}))));
+  QVERIFY(WriteFile(Path("beside/c.til"), ToBytes(MakeTil(2, {.Compress = true}))));
   FakeDialogs fake;
   MainWindow form(fake);
   form.show();
@@ -291,7 +291,7 @@ void PreviewWindowTest::previewsOpenBesideTheMainWindowAndCascade() {
 }
 
 void PreviewWindowTest::damagedFileShowsItsMessageUntilReloaded() {
-  const Bytes whole = MakeTil(2, false);
+  const Bytes whole = MakeTil(2, {.Compress = false});
   PreviewWindow* window = Open("cut.til", Bytes(whole.begin(), whole.begin() + 40));
   auto* refusal = Find<QLabel>(*window, "Refusal");
   QVERIFY(refusal->isVisible());
@@ -315,7 +315,7 @@ void PreviewWindowTest::damagedFileShowsItsMessageUntilReloaded() {
 }
 
 void PreviewWindowTest::mainWindowOpensOnePreviewPerFile() {
-  QVERIFY(WriteFile(Path("menu/a.til"), ToBytes(MakeTil(2, true))));
+  QVERIFY(WriteFile(Path("menu/a.til"), ToBytes(MakeTil(2, {.Compress = true}))));
   QVERIFY(WriteFile(Path("menu/b.bmh"), ToBytes(MakeBmh())));
   QVERIFY(QFile::link(Path("menu/a.til"), Path("menu/link.til")));
   FakeDialogs fake;

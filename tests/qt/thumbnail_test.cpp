@@ -47,8 +47,8 @@ Bytes Gradient(std::int32_t width, std::int32_t height) {
 std::vector<Case> Cases() {
   return {
       {"five.bmh", qt::testing::MakeBmh(), 128, 125, 75, 25, 1},
-      {"frames.til", qt::testing::MakeTil(3, true), 256, 252, 168, 42, 1},
-      {"plain.til", qt::testing::MakeTil(1, false), 4, 3, 2, 1, 2},
+      {"frames.til", qt::testing::MakeTil(3, {.Compress = true}), 256, 252, 168, 42, 1},
+      {"plain.til", qt::testing::MakeTil(1, {.Compress = false}), 4, 3, 2, 1, 2},
       {"same.bmp", Gradient(64, 40), 64, 64, 40, 1, 1},
       {"wide.bmp", Gradient(300, 200), 128, 100, 67, 1, 3},
   };
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ThumbnailTest, ::testing::ValuesIn(Cases()));
 
 TEST(ThumbnailRefusal, ADamagedFileGetsNoThumbnail) {
   const Bytes bmh = qt::testing::MakeBmh();
-  const Bytes til = qt::testing::MakeTil(2, true);
+  const Bytes til = qt::testing::MakeTil(2, {.Compress = true});
   const std::vector<std::pair<std::string, Bytes>> damaged = {
       {"short.bmh", Bytes(bmh.begin(), bmh.end() - 1)},
       {"short.til", Bytes(til.begin(), til.end() - 1)},

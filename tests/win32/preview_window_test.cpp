@@ -52,7 +52,7 @@ bmp::Palette TestPalette() {
 }
 
 // Frame k: index 0 (empty) around a diagonal of k + 1 and a bottom row of 9.
-Bytes MakeTil(bool compress) {
+Bytes MakeTil(const TilOptions& options) {
   std::vector<Bytes> stored;
   for (std::uint32_t k = 0; k < TilFrames; ++k) {
     std::vector<std::uint8_t> topDown(TilWidth * TilHeight, 0);
@@ -63,8 +63,7 @@ Bytes MakeTil(bool compress) {
   }
   const std::vector<ByteView> views(stored.begin(), stored.end());
   Bytes file;
-  EXPECT_EQ(WriteTil(views, TilWidth, TilHeight, TestPalette(), compress, false, file),
-            TilStatus::Ok);
+  EXPECT_EQ(WriteTil(views, TilWidth, TilHeight, TestPalette(), options, file), TilStatus::Ok);
   return file;
 }
 
@@ -313,7 +312,7 @@ TEST_F(PreviewWindowTest, PaintsABmhAsTheReaderDecodesItAtEveryZoom) {
 }
 
 TEST_F(PreviewWindowTest, PaintsEachTilFrameWithTheCheckerboardForEmptyPixels) {
-  const Bytes til = MakeTil(true);
+  const Bytes til = MakeTil({.Compress = true});
   PreviewWindow& window = Open("歩く.til", til);
   PressKey(window, VK_SPACE);  // stop the animation at frame 0
   ASSERT_FALSE(window.Session().Playing());
@@ -340,7 +339,7 @@ std::string ButtonCaption(const PreviewWindow& window) {
 }
 
 TEST_F(PreviewWindowTest, PlaysOnTheTimerSpacePausesAndArrowsStep) {
-  PreviewWindow& window = Open("歩く.til", MakeTil(false));
+  PreviewWindow& window = Open("歩く.til", MakeTil({.Compress = false}));
   ASSERT_TRUE(window.Session().Playing());
   EXPECT_EQ(ButtonCaption(window), "一時停止");
   ASSERT_TRUE(PumpUntil([&] { return window.Session().CurrentFrame() != 0; }))
@@ -364,7 +363,7 @@ TEST_F(PreviewWindowTest, PlaysOnTheTimerSpacePausesAndArrowsStep) {
 // Larger and smaller again: every control stands inside the window and the
 // screen shows each of them, the play row and the facts line included.
 TEST_F(PreviewWindowTest, AfterAResizeEveryControlIsLaidOutAndPainted) {
-  PreviewWindow& window = Open("歩く.til", MakeTil(false));
+  PreviewWindow& window = Open("歩く.til", MakeTil({.Compress = false}));
   PressKey(window, VK_SPACE);
   SetForegroundWindow(window.Handle());
   for (const SIZE size : {SIZE{900, 700}, SIZE{700, 520}}) {
@@ -396,7 +395,7 @@ TEST_F(PreviewWindowTest, APictureThatFitsTheScreenOpensWhole) {
     int Zoom;
   };
   const Case cases[] = {{"大きい.bmp", testing::MakeBmp8(640, 480, pixels), 1},
-                        {"歩く.til", MakeTil(false), 0}};
+                        {"歩く.til", MakeTil({.Compress = false}), 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     PreviewWindow& window = Open(c.Name, c.File);
@@ -468,7 +467,7 @@ using UnderAWindowManager = PreviewWindowTest;
 // Resized and maximised by the window manager, not by the program: the
 // window is laid out anew each time.
 TEST_F(UnderAWindowManager, ThePreviewFollowsEveryResize) {
-  PreviewWindow& window = Open("歩く.til", MakeTil(false));
+  PreviewWindow& window = Open("歩く.til", MakeTil({.Compress = false}));
   PressKey(window, VK_SPACE);
   const std::wstring x11 = probe::X11Window(window.Handle());
   ASSERT_FALSE(x11.empty()) << "no X window";
@@ -544,7 +543,7 @@ bool HasControlText(const PreviewWindow& window, const std::string& start) {
 }
 
 TEST_F(PreviewWindowTest, ExportsFrameAndSheetAsPngsOfTheFrames) {
-  const Bytes til = MakeTil(true);
+  const Bytes til = MakeTil({.Compress = true});
   PreviewWindow& window = Open("歩く.til", til);
   PressKey(window, VK_SPACE);
   PressKey(window, VK_RIGHT);
@@ -603,7 +602,7 @@ TEST_F(PreviewWindowTest, ExportsFrameAndSheetAsPngsOfTheFrames) {
 }
 
 TEST_F(PreviewWindowTest, ADamagedTilShowsItsMessageUntilF5AfterMending) {
-  const Bytes whole = MakeTil(false);
+  const Bytes whole = MakeTil({.Compress = false});
   Bytes cut = whole;
   cut.resize(cut.size() - 3);
   PreviewWindow& window = Open("壊れ.til", cut);
@@ -626,7 +625,7 @@ TEST_F(PreviewWindowTest, ADamagedTilShowsItsMessageUntilF5AfterMending) {
 }
 
 TEST_F(PreviewWindowTest, F5KeepsTheFrameTheZoomAndThePlayState) {
-  PreviewWindow& window = Open("歩く.til", MakeTil(true));
+  PreviewWindow& window = Open("歩く.til", MakeTil({.Compress = true}));
   PressKey(window, VK_SPACE);
   PressKey(window, VK_RIGHT);
   PressKey(window, VK_SUBTRACT, true);
@@ -647,8 +646,8 @@ TEST_F(PreviewWindowTest, F5KeepsTheFrameTheZoomAndThePlayState) {
 // next one a step down and right, never on another. Beside a main window, it
 // stands clear of it.
 TEST_F(PreviewWindowTest, NewWindowsCascadeAndOpenBesideTheMainWindow) {
-  PreviewWindow& first = Open("a.til", MakeTil(true));
-  PreviewWindow& second = Open("b.til", MakeTil(true));
+  PreviewWindow& first = Open("a.til", MakeTil({.Compress = true}));
+  PreviewWindow& second = Open("b.til", MakeTil({.Compress = true}));
   RECT a{}, b{};
   GetWindowRect(first.Handle(), &a);
   GetWindowRect(second.Handle(), &b);
@@ -657,7 +656,7 @@ TEST_F(PreviewWindowTest, NewWindowsCascadeAndOpenBesideTheMainWindow) {
 
   MainWindow form(previews);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
-  PreviewWindow& beside = Open("c.til", MakeTil(true));
+  PreviewWindow& beside = Open("c.til", MakeTil({.Compress = true}));
   RECT main{}, c{};
   GetWindowRect(form.Handle(), &main);
   GetWindowRect(beside.Handle(), &c);
@@ -691,7 +690,7 @@ TEST(MainWindowMenu, FileOffersThePreviewAfterOpen) {
 TEST_F(PreviewWindowTest, WindowsShowTheProgramsIcon) {
   MainWindow form(previews);
   ASSERT_TRUE(form.Create(GetModuleHandleW(nullptr)));
-  PreviewWindow& preview = Open("a.til", MakeTil(true));
+  PreviewWindow& preview = Open("a.til", MakeTil({.Compress = true}));
   const HANDLE programs =
       LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
                  GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED);

@@ -308,7 +308,8 @@ TEST_F(WindowSelfTest, TilModeTurnsADroppedFolderIntoATilFile) {
   reference.Write("w/00.bmp", dir.Read("歩く/00.bmp"));
   reference.Write("w/01.bmp", dir.Read("歩く/01.bmp"));
   testing::FakeUi ui;
-  ASSERT_EQ(FramesToTil(reference.Path("w/00.bmp"), true, false, ui), Outcome::Converted);
+  ASSERT_EQ(FramesToTil(reference.Path("w/00.bmp"), {.Compress = true, .FixedFrame = false}, ui),
+            Outcome::Converted);
 
   SendMessageW(Control("TIL"), BM_CLICK, 0, 0);
   Drop({dir.Path("歩く")});
@@ -527,7 +528,8 @@ TEST_F(UnderAWindowManager, APreviewFollowsEveryResize) {
   dir.Write("歩く/00.bmp", testing::MakeBmp8(6, 4, std::vector<std::uint8_t>(24, 1)));
   dir.Write("歩く/01.bmp", testing::MakeBmp8(6, 4, std::vector<std::uint8_t>(24, 2)));
   testing::FakeUi ui;
-  ASSERT_EQ(FramesToTil(dir.Path("歩く/00.bmp"), false, false, ui), Outcome::Converted);
+  ASSERT_EQ(FramesToTil(dir.Path("歩く/00.bmp"), {.Compress = false, .FixedFrame = false}, ui),
+            Outcome::Converted);
   PROCESS_INFORMATION preview =
       StartTavrel(L"--preview \"" + Widen(dir.Path("歩く.til")) + L"\"", L"tavrel.exe");
   ASSERT_NE(preview.hProcess, nullptr);

@@ -86,11 +86,14 @@ void Count(Outcome outcome, BatchResult& result) {
 // the window has always behaved, and the tests hold it.
 Normalised Normalise(const std::string& path, const PathLook& look, Ui& ui) {
   const FileKind kind = KindAt(path, look);
-  if (kind == FileKind::Folder) return {JoinPath(path, FrameFileName(FirstFrame)), true};
-  if (ConversionFor(kind, ui.Options()) == Conversion::FramesToTil) {
-    return {JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)), true};
+  if (kind == FileKind::Folder) {
+    return {.Path = JoinPath(path, FrameFileName(FirstFrame)), .StandsForFolder = true};
   }
-  return {path, false};
+  if (ConversionFor(kind, ui.Options()) == Conversion::FramesToTil) {
+    return {.Path = JoinPath(DirectoryPart(path), FrameFileName(FirstFrame)),
+            .StandsForFolder = true};
+  }
+  return {.Path = path, .StandsForFolder = false};
 }
 
 // What a conversion throws (memory it cannot get, above all) refuses that
@@ -117,8 +120,8 @@ Outcome Conversions::BmpToBmh(const std::string& path, Ui& ui) {
 Outcome Conversions::BmhToBmp(const std::string& path, Ui& ui) {
   return tavrel::BmhToBmp(path, ui, verify_);
 }
-Outcome Conversions::FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui) {
-  return tavrel::FramesToTil(path, compress, fixed, ui, verify_);
+Outcome Conversions::FramesToTil(const std::string& path, const TilOptions& options, Ui& ui) {
+  return tavrel::FramesToTil(path, options, ui, verify_);
 }
 Outcome Conversions::TilToFrames(const std::string& path, Ui& ui) {
   return tavrel::TilToFrames(path, ui, verify_);
@@ -132,7 +135,7 @@ Outcome ConvertFile(const std::string& path, const ConvertOptions& options, Ui& 
     case Conversion::BmhToBmp:
       return conversions.BmhToBmp(path, ui);
     case Conversion::FramesToTil:
-      return conversions.FramesToTil(path, options.Compress, options.FixedFrame, ui);
+      return conversions.FramesToTil(path, options.Til, ui);
     case Conversion::TilToFrames:
       return conversions.TilToFrames(path, ui);
     case Conversion::None:

@@ -33,7 +33,7 @@ class Conversions {
   virtual ~Conversions() = default;
   virtual Outcome BmpToBmh(const std::string& path, Ui& ui);
   virtual Outcome BmhToBmp(const std::string& path, Ui& ui);
-  virtual Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui);
+  virtual Outcome FramesToTil(const std::string& path, const TilOptions& options, Ui& ui);
   virtual Outcome TilToFrames(const std::string& path, Ui& ui);
 
  private:

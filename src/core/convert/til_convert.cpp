@@ -123,7 +123,7 @@ std::optional<std::uint32_t> FirstFrameLeftOut(const std::string& folder, std::u
 // Every frame is read, checked and packed in memory first, so that a refused
 // folder leaves an existing TIL file as it was. Only the frame records are
 // kept, not the frames.
-Outcome EncodeTil(const std::string& folder, const std::string& output, bool compress, bool fixed,
+Outcome EncodeTil(const std::string& folder, const std::string& output, const TilOptions& options,
                   const OutputReader* verify, Ui& ui) {
   const std::string first = JoinPath(folder, FrameFileName(0));
   if (!FileExists(first)) return Refuse(ui, first, TilStatus::FirstFrameMissing);
@@ -134,7 +134,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   const std::int32_t width = reader.Header().Width;
   const std::int32_t height = reader.Header().Height;
   // The frames take their size from "00.bmp", whichever file was given.
-  if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
+  if (const TilStatus status = TilAssembler::CheckSize(width, height, options);
       status != TilStatus::Ok) {
     return Refuse(ui, first, status);
   }
@@ -169,7 +169,7 @@ Outcome EncodeTil(const std::string& folder, const std::string& output, bool com
   }
 
   Bytes file;
-  if (const TilStatus status = assembler.Finish(compress, fixed, firstFrame.Palette, file);
+  if (const TilStatus status = assembler.Finish(options, firstFrame.Palette, file);
       status != TilStatus::Ok) {
     return Refuse(ui, folder, status);
   }
@@ -280,7 +280,7 @@ Refusal WriteNewFolder(const TilContents& contents, const std::string& folder,
 
 }  // namespace
 
-Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
+Outcome FramesToTil(const std::string& path, const TilOptions& options, Ui& ui,
                     const OutputReader* verify) {
   // The frames are read from the folder as given ("" for the working
   // folder); the TIL file beside it needs the folder's own name.
@@ -303,16 +303,17 @@ Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
   }
   // The fixed-frame variant refuses every first frame that is not 48x96 in its
   // own words, one of no drawable size too.
-  if (fixed) {
+  if (options.FixedFrame) {
     BmpHeader header;
     if (const BmpStatus status = ParseBmpHeader(head, size, header); status != BmpStatus::Ok) {
       return Refuse(ui, path, AsTilFrame(status));
     }
-    if (TilAssembler::CheckSize(header.Width, header.Height, fixed) == TilStatus::FixedFrameSize) {
+    if (TilAssembler::CheckSize(header.Width, header.Height, options) ==
+        TilStatus::FixedFrameSize) {
       return Refuse(ui, path, TilStatus::FixedFrameSize);
     }
   }
-  return EncodeTil(folder, output, compress, fixed, verify, ui);
+  return EncodeTil(folder, output, options, verify, ui);
 }
 
 Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/options.h"
 #include "base/outcome.h"
 #include "convert/ui.h"
 #include "convert/verify.h"
@@ -12,7 +13,7 @@ namespace tavrel {
 // With `verify`, the file is read back before it replaces anything, and every
 // frame it holds must have the pixels of its frame file, and the palette
 // that of "00.bmp".
-Outcome FramesToTil(const std::string& path, bool compress, bool fixed, Ui& ui,
+Outcome FramesToTil(const std::string& path, const TilOptions& options, Ui& ui,
                     const OutputReader* verify = nullptr);
 
 // walk.til -> the frame folder walk beside it. With `verify`, every frame

@@ -45,15 +45,15 @@ BmpFacts DescribeBmp(const std::string& name, ByteView bytes, std::optional<Dama
   // claim gigabytes of them.
   const BmpStatus imageStatus = headerStatus == BmpStatus::Ok ? JudgeBmp(bytes) : headerStatus;
   // The TIL writer judges a frame's size from its headers before its pixels.
-  const auto tilRefusal = [&](bool fixed) {
+  const auto tilRefusal = [&](const TilOptions& options) {
     if (headerStatus == BmpStatus::Ok) {
-      const TilStatus size = TilAssembler::CheckSize(header.Width, header.Height, fixed);
+      const TilStatus size = TilAssembler::CheckSize(header.Width, header.Height, options);
       if (size != TilStatus::Ok) return MessageAbout(name, size);
     }
     return MessageAbout(name, AsTilFrame(imageStatus));
   };
-  facts.TilRefusal = tilRefusal(false);
-  facts.FixedTilRefusal = tilRefusal(true);
+  facts.TilRefusal = tilRefusal({.FixedFrame = false});
+  facts.FixedTilRefusal = tilRefusal({.FixedFrame = true});
   // Another depth or compression is a kind of BMP tavrel does not take, not
   // a damaged file.
   switch (imageStatus) {

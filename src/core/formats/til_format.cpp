@@ -142,9 +142,10 @@ FrameScan ScanFrame(ByteView pixels, std::int32_t width, std::int32_t height) {
   return scan;
 }
 
-TilStatus TilAssembler::CheckSize(std::int32_t width, std::int32_t height, bool fixed) {
+TilStatus TilAssembler::CheckSize(std::int32_t width, std::int32_t height,
+                                  const TilOptions& options) {
   // A fixed-frame file is read back as 48x96 whatever its frames were.
-  if (fixed && (width != til::FixedWidth || height != til::FixedHeight)) {
+  if (options.FixedFrame && (width != til::FixedWidth || height != til::FixedHeight)) {
     return TilStatus::FixedFrameSize;
   }
   return SidesFit(width, height) ? TilStatus::Ok : TilStatus::FrameSize;
@@ -198,10 +199,10 @@ TilStatus TilAssembler::RawDataBlock(Bytes& block) const {
   return TilStatus::Ok;
 }
 
-TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& palette,
+TilStatus TilAssembler::Finish(const TilOptions& options, const bmp::Palette& palette,
                                Bytes& file) const {
   file.clear();
-  if (const TilStatus status = CheckSize(width_, height_, fixed); status != TilStatus::Ok) {
+  if (const TilStatus status = CheckSize(width_, height_, options); status != TilStatus::Ok) {
     return status;
   }
   Bytes raw;
@@ -209,9 +210,9 @@ TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& pa
 
   // The ordinary variant's header and palette go in front of the data block;
   // the header's sizes are known once the block is.
-  const std::size_t dataOffset = fixed ? 0 : til::DataOffset;
+  const std::size_t dataOffset = options.FixedFrame ? 0 : til::DataOffset;
   file.resize(dataOffset);
-  if (compress) {
+  if (options.Compress) {
     switch (HuffEncode(raw, file)) {
       case HfStatus::Ok:
         break;
@@ -230,7 +231,7 @@ TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& pa
     ReserveMore(file, raw.size());
     file.insert(file.end(), raw.begin(), raw.end());
   }
-  if (fixed) return TilStatus::Ok;
+  if (options.FixedFrame) return TilStatus::Ok;
 
   const std::size_t storedSize = file.size() - dataOffset;
   if (storedSize > Int32Max - til::DataOffset) {
@@ -245,15 +246,15 @@ TilStatus TilAssembler::Finish(bool compress, bool fixed, const bmp::Palette& pa
   StoreI32(header + til::FrameHeightField, height_);
   StoreU32(header + til::StoredSizeField, static_cast<std::uint32_t>(storedSize));
   StoreU32(header + til::ConstantField, til::Constant);
-  StoreU32(header + til::PackedField, compress ? 1 : 0);
+  StoreU32(header + til::PackedField, options.Compress ? 1 : 0);
   std::copy(palette.begin(), palette.end(), file.begin() + til::HeaderSize);
   return TilStatus::Ok;
 }
 
 TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::int32_t height,
-                   const bmp::Palette& palette, bool compress, bool fixed, Bytes& file) {
+                   const bmp::Palette& palette, const TilOptions& options, Bytes& file) {
   file.clear();
-  if (const TilStatus status = TilAssembler::CheckSize(width, height, fixed);
+  if (const TilStatus status = TilAssembler::CheckSize(width, height, options);
       status != TilStatus::Ok) {
     return status;
   }
@@ -261,7 +262,7 @@ TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::in
   for (const ByteView frame : frames) {
     if (const TilStatus status = assembler.AddFrame(frame); status != TilStatus::Ok) return status;
   }
-  return assembler.Finish(compress, fixed, palette, file);
+  return assembler.Finish(options, palette, file);
 }
 
 bool HasTilSignature(ByteView file) {
@@ -351,7 +352,11 @@ FrameBox BoxOfTilFrame(const TilContents& contents, std::uint32_t index) {
         bottom = std::max(bottom, row);
       });
   if (bottom < 0) return {};
-  return {false, left, top, right - left + 1, bottom - top + 1};
+  return {.Empty = false,
+          .Left = left,
+          .Top = top,
+          .Width = right - left + 1,
+          .Height = bottom - top + 1};
 }
 
 bool DrawTilFrame(const TilContents& contents, std::uint32_t index, std::size_t stride,

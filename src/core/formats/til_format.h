@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/options.h"
 #include "formats/bmp.h"
 #include "formats/til_palette.h"
 
@@ -109,7 +110,7 @@ FrameScan ScanFrame(ByteView pixels, std::int32_t width, std::int32_t height);
 class TilAssembler {
  public:
   // Refuses (FrameSize, FixedFrameSize) sizes that the file cannot hold.
-  static TilStatus CheckSize(std::int32_t width, std::int32_t height, bool fixed);
+  static TilStatus CheckSize(std::int32_t width, std::int32_t height, const TilOptions& options);
 
   TilAssembler(std::int32_t width, std::int32_t height);
 
@@ -125,7 +126,7 @@ class TilAssembler {
   // The whole file: the ordinary variant's header, the palette and the data
   // block, or in the fixed-frame variant the data block alone; the data block
   // raw or packed as an HF block.
-  TilStatus Finish(bool compress, bool fixed, const bmp::Palette& palette, Bytes& file) const;
+  TilStatus Finish(const TilOptions& options, const bmp::Palette& palette, Bytes& file) const;
 
   std::uint32_t FrameCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
 
@@ -140,7 +141,7 @@ class TilAssembler {
 
 // Frames of one size in one go, through TilAssembler.
 TilStatus WriteTil(std::span<const ByteView> frames, std::int32_t width, std::int32_t height,
-                   const bmp::Palette& palette, bool compress, bool fixed, Bytes& file);
+                   const bmp::Palette& palette, const TilOptions& options, Bytes& file);
 
 // --- Reading ---------------------------------------------------------------
 

@@ -224,8 +224,8 @@ bool NameExists(const std::string& path) {
 PathLook LookAt(const std::string& path) {
   std::error_code ec;
   const std::uintmax_t size = fs::file_size(ToFsPath(path), ec);
-  if (!ec) return {false, static_cast<std::uint64_t>(size)};
-  return {ec == std::errc::is_a_directory, std::nullopt};
+  if (!ec) return {.Folder = false, .FileSize = static_cast<std::uint64_t>(size)};
+  return {.Folder = ec == std::errc::is_a_directory, .FileSize = std::nullopt};
 }
 
 FileKind KindAt(const std::string& path, const PathLook& look) {
@@ -379,12 +379,13 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     return written;
   }
-  entries_.push_back({std::move(target), std::move(*temporary), {}});
+  entries_.push_back(
+      {.Target = std::move(target), .Temporary = std::move(*temporary), .Backup = {}});
   return FileStatus::Ok;
 }
 
 void FileGroupWriter::Remove(const std::string& path) {
-  entries_.push_back({ToFsPath(path), {}, {}, true});
+  entries_.push_back({.Target = ToFsPath(path), .Temporary = {}, .Backup = {}, .Removal = true});
 }
 
 FileStatus FileGroupWriter::Commit() {
