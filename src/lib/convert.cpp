@@ -59,8 +59,8 @@ class CallbackUi final : public Ui {
 };
 
 ConvertOptions OptionsOf(const tavrel_convert_options& options) {
-  return ConvertOptions{
-      .ToBmh = options.til == 0, .Compress = options.raw == 0, .FixedFrame = options.fixed != 0};
+  return ConvertOptions{.ToBmh = options.til == 0,
+                        .Til = {.Compress = options.raw == 0, .FixedFrame = options.fixed != 0}};
 }
 
 }  // namespace

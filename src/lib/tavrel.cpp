@@ -73,12 +73,11 @@ tavrel_status Bmh(const tavrel_image* image, const std::uint8_t* pixels, Bytes& 
 }
 
 tavrel_status Til(const tavrel_image* image, const std::uint8_t* const* frames, std::size_t count,
-                  const tavrel_til_options* options, Bytes& til) {
-  if (!ImageGiven(image) || frames == nullptr || count == 0 || options == nullptr) {
-    return TAVREL_INVALID_ARGUMENT;
-  }
-  const bool fixed = options->fixed != 0;
-  if (const TilStatus status = TilAssembler::CheckSize(image->width, image->height, fixed);
+                  const tavrel_til_options* options, Bytes& file) {
+  if (!ImageGiven(image) || frames == nullptr || count == 0) return TAVREL_INVALID_ARGUMENT;
+  const tavrel_til_options given = options ? *options : tavrel_til_options{};
+  const TilOptions til{.Compress = given.raw == 0, .FixedFrame = given.fixed != 0};
+  if (const TilStatus status = TilAssembler::CheckSize(image->width, image->height, til);
       status != TilStatus::Ok) {
     return lib::StatusOf(status);
   }
@@ -90,7 +89,7 @@ tavrel_status Til(const tavrel_image* image, const std::uint8_t* const* frames, 
       return lib::StatusOf(status);
     }
   }
-  return lib::StatusOf(assembler.Finish(options->raw == 0, fixed, PaletteOf(*image), til));
+  return lib::StatusOf(assembler.Finish(til, PaletteOf(*image), file));
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ TAVREL_API tavrel_status tavrel_save_bmh(const char* path, const tavrel_image* i
                                          const uint8_t* pixels, unsigned flags);
 
 /* A TIL file of `count` frames of the image's size, frames[k] being frame k's
- * width * height pixels. */
+ * width * height pixels; `options` NULL is all zero. */
 TAVREL_API tavrel_status tavrel_write_til(const tavrel_image* image, const uint8_t* const* frames,
                                           size_t count, const tavrel_til_options* options,
                                           tavrel_buffer* out);
