@@ -92,6 +92,28 @@ tavrel_status Til(const tavrel_image* image, const std::uint8_t* const* frames, 
   return lib::StatusOf(assembler.Finish(til, PaletteOf(*image), file));
 }
 
+// Makes a file's bytes with `make` and hands them to the caller, or writes
+// them to `path`: every writing call is one of these two.
+template <typename Make>
+tavrel_status ToMemory(tavrel_buffer* out, Make&& make) {
+  if (out == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return lib::Guarded([&] {
+    Bytes file;
+    const tavrel_status status = make(file);
+    return status == TAVREL_OK ? HandOut(file, out) : status;
+  });
+}
+
+template <typename Make>
+tavrel_status ToPath(const char* path, unsigned flags, Make&& make) {
+  if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return lib::Guarded([&] {
+    Bytes file;
+    const tavrel_status status = make(file);
+    return status == TAVREL_OK ? Save(path, file, flags) : status;
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -107,101 +129,68 @@ void tavrel_buffer_free(tavrel_buffer* buffer) {
 
 tavrel_status tavrel_write_bmp(const tavrel_image* image, const uint8_t* pixels,
                                tavrel_buffer* out) {
-  if (out == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes file;
-    const tavrel_status status = StandardBmp(image, pixels, file);
-    return status == TAVREL_OK ? HandOut(file, out) : status;
-  });
+  return ToMemory(out, [&](Bytes& file) { return StandardBmp(image, pixels, file); });
 }
 
 tavrel_status tavrel_save_bmp(const char* path, const tavrel_image* image, const uint8_t* pixels,
                               unsigned flags) {
-  if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes file;
-    const tavrel_status status = StandardBmp(image, pixels, file);
-    return status == TAVREL_OK ? Save(path, file, flags) : status;
-  });
+  return ToPath(path, flags, [&](Bytes& file) { return StandardBmp(image, pixels, file); });
 }
 
 tavrel_status tavrel_write_bmh(const tavrel_image* image, const uint8_t* pixels,
                                tavrel_buffer* out) {
-  if (out == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes bmh;
-    const tavrel_status status = Bmh(image, pixels, bmh);
-    return status == TAVREL_OK ? HandOut(bmh, out) : status;
-  });
+  return ToMemory(out, [&](Bytes& file) { return Bmh(image, pixels, file); });
 }
 
 tavrel_status tavrel_save_bmh(const char* path, const tavrel_image* image, const uint8_t* pixels,
                               unsigned flags) {
-  if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes bmh;
-    const tavrel_status status = Bmh(image, pixels, bmh);
-    return status == TAVREL_OK ? Save(path, bmh, flags) : status;
-  });
+  return ToPath(path, flags, [&](Bytes& file) { return Bmh(image, pixels, file); });
 }
 
 tavrel_status tavrel_write_til(const tavrel_image* image, const uint8_t* const* frames,
                                size_t count, const tavrel_til_options* options,
                                tavrel_buffer* out) {
-  if (out == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes til;
-    const tavrel_status status = Til(image, frames, count, options, til);
-    return status == TAVREL_OK ? HandOut(til, out) : status;
-  });
+  return ToMemory(out, [&](Bytes& file) { return Til(image, frames, count, options, file); });
 }
 
 tavrel_status tavrel_save_til(const char* path, const tavrel_image* image,
                               const uint8_t* const* frames, size_t count,
                               const tavrel_til_options* options, unsigned flags) {
-  if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes til;
-    const tavrel_status status = Til(image, frames, count, options, til);
-    return status == TAVREL_OK ? Save(path, til, flags) : status;
-  });
+  return ToPath(path, flags, [&](Bytes& file) { return Til(image, frames, count, options, file); });
 }
 
 tavrel_status tavrel_pack_bmh(const void* bmp, size_t size, tavrel_buffer* out) {
-  if (bmp == nullptr || out == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
+  if (bmp == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return ToMemory(out, [&](Bytes& bmh) {
     const ByteView file(static_cast<const std::uint8_t*>(bmp), size);
     BmpHeader header;
     if (const BmpStatus status = ParseBmpHeader(file, file.size(), header);
         status != BmpStatus::Ok) {
       return lib::StatusOf(status);
     }
-    Bytes bmh;
-    const tavrel_status status = lib::StatusOf(BmpToBmhBytes(file, header, bmh));
-    return status == TAVREL_OK ? HandOut(bmh, out) : status;
+    return lib::StatusOf(BmpToBmhBytes(file, header, bmh));
   });
 }
 
 tavrel_status tavrel_unpack_bmh(const void* bmh, size_t size, tavrel_buffer* out) {
-  if (bmh == nullptr || out == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
-    Bytes file;
-    const tavrel_status status =
-        lib::StatusOf(BmhToBmpBytes(ByteView(static_cast<const std::uint8_t*>(bmh), size), file));
-    return status == TAVREL_OK ? HandOut(file, out) : status;
+  if (bmh == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return ToMemory(out, [&](Bytes& file) {
+    return lib::StatusOf(
+        BmhToBmpBytes(ByteView(static_cast<const std::uint8_t*>(bmh), size), file));
   });
 }
 
 tavrel_status tavrel_describe_file(const char* path, tavrel_buffer* json) {
-  if (path == nullptr || json == nullptr) return TAVREL_INVALID_ARGUMENT;
-  return lib::Guarded([&] {
+  if (path == nullptr) return TAVREL_INVALID_ARGUMENT;
+  return ToMemory(json, [&](Bytes& text) {
     Bytes bytes;
     if (const FileStatus status = ReadWholeFile(path, bytes, MaxDescribedFileSize);
         status != FileStatus::Ok) {
       return lib::StatusOf(status);
     }
     const std::string line = InfoJsonLine(path, DescribeFile(path, bytes));
-    return HandOut(Bytes(line.begin(), line.end()), json);
+    text.assign(line.begin(), line.end());
+    return TAVREL_OK;
   });
 }
 
