@@ -68,7 +68,8 @@ test_windows() {
   local installers=(build/windows/tavrel-*-win64.exe)
   tests/windows_installer_test.sh "${installers[0]}"
   wine_env_stop
-  for exe in build/windows/src/win32/tavrel.exe build/windows/src/cli/tavrel-cli.exe; do
+  for exe in build/windows/src/win32/tavrel.exe build/windows/src/cli/tavrel-cli.exe \
+    build/windows/src/lib/tavrel.dll; do
     scripts/check_windows_imports.sh "$exe"
   done
 }
