@@ -8,6 +8,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 #include <string.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #include <tavrel.h>
 
 #define PALETTE_ENTRIES 256
@@ -165,6 +168,22 @@ static PyObject* variant_name(tavrel_variant variant) {
   return PyUnicode_FromString(variant == TAVREL_VARIANT_FIXED ? "fixed" : "ordinary");
 }
 
+/* A frame of many megabytes is first offered huge pages where the system has
+ * them: filling fresh memory one small page at a time costs more than
+ * drawing the frame. */
+static void offer_huge_pages(uint8_t* pixels, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const size_t huge = (size_t)2 << 20;
+  if (size < 4 * huge) return;
+  const uintptr_t first = ((uintptr_t)pixels + huge - 1) / huge * huge;
+  const uintptr_t end = ((uintptr_t)pixels + size) / huge * huge;
+  if (end > first) madvise((void*)first, end - first, MADV_HUGEPAGE);
+#else
+  (void)pixels;
+  (void)size;
+#endif
+}
+
 /* Every frame drawn straight into a new bytes object. */
 static PyObject* frames_of(const tavrel_picture* picture, const tavrel_picture_info* info,
                            tavrel_status* status) {
@@ -179,6 +198,7 @@ static PyObject* frames_of(const tavrel_picture* picture, const tavrel_picture_i
     }
     PyList_SET_ITEM(frames, k, frame);
     uint8_t* pixels = (uint8_t*)PyBytes_AS_STRING(frame);
+    offer_huge_pages(pixels, frame_size);
     Py_BEGIN_ALLOW_THREADS;
     *status = tavrel_picture_get_frame(picture, k, pixels, frame_size);
     Py_END_ALLOW_THREADS;

@@ -126,8 +126,7 @@ tavrel_status tavrel_picture_get_frame(const tavrel_picture* picture, uint32_t i
                              static_cast<std::size_t>(picture->Info.height);
   if (size < needed) return TAVREL_INVALID_ARGUMENT;
   return lib::Guarded([&] {
-    const Bytes frame = picture->Image.Frame(index);
-    std::memcpy(pixels, frame.data(), needed);
+    picture->Image.DrawFrame(index, std::span(pixels, needed));
     return TAVREL_OK;
   });
 }

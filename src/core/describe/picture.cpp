@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "base/large_buffer.h"
 #include "base/little_endian.h"
 #include "formats/bmh_format.h"
 #include "formats/file_kind.h"
+#include "formats/hf_block.h"
 #include "io/status_messages.h"
 
 namespace tavrel {
@@ -60,6 +63,11 @@ Refusal ReadBmpPicture(ByteView bytes, Picture::Source& source) {
 Refusal ReadBmhPicture(ByteView bytes, Picture::Source& source) {
   std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   Bytes data;
+  // Room for the file header in front, so that it goes there in place.
+  if (const std::optional<HfHeader> header = ReadHfHeader(bytes);
+      header && header->DataSize > 0 && JudgeBmhHeader(bytes) == BmhStatus::Ok) {
+    ReserveLarge(data, static_cast<std::size_t>(header->DataSize) + fileHeader.size());
+  }
   if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
     return status;
   }
@@ -75,18 +83,6 @@ Refusal ReadTilPicture(ByteView bytes, Picture::Source& source) {
   const TilStatus status = ReadTil(bytes, contents);
   if (status == TilStatus::Ok) source = std::move(contents);
   return status;
-}
-
-// Rows come bottom-up from both readers; a picture is seen from the top.
-
-Bytes TopDown(const std::uint8_t* bottomUp, std::int32_t width, std::int32_t height) {
-  const auto rowSize = static_cast<std::size_t>(width);
-  Bytes rows(rowSize * static_cast<std::size_t>(height));
-  for (std::int32_t row = 0; row < height; ++row) {
-    const std::uint8_t* from = bottomUp + static_cast<std::size_t>(height - 1 - row) * rowSize;
-    std::copy_n(from, rowSize, rows.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
-  }
-  return rows;
 }
 
 }  // namespace
@@ -112,13 +108,27 @@ const bmp::Palette& Picture::Palette() const {
 }
 
 Bytes Picture::Frame(std::uint32_t index) const {
+  Bytes rows(static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()));
+  DrawFrame(index, rows);
+  return rows;
+}
+
+void Picture::DrawFrame(std::uint32_t index, std::span<std::uint8_t> rows) const {
+  const auto rowSize = static_cast<std::size_t>(Width());
+  const auto height = static_cast<std::size_t>(Height());
+  const auto flip = [&](const std::uint8_t* bottomUp) {
+    for (std::size_t row = 0; row < height; ++row) {
+      std::copy_n(bottomUp + (height - 1 - row) * rowSize, rowSize, rows.begin() + row * rowSize);
+    }
+  };
   if (const auto* image = std::get_if<BmpImage>(&source_)) {
-    return TopDown(image->Pixels.data(), Width(), Height());
+    flip(image->Pixels.data());
+    return;
   }
   const auto& til = std::get<TilContents>(source_);
-  Bytes bottomUp(static_cast<std::size_t>(til.Width) * static_cast<std::size_t>(til.Height));
-  DrawTilFrame(til, index, static_cast<std::size_t>(til.Width), bottomUp);
-  return TopDown(bottomUp.data(), til.Width, til.Height);
+  Bytes bottomUp(rowSize * height);
+  DrawTilFrame(til, index, rowSize, bottomUp);
+  flip(bottomUp.data());
 }
 
 Refusal DecodePicture(FileKind kind, ByteView bytes, Picture& picture) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -35,6 +36,8 @@ class Picture {
   // Frame `index` (below FrameCount) as Width x Height palette indexes, rows
   // from the top down as the image is seen.
   Bytes Frame(std::uint32_t index) const;
+  // The same into `rows`, which holds Width x Height bytes.
+  void DrawFrame(std::uint32_t index, std::span<std::uint8_t> rows) const;
 
  private:
   friend Refusal DecodePicture(FileKind, ByteView, Picture&);

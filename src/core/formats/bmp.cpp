@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 
+#include "base/large_buffer.h"
+
 namespace tavrel::bmp {
 
 void StoreFileHeader(std::uint8_t* file, std::uint32_t fileSize) {
@@ -242,7 +244,8 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image) {
   const BmpHeader& header = image.Header;
   std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(header.PaletteOffset()),
               header.PaletteEntries * bmp::PaletteEntrySize, image.Palette.begin());
-  image.Pixels.assign(PixelCount(header), 0);
+  image.Pixels.clear();
+  ResizeLarge(image.Pixels, PixelCount(header));
   const ByteView data = file.subspan(header.PixelOffset);
   status = header.Compression == bmp::Rle8 ? DecodeRle8(data, header, image.Pixels)
                                            : DecodeUncompressed(data, header, image.Pixels);
