@@ -63,9 +63,12 @@ Refusal ReadBmpPicture(ByteView bytes, Picture::Source& source) {
 Refusal ReadBmhPicture(ByteView bytes, Picture::Source& source) {
   std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
   Bytes data;
-  // Room for the file header in front, so that it goes there in place.
+  // Room for the file header in front, so that it goes there in place; only
+  // as much as the block can hold, a code taking a bit at least, so that a
+  // small file claiming much data costs little.
   if (const std::optional<HfHeader> header = ReadHfHeader(bytes);
-      header && header->DataSize > 0 && JudgeBmhHeader(bytes) == BmhStatus::Ok) {
+      header && header->DataSize > 0 && JudgeBmhHeader(bytes) == BmhStatus::Ok &&
+      static_cast<std::uint64_t>(header->DataSize) <= std::uint64_t{8} * bytes.size()) {
     ReserveLarge(data, static_cast<std::size_t>(header->DataSize) + fileHeader.size());
   }
   if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
