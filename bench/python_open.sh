@@ -33,14 +33,30 @@ hyperfine --warmup 1 --runs 10 --style basic --export-markdown table.md \
   -n "python3: import tavrel, numpy alone" "/usr/bin/python3 -c 'import tavrel, numpy'" >/dev/null
 cat table.md
 echo
-/usr/bin/python3 - <<'PY'
-import statistics, timeit
+# Inside one interpreter, opening into numpy and tavrel-cli's run taken in
+# turn, so that both meet the same moments of a busy machine.
+CLI="$cli" /usr/bin/python3 - <<'PY'
+import os, statistics, subprocess, time
 import numpy, tavrel
 def open_into_numpy():
+    start = time.perf_counter()
     picture = tavrel.open("big.bmh")
     width, height = picture.size
-    return numpy.frombuffer(picture.frames[0], numpy.uint8).reshape(height, width)
-times = timeit.repeat(open_into_numpy, number=1, repeat=10)
-print(f"in-process tavrel.open into numpy: median {statistics.median(times) * 1000:.0f} ms, "
-      f"min {min(times) * 1000:.0f} ms over {len(times)} runs")
+    numpy.frombuffer(picture.frames[0], numpy.uint8).reshape(height, width)
+    return time.perf_counter() - start
+def cli_to_bmp():
+    if os.path.exists("big.bmp"):
+        os.remove("big.bmp")
+    start = time.perf_counter()
+    subprocess.run([os.environ["CLI"], "-q", "big.bmh"], check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start
+opened, converted = [], []
+for _ in range(20):
+    opened.append(open_into_numpy())
+    converted.append(cli_to_bmp())
+python_ms = statistics.median(opened) * 1000
+cli_ms = statistics.median(converted) * 1000
+print(f"in-process tavrel.open into numpy: median {python_ms:.0f} ms; tavrel-cli big.bmh, "
+      f"in turn with it: median {cli_ms:.0f} ms; {python_ms / cli_ms:.2f}x over 20 runs each")
 PY

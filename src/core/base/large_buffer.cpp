@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
 // Below this the few pages a buffer takes cost nothing worth a system call.
-constexpr std::size_t LargeBuffer = 4 * HugePage;
+constexpr std::size_t LargeBufferBytes = 4 * HugePage;
 
 // Only whole huge pages inside the buffer can be backed by them.
 void AdviseHugePages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::size_t size) {
@@ -29,12 +29,17 @@ void AdviseHugePages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std:
 void ReserveLarge(Bytes& bytes, std::size_t size) {
   if (bytes.capacity() >= size) return;
   bytes.reserve(size);
-  if (size >= LargeBuffer) AdviseHugePages(bytes.data(), bytes.capacity());
+  if (size >= LargeBufferBytes) AdviseHugePages(bytes.data(), bytes.capacity());
 }
 
 void ResizeLarge(Bytes& bytes, std::size_t size) {
   ReserveLarge(bytes, size);
   bytes.resize(size);
+}
+
+UnfilledBytes::UnfilledBytes(std::size_t size)
+    : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(size)), size_(size) {
+  if (size >= LargeBufferBytes) AdviseHugePages(bytes_.get(), size);
 }
 
 void ReserveMore(Bytes& bytes, std::size_t more) {

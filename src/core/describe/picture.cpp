@@ -9,6 +9,7 @@
 #include "formats/bmh_format.h"
 #include "formats/file_kind.h"
 #include "formats/hf_block.h"
+#include "io/hf_unpack.h"
 #include "io/status_messages.h"
 
 namespace tavrel {
@@ -29,17 +30,25 @@ bool Showable(std::uint64_t pixels, std::size_t fileSize) {
          (pixels <= AlwaysShownPixels || pixels <= MaxPixelsPerFileByte * fileSize);
 }
 
-// Reads a BMP whose size a preview can hold.
-Refusal ReadShowableBmp(ByteView file, BmpImage& image) {
-  BmpHeader header;
-  if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), header);
+// Holds a BMP file whose size a preview can hold and whose pixels are sound;
+// `take` gives the file's bytes to keep once it is known to be so.
+template <typename Take>
+Refusal HoldShowableBmp(ByteView file, Take&& take, Picture::Source& source) {
+  HeldBmp held;
+  if (const BmpStatus status = ParseDrawnBmpHeader(file, file.size(), held.Header);
       status != BmpStatus::Ok) {
     return status;
   }
-  if (!Showable(std::uint64_t(header.Width) * std::uint64_t(header.Height), file.size())) {
+  if (!Showable(std::uint64_t(held.Header.Width) * std::uint64_t(held.Header.Height),
+                file.size())) {
     return ShowStatus::TooLarge;
   }
-  return ReadBmp(file, image);
+  if (const BmpStatus status = JudgeBmp(file); status != BmpStatus::Ok) return status;
+  std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(held.Header.PaletteOffset()),
+              held.Header.PaletteEntries * bmp::PaletteEntrySize, held.Palette.begin());
+  held.File = take();
+  source = std::move(held);
+  return {};
 }
 
 // The image a BMH file unpacks to is refused as the BMH file, which is no
@@ -54,31 +63,33 @@ Refusal AsBmh(const Refusal& refusal) {
 // Each reader fills `source` from a file of its kind, and says what refuses
 // the file; nothing when `source` holds it.
 Refusal ReadBmpPicture(ByteView bytes, Picture::Source& source) {
-  BmpImage image;
-  const Refusal refusal = ReadShowableBmp(bytes, image);
-  if (!Refuses(refusal)) source = std::move(image);
-  return refusal;
+  const auto copy = [bytes] {
+    UnfilledBytes file(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), file.Span().begin());
+    return file;
+  };
+  return HoldShowableBmp(bytes, copy, source);
 }
 
+// The block is unpacked behind room for the BMP's file header, so that the
+// file is whole without being moved.
 Refusal ReadBmhPicture(ByteView bytes, Picture::Source& source) {
-  std::array<std::uint8_t, bmp::FileHeaderSize> fileHeader{};
-  Bytes data;
-  // Room for the file header in front, so that it goes there in place; only
-  // as much as the block can hold, a code taking a bit at least, so that a
-  // small file claiming much data costs little.
-  if (const std::optional<HfHeader> header = ReadHfHeader(bytes);
-      header && header->DataSize > 0 && JudgeBmhHeader(bytes) == BmhStatus::Ok &&
-      static_cast<std::uint64_t>(header->DataSize) <= std::uint64_t{8} * bytes.size()) {
-    ReserveLarge(data, static_cast<std::size_t>(header->DataSize) + fileHeader.size());
+  if (const BmhStatus status = JudgeBmhHeader(bytes); status != BmhStatus::Ok) return status;
+  const std::int32_t dataSize = ReadHfHeader(bytes)->DataSize;
+  // A code takes a bit at least, so a block cannot hold more data than eight
+  // times its bytes: such a claim is refused before memory is taken for it.
+  if (dataSize < 0 || static_cast<std::uint64_t>(dataSize) > std::uint64_t{8} * bytes.size()) {
+    return BmhStatus::DecodeFailed;
   }
-  if (const BmhStatus status = UnpackBmh(bytes, fileHeader, data); status != BmhStatus::Ok) {
-    return status;
+  const auto size = static_cast<std::size_t>(dataSize);
+  UnfilledBytes file(bmp::FileHeaderSize + size);
+  if (UnpackHfBlock(bytes, file.Span().subspan(bmp::FileHeaderSize)) != HfStatus::Ok) {
+    return BmhStatus::DecodeFailed;
   }
-  data.insert(data.begin(), fileHeader.begin(), fileHeader.end());
-  BmpImage image;
-  const Refusal refusal = AsBmh(ReadShowableBmp(data, image));
-  if (!Refuses(refusal)) source = std::move(image);
-  return refusal;
+  const auto fileHeader = BmpFileHeaderFor(size);
+  std::copy(fileHeader.begin(), fileHeader.end(), file.Span().begin());
+  const ByteView unpacked = file.View();
+  return AsBmh(HoldShowableBmp(unpacked, [&file] { return std::move(file); }, source));
 }
 
 Refusal ReadTilPicture(ByteView bytes, Picture::Source& source) {
@@ -91,12 +102,12 @@ Refusal ReadTilPicture(ByteView bytes, Picture::Source& source) {
 }  // namespace
 
 std::int32_t Picture::Width() const {
-  if (const auto* image = std::get_if<BmpImage>(&source_)) return image->Header.Width;
+  if (const auto* held = std::get_if<HeldBmp>(&source_)) return held->Header.Width;
   return std::get<TilContents>(source_).Width;
 }
 
 std::int32_t Picture::Height() const {
-  if (const auto* image = std::get_if<BmpImage>(&source_)) return image->Header.Height;
+  if (const auto* held = std::get_if<HeldBmp>(&source_)) return held->Header.Height;
   return std::get<TilContents>(source_).Height;
 }
 
@@ -117,21 +128,14 @@ Bytes Picture::Frame(std::uint32_t index) const {
 }
 
 void Picture::DrawFrame(std::uint32_t index, std::span<std::uint8_t> rows) const {
-  const auto rowSize = static_cast<std::size_t>(Width());
-  const auto height = static_cast<std::size_t>(Height());
-  const auto flip = [&](const std::uint8_t* bottomUp) {
-    for (std::size_t row = 0; row < height; ++row) {
-      std::copy_n(bottomUp + (height - 1 - row) * rowSize, rowSize, rows.begin() + row * rowSize);
-    }
-  };
-  if (const auto* image = std::get_if<BmpImage>(&source_)) {
-    flip(image->Pixels.data());
+  if (const auto* held = std::get_if<HeldBmp>(&source_)) {
+    DrawBmp(held->File.View(), held->Header, rows);
     return;
   }
   const auto& til = std::get<TilContents>(source_);
-  Bytes bottomUp(rowSize * height);
-  DrawTilFrame(til, index, rowSize, bottomUp);
-  flip(bottomUp.data());
+  Bytes bottomUp(rows.size());
+  DrawTilFrame(til, index, static_cast<std::size_t>(til.Width), bottomUp);
+  FlipRows(bottomUp, til.Width, til.Height, rows);
 }
 
 Refusal DecodePicture(FileKind kind, ByteView bytes, Picture& picture) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <variant>
 
+#include "base/large_buffer.h"
 #include "describe/file_info.h"
 #include "formats/bmp.h"
 #include "formats/til_format.h"
@@ -20,9 +21,17 @@ namespace tavrel {
 // BMP's own file header comes on top.
 inline constexpr std::size_t MaxPictureFileSize = Int32Max + bmp::FileHeaderSize;
 
+// A BMP file, or the one a BMH file unpacks to, held whole: its frame is
+// drawn from the file's own bytes, never decoded into a buffer between.
+struct HeldBmp {
+  UnfilledBytes File;
+  BmpHeader Header;
+  bmp::Palette Palette{};
+};
+
 class Picture {
  public:
-  using Source = std::variant<BmpImage, TilContents>;
+  using Source = std::variant<HeldBmp, TilContents>;
 
   std::int32_t Width() const;
   std::int32_t Height() const;

@@ -77,10 +77,15 @@ std::size_t UncompressedStride(const BmpHeader& header, std::size_t available) {
   return width;
 }
 
+// The order of decoded rows: bottom-up as the conversions keep them, or
+// top-down as a picture is seen.
+enum class RowOrder { BottomUp, TopDown };
+
 // Stored row `stored` (in file order) of an image lands at this row of the
-// bottom-up pixels.
-std::size_t BottomUpRow(const BmpHeader& header, std::size_t stored) {
-  return header.TopDown ? static_cast<std::size_t>(header.Height) - 1 - stored : stored;
+// pixels in `order`.
+std::size_t RowAt(const BmpHeader& header, RowOrder order, std::size_t stored) {
+  const bool storedInOrder = header.TopDown == (order == RowOrder::TopDown);
+  return storedInOrder ? stored : static_cast<std::size_t>(header.Height) - 1 - stored;
 }
 
 // The stride of the uncompressed rows in `data`, or nothing when they are not
@@ -93,12 +98,13 @@ std::optional<std::size_t> PresentStride(ByteView data, const BmpHeader& header)
   return stride;
 }
 
-BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, Bytes& pixels) {
+BmpStatus DecodeUncompressed(ByteView data, const BmpHeader& header, RowOrder order,
+                             std::span<std::uint8_t> pixels) {
   const std::optional<std::size_t> stride = PresentStride(data, header);
   if (!stride) return BmpStatus::PixelsMissing;
   const auto width = static_cast<std::size_t>(header.Width);
   for (std::size_t row = 0; row < static_cast<std::size_t>(header.Height); ++row) {
-    std::memcpy(pixels.data() + BottomUpRow(header, row) * width, data.data() + row * *stride,
+    std::memcpy(pixels.data() + RowAt(header, order, row) * width, data.data() + row * *stride,
                 width);
   }
   return BmpStatus::Ok;
@@ -147,14 +153,24 @@ BmpStatus WalkRle8(ByteView data, Draw&& draw) {
 
 // Writers pad rows to whole words, so a run may reach past the right edge;
 // what falls outside the image is dropped, as other readers do.
-BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, Bytes& pixels) {
+BmpStatus DecodeRle8(ByteView data, const BmpHeader& header, RowOrder order,
+                     std::span<std::uint8_t> pixels) {
   const auto width = static_cast<std::size_t>(header.Width);
   const auto rows = static_cast<std::size_t>(header.Height);
   return WalkRle8(data, [&](std::size_t row, std::size_t x, std::size_t count, auto&& fill) {
     if (row < rows && x < width) {
-      fill(pixels.data() + BottomUpRow(header, row) * width + x, std::min(count, width - x));
+      fill(pixels.data() + RowAt(header, order, row) * width + x, std::min(count, width - x));
     }
   });
+}
+
+// Decodes the pixels of a file whose headers are `header` into `pixels`,
+// Width x Height bytes; what a fault leaves there is undefined.
+BmpStatus DecodePixels(ByteView file, const BmpHeader& header, RowOrder order,
+                       std::span<std::uint8_t> pixels) {
+  const ByteView data = file.subspan(header.PixelOffset);
+  return header.Compression == bmp::Rle8 ? DecodeRle8(data, header, order, pixels)
+                                         : DecodeUncompressed(data, header, order, pixels);
 }
 
 BmpStatus JudgePixels(ByteView data, const BmpHeader& header) {
@@ -246,11 +262,15 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image) {
               header.PaletteEntries * bmp::PaletteEntrySize, image.Palette.begin());
   image.Pixels.clear();
   ResizeLarge(image.Pixels, PixelCount(header));
-  const ByteView data = file.subspan(header.PixelOffset);
-  status = header.Compression == bmp::Rle8 ? DecodeRle8(data, header, image.Pixels)
-                                           : DecodeUncompressed(data, header, image.Pixels);
+  status = DecodePixels(file, header, RowOrder::BottomUp, image.Pixels);
   if (status != BmpStatus::Ok) image.Pixels.clear();
   return status;
+}
+
+void DrawBmp(ByteView file, const BmpHeader& header, std::span<std::uint8_t> rows) {
+  // Skipped RLE8 pixels are 0; uncompressed rows cover every pixel.
+  if (header.Compression == bmp::Rle8) std::fill(rows.begin(), rows.end(), 0);
+  DecodePixels(file, header, RowOrder::TopDown, rows);
 }
 
 BmpStatus JudgeBmp(ByteView file) {
@@ -263,13 +283,19 @@ BmpStatus JudgeBmp(ByteView file) {
 }
 
 Bytes FlipRows(ByteView rows, std::int32_t width, std::int32_t height) {
-  const auto rowSize = static_cast<std::size_t>(width);
   Bytes flipped(rows.size());
-  for (std::int32_t row = 0; row < height; ++row) {
-    const std::uint8_t* from = rows.data() + static_cast<std::size_t>(height - 1 - row) * rowSize;
-    std::copy_n(from, rowSize, flipped.begin() + static_cast<std::ptrdiff_t>(row * rowSize));
-  }
+  FlipRows(rows, width, height, flipped);
   return flipped;
+}
+
+void FlipRows(ByteView rows, std::int32_t width, std::int32_t height,
+              std::span<std::uint8_t> flipped) {
+  const auto rowSize = static_cast<std::size_t>(width);
+  const auto count = static_cast<std::size_t>(height);
+  for (std::size_t row = 0; row < count; ++row) {
+    std::memcpy(flipped.data() + row * rowSize, rows.data() + (count - 1 - row) * rowSize,
+                rowSize);
+  }
 }
 
 bool FitsStandardBmp(std::int32_t width, std::int32_t height) {

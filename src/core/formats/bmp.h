@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -132,6 +133,9 @@ struct BmpImage {
 // The same rows of exactly `width` bytes in the other order: top-down rows
 // become bottom-up ones, and back.
 Bytes FlipRows(ByteView rows, std::int32_t width, std::int32_t height);
+// The same into `flipped`, which holds as many bytes as `rows`.
+void FlipRows(ByteView rows, std::int32_t width, std::int32_t height,
+              std::span<std::uint8_t> flipped);
 
 // Whether a standard file of `width` x `height` padded rows fits the BMP
 // fields: sides of 1 or more, its size within the signed 32-bit range.
@@ -151,5 +155,10 @@ BmpStatus ReadBmp(ByteView file, BmpImage& image);
 // allocated, so a file of a few bytes whose headers claim billions of pixels
 // costs nothing to judge.
 BmpStatus JudgeBmp(ByteView file);
+
+// Draws the pixels of `file`, which JudgeBmp found sound and whose headers
+// are `header`, into `rows`: Width x Height bytes, top row first, as ReadBmp
+// decodes them.
+void DrawBmp(ByteView file, const BmpHeader& header, std::span<std::uint8_t> rows);
 
 }  // namespace tavrel

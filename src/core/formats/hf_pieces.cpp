@@ -27,6 +27,7 @@ std::optional<std::size_t> HfPieceReader::HeadBytes(ByteView header) {
 HfPieceReader::HfPieceReader() : reader_(std::make_unique<hf::BlockReader>()) {}
 HfPieceReader::~HfPieceReader() = default;
 
+HfStatus HfPieceReader::Open(ByteView block) { return reader_->Open(block); }
 HfStatus HfPieceReader::OpenHead(ByteView head, std::uint64_t present) {
   return reader_->OpenHead(head, present);
 }

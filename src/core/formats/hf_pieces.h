@@ -66,6 +66,9 @@ class HfPieceReader {
   HfPieceReader(const HfPieceReader&) = delete;
   HfPieceReader& operator=(const HfPieceReader&) = delete;
 
+  // Reads the header and code of a block at hand whole, the window holding
+  // its whole payload. The block must stay in place while its data is read.
+  HfStatus Open(ByteView block);
   // Reads the header and code of a block of which `head` holds the first
   // HeadBytes and `present` bytes are at hand in all. The head must stay in
   // place while the data is read.
