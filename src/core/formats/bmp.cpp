@@ -293,8 +293,7 @@ void FlipRows(ByteView rows, std::int32_t width, std::int32_t height,
   const auto rowSize = static_cast<std::size_t>(width);
   const auto count = static_cast<std::size_t>(height);
   for (std::size_t row = 0; row < count; ++row) {
-    std::memcpy(flipped.data() + row * rowSize, rows.data() + (count - 1 - row) * rowSize,
-                rowSize);
+    std::memcpy(flipped.data() + row * rowSize, rows.data() + (count - 1 - row) * rowSize, rowSize);
   }
 }
 
