@@ -1,3 +1,5 @@
+#include "io/hf_unpack.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "formats/hf/layout.h"
 #include "formats/hf_block.h"
 #include "hf_damage.h"
-#include "io/hf_unpack.h"
 
 namespace tavrel {
 namespace {
@@ -44,8 +45,8 @@ struct Unpacked {
 };
 
 Unpacked Unpack(const Bytes& block) {
-  Unpacked result{HfStatus::BadHeader, Bytes(static_cast<std::size_t>(
-                                           std::max(0, ReadHfHeader(block)->DataSize)))};
+  Unpacked result{HfStatus::BadHeader,
+                  Bytes(static_cast<std::size_t>(std::max(0, ReadHfHeader(block)->DataSize)))};
   result.Status = UnpackHfBlock(block, result.Data);
   return result;
 }
@@ -61,8 +62,8 @@ TEST(UnpackHfBlockTest, GivesHuffDecodesBytesAndVerdict) {
     ASSERT_EQ(whole.Status, HfStatus::Ok);
     EXPECT_BYTES_EQ(data, whole.Data);
 
-    const auto payload = block.size() - static_cast<std::size_t>(
-                                          hf::SectionBytes(ReadHfHeader(block)->PayloadBits));
+    const auto payload =
+        block.size() - static_cast<std::size_t>(hf::SectionBytes(ReadHfHeader(block)->PayloadBits));
     std::vector<Bytes> damaged(4, block);
     for (std::size_t k = 0; k < 3; ++k) {
       damaged[k][payload + (block.size() - payload) * (k + 1) / 4] ^= 0x10;

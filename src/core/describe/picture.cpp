@@ -89,7 +89,8 @@ Refusal ReadBmhPicture(ByteView bytes, Picture::Source& source) {
   const auto fileHeader = BmpFileHeaderFor(size);
   std::copy(fileHeader.begin(), fileHeader.end(), file.Span().begin());
   const ByteView unpacked = file.View();
-  return AsBmh(HoldShowableBmp(unpacked, [&file] { return std::move(file); }, source));
+  return AsBmh(HoldShowableBmp(
+      unpacked, [&file] { return std::move(file); }, source));
 }
 
 Refusal ReadTilPicture(ByteView bytes, Picture::Source& source) {
