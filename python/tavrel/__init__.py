@@ -76,23 +76,24 @@ def open(source, kind=None):
 
 def save_bmh(path, pixels, size, palette, overwrite=False):
     """Writes one picture as a BMH file."""
-    _tavrel.save_bmh(path, pixels, tuple(size), palette, overwrite)
+    _tavrel.write_bmh(os.fspath(path), pixels, tuple(size), palette, overwrite)
 
 
 def save_til(path, frames, size, palette, packed=True, fixed=False, overwrite=False):
     """Writes frames of one size and one palette as a TIL file; fixed is
     the fixed-frame variant (48 x 96 frames, no header, no palette)."""
-    _tavrel.save_til(path, list(frames), tuple(size), palette, packed, fixed, overwrite)
+    _tavrel.write_til(os.fspath(path), list(frames), tuple(size), palette, packed, fixed,
+                      overwrite)
 
 
 def encode_bmh(pixels, size, palette):
     """The bytes save_bmh writes."""
-    return _tavrel.encode_bmh(pixels, tuple(size), palette)
+    return _tavrel.write_bmh(None, pixels, tuple(size), palette, False)
 
 
 def encode_til(frames, size, palette, packed=True, fixed=False):
     """The bytes save_til writes."""
-    return _tavrel.encode_til(list(frames), tuple(size), palette, packed, fixed)
+    return _tavrel.write_til(None, list(frames), tuple(size), palette, packed, fixed, False)
 
 
 def info(path):

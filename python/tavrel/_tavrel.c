@@ -313,101 +313,86 @@ static int take_frames(int width, int height, PyObject* palette, PyObject* frame
          view_frames(frames, pixel_count(width, height), &written->frames);
 }
 
-static PyObject* saved(PyObject* module, tavrel_status status, PyObject* path) {
+/* Where a file is written: to a path, or handed out as bytes when the path
+   given is None. */
+typedef struct {
+  PyObject* given;
+  PyObject* path; /* the path's bytes, NULL for bytes handed out */
+  tavrel_buffer out;
+} destination;
+
+static int take_destination(PyObject* given, destination* to) {
+  *to = (destination){given, NULL, {NULL, 0}};
+  return given == Py_None || PyUnicode_FSConverter(given, &to->path);
+}
+
+/* None once saved, the bytes handed out, or the status raised. */
+static PyObject* written(PyObject* module, tavrel_status status, destination* to) {
+  if (to->path == NULL) {
+    PyObject* bytes = status == TAVREL_OK ? PyBytes_FromStringAndSize((const char*)to->out.data,
+                                                                      (Py_ssize_t)to->out.size)
+                                          : raise_status(module, status, WRITING, Py_None);
+    tavrel_buffer_free(&to->out);
+    return bytes;
+  }
+  Py_DECREF(to->path);
   if (status == TAVREL_OK) Py_RETURN_NONE;
-  PyObject* shown = shown_path(path);
+  PyObject* shown = shown_path(to->given);
   if (shown != NULL) raise_status(module, status, WRITING, shown);
   Py_XDECREF(shown);
   return NULL;
 }
 
-static PyObject* handed_out(PyObject* module, tavrel_status status, tavrel_buffer* out) {
-  PyObject* result = status == TAVREL_OK
-                         ? PyBytes_FromStringAndSize((const char*)out->data, (Py_ssize_t)out->size)
-                         : raise_status(module, status, WRITING, Py_None);
-  tavrel_buffer_free(out);
-  return result;
-}
-
 static unsigned save_flags(int replace) { return replace ? TAVREL_REPLACE : 0u; }
 
-static PyObject* save_bmh(PyObject* module, PyObject* args) {
-  PyObject *path, *pixels, *palette;
+static PyObject* write_bmh(PyObject* module, PyObject* args) {
+  PyObject *given, *pixels, *palette;
   int width, height, replace;
-  if (!PyArg_ParseTuple(args, "O&O(ii)Op", PyUnicode_FSConverter, &path, &pixels, &width, &height,
-                        &palette, &replace)) {
+  if (!PyArg_ParseTuple(args, "OO(ii)Op", &given, &pixels, &width, &height, &palette, &replace)) {
     return NULL;
   }
-  written_image written;
-  PyObject* result = NULL;
-  if (take_picture(width, height, palette, pixels, &written)) {
-    tavrel_status status;
-    Py_BEGIN_ALLOW_THREADS;
-    status = tavrel_save_bmh(PyBytes_AS_STRING(path), &written.image, written.pixels.buf,
-                             save_flags(replace));
-    Py_END_ALLOW_THREADS;
-    PyBuffer_Release(&written.pixels);
-    result = saved(module, status, PyTuple_GET_ITEM(args, 0));
+  written_image image;
+  if (!take_picture(width, height, palette, pixels, &image)) return NULL;
+  destination to;
+  if (!take_destination(given, &to)) {
+    PyBuffer_Release(&image.pixels);
+    return NULL;
   }
-  Py_DECREF(path);
-  return result;
-}
-
-static PyObject* encode_bmh(PyObject* module, PyObject* args) {
-  PyObject *pixels, *palette;
-  int width, height;
-  if (!PyArg_ParseTuple(args, "O(ii)O", &pixels, &width, &height, &palette)) return NULL;
-  written_image written;
-  if (!take_picture(width, height, palette, pixels, &written)) return NULL;
-  tavrel_buffer out = {NULL, 0};
   tavrel_status status;
   Py_BEGIN_ALLOW_THREADS;
-  status = tavrel_write_bmh(&written.image, written.pixels.buf, &out);
+  status = to.path != NULL ? tavrel_save_bmh(PyBytes_AS_STRING(to.path), &image.image,
+                                             image.pixels.buf, save_flags(replace))
+                           : tavrel_write_bmh(&image.image, image.pixels.buf, &to.out);
   Py_END_ALLOW_THREADS;
-  PyBuffer_Release(&written.pixels);
-  return handed_out(module, status, &out);
+  PyBuffer_Release(&image.pixels);
+  return written(module, status, &to);
 }
 
-static PyObject* save_til(PyObject* module, PyObject* args) {
-  PyObject *path, *frames, *palette;
+static PyObject* write_til(PyObject* module, PyObject* args) {
+  PyObject *given, *frames, *palette;
   int width, height, packed, fixed, replace;
-  if (!PyArg_ParseTuple(args, "O&O(ii)Oppp", PyUnicode_FSConverter, &path, &frames, &width, &height,
-                        &palette, &packed, &fixed, &replace)) {
+  if (!PyArg_ParseTuple(args, "OO(ii)Oppp", &given, &frames, &width, &height, &palette, &packed,
+                        &fixed, &replace)) {
     return NULL;
   }
-  written_image written;
-  PyObject* result = NULL;
-  if (take_frames(width, height, palette, frames, &written)) {
-    const tavrel_til_options options = {.raw = !packed, .fixed = fixed};
-    tavrel_status status;
-    Py_BEGIN_ALLOW_THREADS;
-    status = tavrel_save_til(PyBytes_AS_STRING(path), &written.image, written.frames.pixels,
-                             (size_t)written.frames.count, &options, save_flags(replace));
-    Py_END_ALLOW_THREADS;
-    release_frames(&written.frames);
-    result = saved(module, status, PyTuple_GET_ITEM(args, 0));
-  }
-  Py_DECREF(path);
-  return result;
-}
-
-static PyObject* encode_til(PyObject* module, PyObject* args) {
-  PyObject *frames, *palette;
-  int width, height, packed, fixed;
-  if (!PyArg_ParseTuple(args, "O(ii)Opp", &frames, &width, &height, &palette, &packed, &fixed)) {
+  written_image image;
+  if (!take_frames(width, height, palette, frames, &image)) return NULL;
+  destination to;
+  if (!take_destination(given, &to)) {
+    release_frames(&image.frames);
     return NULL;
   }
-  written_image written;
-  if (!take_frames(width, height, palette, frames, &written)) return NULL;
   const tavrel_til_options options = {.raw = !packed, .fixed = fixed};
-  tavrel_buffer out = {NULL, 0};
+  const size_t count = (size_t)image.frames.count;
   tavrel_status status;
   Py_BEGIN_ALLOW_THREADS;
-  status = tavrel_write_til(&written.image, written.frames.pixels, (size_t)written.frames.count,
-                            &options, &out);
+  status = to.path != NULL
+               ? tavrel_save_til(PyBytes_AS_STRING(to.path), &image.image, image.frames.pixels,
+                                 count, &options, save_flags(replace))
+               : tavrel_write_til(&image.image, image.frames.pixels, count, &options, &to.out);
   Py_END_ALLOW_THREADS;
-  release_frames(&written.frames);
-  return handed_out(module, status, &out);
+  release_frames(&image.frames);
+  return written(module, status, &to);
 }
 
 /* ---- Converting paths --------------------------------------------------- */
@@ -505,12 +490,11 @@ static PyMethodDef methods[] = {
     {"open_file", open_file, METH_VARARGS, "open_file(path, hint) -> picture tuple"},
     {"open_memory", open_memory, METH_VARARGS, "open_memory(bytes, hint) -> picture tuple"},
     {"describe_file", describe_file, METH_VARARGS, "describe_file(path) -> JSON text"},
-    {"save_bmh", save_bmh, METH_VARARGS, "save_bmh(path, pixels, size, palette, replace)"},
-    {"encode_bmh", encode_bmh, METH_VARARGS, "encode_bmh(pixels, size, palette) -> bytes"},
-    {"save_til", save_til, METH_VARARGS,
-     "save_til(path, frames, size, palette, packed, fixed, replace)"},
-    {"encode_til", encode_til, METH_VARARGS,
-     "encode_til(frames, size, palette, packed, fixed) -> bytes"},
+    {"write_bmh", write_bmh, METH_VARARGS,
+     "write_bmh(path, pixels, size, palette, replace) -> None, or the bytes for path None"},
+    {"write_til", write_til, METH_VARARGS,
+     "write_til(path, frames, size, palette, packed, fixed, replace) -> None, or the bytes for "
+     "path None"},
     {"convert", convert, METH_VARARGS,
      "convert(paths, til, packed, fixed, replace, jobs) -> (converted, declined, refused, "
      "skipped, messages)"},
