@@ -16,6 +16,8 @@
 #include "formats/hf/decode_tables.h"
 #include "formats/hf/decode_tree.h"
 #include "formats/hf/histogram.h"
+#include "formats/hf/parallel_decoder.h"
+#include "formats/hf/table_decoder.h"
 #include "formats/hf/tree_walk_decoder.h"
 #include "formats/hf_block.h"
 
@@ -139,6 +141,114 @@ TEST(HuffDecodeTest, CodesUpToTheLongestABlockHolds) {
     Bytes decoded;
     ASSERT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
     ASSERT_TRUE(decoded == data);
+  }
+}
+
+// The tables alone decode the writer's codes of 13 bits and more, up to 27,
+// with no tree to fall back on: one code at a time, and from several places.
+TEST(HuffDecodeTest, TablesAloneDecodeLongCodes) {
+  std::mt19937 random(12);
+  const Bytes samples[] = {Geometric(random, 300000, 0.97), Fibonacci(random, 20),
+                           Fibonacci(random, 28)};
+  for (const Bytes& data : samples) {
+    const Bytes block = Encode(data);
+    hf::BlockSections sections;
+    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
+    const unsigned longest = hf::LongestCode(sections.CodeLengths);
+    ASSERT_GT(longest, hf::DecodeTables::MaxBits + 1);
+    hf::DecodeTree tree;
+    ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
+              HfStatus::Ok);
+    const hf::DecodeTables tables(tree, hf::TableSizesFor(data.size(), longest));
+    const hf::DecodeTree noTree;
+
+    Bytes decoded(data.size());
+    hf::BitReader payload(sections.Payload);
+    ASSERT_TRUE(hf::DecodeWithTables(tables, noTree, payload, decoded)) << longest;
+    EXPECT_TRUE(decoded == data) << longest;
+    EXPECT_EQ(payload.Position(),
+              static_cast<std::uint64_t>(LoadI32(&block[hf::PayloadBitsOffset])));
+
+    if (!hf::CanDecodeFromSeveralPlaces(tables)) continue;
+    Bytes settled(data.size());
+    const hf::DecodedPrefix known =
+        hf::DecodeFromSeveralPlaces(tables, noTree, sections.Payload, 0, settled);
+    EXPECT_GT(known.ChunksJoined, 0) << longest;
+    EXPECT_TRUE(std::equal(settled.begin(), settled.begin() + known.Count, data.begin()))
+        << longest;
+  }
+}
+
+// Packs `data` with `pack`, first adding as many of `shortest`, whose code
+// takes a bit, as make the payload end on a byte's last bit.
+template <typename Pack>
+Bytes PackedToAWholeByte(Bytes data, std::uint8_t shortest, Pack pack) {
+  const std::int32_t bits = LoadI32(&pack(data)[hf::PayloadBitsOffset]);
+  data.insert(data.begin(), (8 - bits % 8) % 8, shortest);
+  const Bytes block = pack(data);
+  EXPECT_EQ(LoadI32(&block[hf::PayloadBitsOffset]) % 8, 0);
+  return block;
+}
+
+// The payload's last code is one of the longest, through the sub-tables:
+// intact it ends at the payload's last bit; cut short or with a bit of it
+// flipped, the block gets the tree walk's verdict. In a code with a hole,
+// the flipped bits lead into the missing branch.
+TEST(HuffDecodeTest, LongCodeAtThePayloadsEnd) {
+  std::mt19937 random(21);
+  struct Case {
+    const char* What;
+    Bytes Block;
+    unsigned LastCode;     // its length
+    HfStatus FlippedInto;  // the verdict some flipped bit must get
+  };
+  std::vector<Case> cases;
+  {
+    // The rarest value, 5, last: a code of 23 bits.
+    Bytes data = Fibonacci(random, 24);
+    std::iter_swap(std::find(data.begin(), data.end(), 5), data.end() - 1);
+    const std::uint8_t commonest = (23 * 11 + 5) % 256;
+    const Bytes block = PackedToAWholeByte(data, commonest, Encode);
+    cases.push_back({"the writer's code", block, block[hf::HeaderSize + 5], HfStatus::Truncated});
+  }
+  {
+    // Symbol k is k zeros and a one, up to 20 bits: 20 zeros lead nowhere.
+    constexpr unsigned Values = 20;
+    hf::CodeBook book = Caterpillar();
+    for (unsigned s = Values; s < hf::Symbols; ++s) book.Codes[s] = {};
+    book.Distinct = Values;
+    Bytes data = Geometric(random, 5000, 0.5);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(std::min<unsigned>(byte, Values - 2));
+    data.push_back(Values - 1);
+    const auto write = [&book](const Bytes& bytes) {
+      hf::BlockWriter writer(1);
+      writer.Count(0, bytes);
+      EXPECT_EQ(writer.Plan(book), HfStatus::Ok);
+      const ByteView pieces[] = {bytes};
+      Bytes block;
+      EXPECT_TRUE(writer.Write(pieces, block));
+      return block;
+    };
+    cases.push_back({"a code with a hole", PackedToAWholeByte(data, 0, write), Values,
+                     HfStatus::MissingBranch});
+  }
+  for (const Case& c : cases) {
+    ASSERT_GT(c.LastCode, hf::DecodeTables::MaxBits) << c.What;
+    EXPECT_EQ(ExpectSameVerdict(c.Block, c.What), HfStatus::Ok) << c.What;
+    const std::int32_t payloadBits = LoadI32(&c.Block[hf::PayloadBitsOffset]);
+    const std::size_t payloadStart = c.Block.size() - hf::SectionBytes(payloadBits);
+    std::map<HfStatus, int> verdicts;
+    for (unsigned k = 1; k <= c.LastCode; ++k) {
+      Bytes cut = c.Block;
+      StoreI32(&cut[hf::PayloadBitsOffset], payloadBits - static_cast<std::int32_t>(k));
+      ++verdicts[ExpectSameVerdict(cut, c.What)];
+      Bytes flipped = c.Block;
+      const std::size_t bit = static_cast<std::size_t>(payloadBits) - k;
+      flipped[payloadStart + bit / 8] ^= static_cast<std::uint8_t>(0x80 >> bit % 8);
+      ++verdicts[ExpectSameVerdict(flipped, c.What)];
+    }
+    EXPECT_GT(verdicts[HfStatus::Truncated], 0) << c.What;
+    EXPECT_GT(verdicts[c.FlippedInto], 0) << c.What;
   }
 }
 

@@ -11,6 +11,9 @@ constexpr unsigned MinBits = 5;
 // first-code entry, a mere store, over about two.
 constexpr unsigned BytesPerRunShift = 4;
 constexpr unsigned BytesPerFirstCodeShift = 1;
+// However large the data, the sub-tables of a hostile code stay this small
+// (256 KiB); the writer's codes need a few thousand entries at most.
+constexpr std::size_t MaxSubEntries = std::size_t{1} << 16;
 
 unsigned BitsWorth(std::size_t dataSize, unsigned bytesPerEntryShift) {
   return static_cast<unsigned>(std::bit_width(dataSize >> bytesPerEntryShift));
@@ -22,7 +25,9 @@ DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
   const unsigned bits =
       std::clamp(BitsWorth(dataSize, BytesPerRunShift), MinBits, DecodeTables::MaxBits);
   const unsigned firstBits = std::min(longestCode, BitsWorth(dataSize, BytesPerFirstCodeShift));
-  return {bits, std::clamp(firstBits, bits, DecodeTables::MaxBits)};
+  // A sub-table entry costs what a first-code entry does.
+  const std::size_t subEntries = std::min(dataSize >> BytesPerFirstCodeShift, MaxSubEntries);
+  return {bits, std::clamp(firstBits, bits, DecodeTables::MaxBits), subEntries};
 }
 
 DecodeTables::DecodeTables(Sizes sizes)
@@ -35,6 +40,7 @@ DecodeTables::DecodeTables(Sizes sizes)
 DecodeTables::DecodeTables(const DecodeTree& tree, Sizes sizes) : DecodeTables(sizes) {
   FillFirst(tree, 0, 0, 0);
   FillRuns();
+  FillSubTables(tree, sizes.SubEntries);
 }
 
 std::optional<DecodeTables> DecodeTables::FromCodes(const std::uint8_t* lengths,
@@ -75,6 +81,61 @@ void DecodeTables::FillFirst(const DecodeTree& tree, int node, unsigned depth, u
     }
     if (childDepth == firstBits_) first_[code] = FirstCode{0, 0, static_cast<std::uint16_t>(child)};
     FillFirst(tree, child, childDepth, inTable ? code : 0);
+  }
+}
+
+// The nodes the first-code table reaches get their sub-tables first, then the
+// nodes those reach, and so on, so that the budget goes to the shorter,
+// likelier codes. A sub-table looks at as many bits as the longest code
+// below its node needs, up to MaxBits.
+void DecodeTables::FillSubTables(const DecodeTree& tree, std::size_t budget) {
+  std::vector<int> reached;
+  for (std::size_t i = 0; i < std::size_t{1} << firstBits_; ++i) {
+    if (first_[i].Length == 0 && first_[i].Node != 0) reached.push_back(first_[i].Node);
+  }
+  if (reached.empty() || budget == 0) return;
+  subTableOf_.reset(new SubTable[static_cast<std::size_t>(tree.Nodes)]());
+  // Every node is made after its parent: children come later in the table.
+  std::vector<unsigned> below(static_cast<std::size_t>(tree.Nodes), 0);
+  for (int node = tree.Nodes - 1; node >= 0; --node) {
+    if (tree.Leaf[node]) continue;
+    for (const int child : tree.Child[node]) {
+      if (child != DecodeTree::NoChild) below[node] = std::max(below[node], below[child] + 1);
+    }
+  }
+  for (std::size_t k = 0; k < reached.size(); ++k) {
+    const int node = reached[k];
+    const unsigned bits = std::min(below[node], MaxBits);
+    const std::size_t offset = sub_.size();
+    if (offset + (std::size_t{1} << bits) > budget) continue;
+    sub_.resize(offset + (std::size_t{1} << bits));
+    subTableOf_[node] = {static_cast<std::uint32_t>(offset), static_cast<std::uint8_t>(bits)};
+    FillFrom(tree, node, 0, 0, sub_.data() + offset, bits, reached);
+  }
+}
+
+// The entries of `table`, over `bits` bits on from the node where it starts,
+// for the codes that go on from `node`, `depth` bits on and `prefix` so far.
+// The nodes the table's bits reach with no code ending go to `reached`.
+void DecodeTables::FillFrom(const DecodeTree& tree, int node, unsigned depth, unsigned prefix,
+                            FirstCode* table, unsigned bits, std::vector<int>& reached) {
+  for (unsigned bit = 0; bit < 2; ++bit) {
+    const int child = tree.Child[node][bit];
+    const unsigned childDepth = depth + 1;
+    const unsigned code = prefix << 1 | bit;
+    if (child == DecodeTree::NoChild || tree.Leaf[child]) {
+      const FirstCode entry =
+          child == DecodeTree::NoChild
+              ? FirstCode{}
+              : FirstCode{tree.Symbol[child], static_cast<std::uint8_t>(childDepth), 0};
+      const unsigned free = bits - childDepth;
+      std::fill_n(table + (std::size_t{code} << free), std::size_t{1} << free, entry);
+    } else if (childDepth == bits) {
+      table[code] = FirstCode{0, 0, static_cast<std::uint16_t>(child)};
+      reached.push_back(child);
+    } else {
+      FillFrom(tree, child, childDepth, code, table, bits, reached);
+    }
   }
 }
 

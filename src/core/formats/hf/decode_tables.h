@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "formats/hf/big_endian.h"
 #include "formats/hf/bit_reader.h"
@@ -19,6 +20,12 @@ namespace tavrel::hf {
 // They are made from the code tree, or straight from the code section when
 // its codes are the kind the writer makes and fit the first-code table; then
 // no entry leads into the tree, and decoding never walks it.
+//
+// A code longer than the first-code table goes on through sub-tables: the
+// node its first bits reach has a table of its own over the bits that
+// follow, whose entries are first codes again, counted from that node, and
+// so on down. Sub-tables are made while their entries stay within a budget
+// that the data's size sets; a node left without one is walked in the tree.
 //
 // A run entry stands for every code that ends within its bits, up to MaxRun
 // of them. Byte 0 holds the bits they take, and no other bit of the six
@@ -36,6 +43,8 @@ class DecodeTables {
   static constexpr std::uint64_t BitsMask = 15;
   static constexpr std::uint64_t NoRun = 0x80;
 
+  // An entry of the first-code table or of a sub-table, whose lengths count
+  // from the table's first bit.
   struct FirstCode {
     std::uint8_t Symbol = 0;
     std::uint8_t Length = 0;  // 0: no code ends within the table's bits
@@ -43,8 +52,16 @@ class DecodeTables {
   };
 
   struct Sizes {
-    unsigned Bits;       // of the runs
-    unsigned FirstBits;  // of the first codes, Bits to MaxBits
+    unsigned Bits;               // of the runs
+    unsigned FirstBits;          // of the first codes, Bits to MaxBits
+    std::size_t SubEntries = 0;  // of all the sub-tables together, at most
+  };
+
+  // Where a node's sub-table lies among Sub(), and the bits it looks at; none
+  // when Bits is 0.
+  struct SubTable {
+    std::uint32_t Offset = 0;
+    std::uint8_t Bits = 0;
   };
 
   DecodeTables(const DecodeTree& tree, Sizes sizes);
@@ -61,6 +78,10 @@ class DecodeTables {
   const std::uint64_t* Runs() const { return runs_.get(); }
   const std::uint8_t* RunCounts() const { return runCounts_.get(); }
   const FirstCode* First() const { return first_.get(); }
+  const FirstCode* Sub() const { return sub_.data(); }
+  // The sub-table that decodes on from a node the first-code table reaches,
+  // or one a sub-table reaches.
+  SubTable SubTableOf(int node) const { return subTableOf_ ? subTableOf_[node] : SubTable{}; }
   // Every node of the tree has both branches: a payload decodes from any position.
   bool Complete() const { return complete_; }
 
@@ -79,6 +100,9 @@ class DecodeTables {
   void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
   bool FillFirst(const std::uint8_t* lengths, BitReader codeSection);
   void FillRuns();
+  void FillSubTables(const DecodeTree& tree, std::size_t budget);
+  void FillFrom(const DecodeTree& tree, int node, unsigned depth, unsigned prefix, FirstCode* table,
+                unsigned bits, std::vector<int>& reached);
 
   unsigned bits_;
   unsigned firstBits_;
@@ -86,6 +110,8 @@ class DecodeTables {
   std::unique_ptr<FirstCode[]> first_;
   std::unique_ptr<std::uint64_t[]> runs_;
   std::unique_ptr<std::uint8_t[]> runCounts_;
+  std::vector<FirstCode> sub_;
+  std::unique_ptr<SubTable[]> subTableOf_;  // by node
 };
 
 // The table sizes worth building for a payload of `dataSize` bytes whose

@@ -85,19 +85,29 @@ std::uint64_t WindowAt(const std::uint8_t* bytes, std::uint64_t position) {
 }
 
 // Decodes the code at `position`, however long, and returns where it ends.
+// The tree is complete, so every entry that ends no code leads on.
 std::uint64_t DecodeCodeAt(const Context& context, std::uint64_t position, std::uint8_t& symbol) {
-  const DecodeTables::FirstCode first =
-      context.Tables.First()[WindowAt(context.Payload.Bytes, position) >> (WordBits - TableBits)];
-  if (first.Length != 0) {
-    symbol = first.Symbol;
-    return position + first.Length;
+  const DecodeTables& tables = context.Tables;
+  DecodeTables::FirstCode entry =
+      tables.First()[WindowAt(context.Payload.Bytes, position) >> (WordBits - TableBits)];
+  unsigned bits = TableBits;
+  while (entry.Length == 0) {
+    position += bits;
+    const DecodeTables::SubTable sub = tables.SubTableOf(entry.Node);
+    if (sub.Bits == 0) {
+      BitReader reader = BitReader(context.Payload).At(position);
+      DecodeLongCode(tables, context.Tree, reader, entry.Node, symbol);
+      return reader.Position();
+    }
+    bits = sub.Bits;
+    entry =
+        tables.Sub()[sub.Offset + (WindowAt(context.Payload.Bytes, position) >> (WordBits - bits))];
   }
-  BitReader reader = BitReader(context.Payload).At(position);
-  DecodeOneCode(context.Tables, context.Tree, reader, symbol);
-  return reader.Position();
+  symbol = entry.Symbol;
+  return position + entry.Length;
 }
 
-void DecodeLongCode(const Context& context, Cursor& cursor) {
+void DecodeLongCodeAtCursor(const Context& context, Cursor& cursor) {
   const std::uint64_t run =
       context.Tables
           .Runs()[WindowAt(context.Payload.Bytes, cursor.Position) >> (WordBits - TableBits)];
@@ -117,7 +127,7 @@ template <std::size_t... K>
   while (true) {
     const std::uint64_t stopped = (Step(cursor[K], bytes, runs, counts) | ...);
     if ((stopped & DecodeTables::NoRun) != 0) [[unlikely]] {
-      (DecodeLongCode(context, cursor[K]), ...);
+      (DecodeLongCodeAtCursor(context, cursor[K]), ...);
     }
     if ((static_cast<int>(cursor[K].Position >= cursor[K].End) | ...)) break;
   }

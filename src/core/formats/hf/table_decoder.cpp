@@ -28,7 +28,25 @@ bool DecodeOneCode(const DecodeTables& tables, const DecodeTree& tree, BitReader
   const int reached = tables.First()[payload.Look(tables.FirstBits())].Node;
   if (reached == 0) return false;
   payload.Skip(tables.FirstBits());
-  int node = reached;
+  return DecodeLongCode(tables, tree, payload, reached, symbol);
+}
+
+bool DecodeLongCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
+                    int node, std::uint8_t& symbol) {
+  for (DecodeTables::SubTable sub = tables.SubTableOf(node); sub.Bits != 0;
+       sub = tables.SubTableOf(node)) {
+    if (payload.Available() < sub.Bits) payload.Refill();
+    const DecodeTables::FirstCode entry = tables.Sub()[sub.Offset + payload.Look(sub.Bits)];
+    if (entry.Length != 0) {
+      payload.Skip(entry.Length);
+      symbol = entry.Symbol;
+      return true;
+    }
+    if (entry.Node == 0) return false;
+    payload.Skip(sub.Bits);
+    node = entry.Node;
+  }
+  // Past the sub-tables' budget: the tree, a bit at a time.
   do {
     node = tree.Child[node][payload.TakeBit()];
     if (node == DecodeTree::NoChild) return false;

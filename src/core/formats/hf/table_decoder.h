@@ -15,9 +15,14 @@ namespace tavrel::hf {
 bool DecodeWithTables(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
                       std::span<std::uint8_t> out);
 
-// One code at the reader's position: through the first-code table, and down
-// the tree from where the table ends for a longer code. False on a missing branch.
+// One code at the reader's position: through the first-code table, and on
+// through the sub-tables for a longer code. False on a missing branch.
 bool DecodeOneCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
                    std::uint8_t& symbol);
+
+// The rest of a code whose first bits, already taken, reach `node`: through
+// its sub-tables, and down the tree from a node that has none.
+bool DecodeLongCode(const DecodeTables& tables, const DecodeTree& tree, BitReader& payload,
+                    int node, std::uint8_t& symbol);
 
 }  // namespace tavrel::hf
