@@ -45,9 +45,10 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc
 # programs do and reads the frame files we write back.
 # python3 checks info's JSON, script (bsdutils) gives tavrel-cli a terminal,
 # desktop-file-validate checks the desktop entry; the Python package's suite
-# runs under pytest with Pillow and numpy.
+# runs under pytest with Pillow and numpy; openbox manages the windows while
+# files are dragged onto the Linux window.
 TEST_PACKAGES=(clang-format imagemagick python3 bsdutils desktop-file-utils python3-pil
-  python3-numpy python3-pytest)
+  python3-numpy python3-pytest openbox)
 # What making and checking the .deb takes (./package.sh).
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils)
 # What checking the installed .deb as a desktop sees it takes: the MIME and
