@@ -59,11 +59,11 @@ std::uint64_t LoadWord(const std::uint8_t* p) {
 }
 
 template <int Count>
-void CountWord(std::uint64_t word, ByteCounters<Count>& counters) {
+[[gnu::always_inline]] inline void CountWord(std::uint64_t word, ByteCounters<Count>& counters) {
   for (int k = 0; k < 8; ++k) ++counters.Tables[k % Count][(word >> (8 * k)) & 0xFF];
 }
 
-void CountWord(std::uint64_t word, PairAndByteCounters& counters) {
+[[gnu::always_inline]] inline void CountWord(std::uint64_t word, PairAndByteCounters& counters) {
   if ((word & AbovePairValues) != 0) {
     CountWord(word, static_cast<ByteCounters<TableCount>&>(counters));
     return;

@@ -165,10 +165,24 @@ template <int Group>
   const std::size_t frontGroups = split.Byte / GroupBytes;
   const std::size_t backGroups = (data.size() - split.Byte) / GroupBytes;
   const std::uint8_t* const bothEnd = in + std::min(frontGroups, backGroups) * GroupBytes;
-  for (; in != bothEnd && front.Next() < frontLimit; in += GroupBytes) {
+  const auto putBoth = [&] {
     PutPairGroup<Group>(front, in, pairs, book);
     PutPairGroup<Group>(back, in + backOffset, pairs, book);
+  };
+  // Groups go out in runs that cannot take the front part past its limit,
+  // however long their codes, so that only each run looks at the limit.
+  constexpr std::size_t MostGroupBytes = (GroupBytes * MaxCodeLength + 7) / 8;
+  for (;;) {
+    const auto room = static_cast<std::size_t>(frontLimit - front.Next());
+    const std::size_t groups =
+        std::min(room / MostGroupBytes, static_cast<std::size_t>(bothEnd - in) / GroupBytes);
+    if (groups == 0) break;
+    for (const std::uint8_t* const runEnd = in + groups * GroupBytes; in != runEnd;
+         in += GroupBytes) {
+      putBoth();
+    }
   }
+  for (; in != bothEnd && front.Next() < frontLimit; in += GroupBytes) putBoth();
 
   const std::uint8_t* inBack = in + backOffset;
   const std::uint8_t* const backEnd = data.data() + data.size();
