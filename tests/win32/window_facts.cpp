@@ -20,6 +20,7 @@
 
 namespace {
 
+using tavrel::win32::Narrow;
 using tavrel::win32::probe::Children;
 using tavrel::win32::probe::ClassOf;
 using tavrel::win32::probe::WindowText;
@@ -103,8 +104,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return UsageError;
   const std::wstring_view command = argv[1];
   HWND window = WindowShownIn(argv[2]);
-  if (window == nullptr) return Fail("no window is shown in X window " + tavrel::win32::Narrow(argv[2]));
-  if (command == L"control" && argc == 4) return ControlCentre(window, tavrel::win32::Narrow(argv[3]));
+  if (window == nullptr) return Fail("no window is shown in X window " + Narrow(argv[2]));
+  if (command == L"control" && argc == 4) return ControlCentre(window, Narrow(argv[3]));
   if (command == L"box" && argc == 3) return BoxText(window);
   if (command == L"progress" && argc == 3) return ProgressBar(window);
   return UsageError;
