@@ -46,9 +46,11 @@ test_linux() {
 test_windows() {
   ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOW_PACKAGES[@]}" "${TEST_PACKAGES[@]}" \
     "${WINDOWS_PACKAGES[@]}" "${INSTALLER_PACKAGES[@]}"
-  # The Linux programs the Windows outputs are compared with.
+  # The Linux programs the Windows outputs are compared with, and those that
+  # drag files onto the Windows window and close it from outside wine.
   cmake --preset debug
-  cmake --build --preset debug -j "$jobs" --target tavrel-cli write_fixtures
+  cmake --build --preset debug -j "$jobs" --target tavrel-cli write_fixtures drag_source \
+    x11_close_window
   cmake --preset windows
   cmake --build --preset windows -j "$jobs"
   mkdir -p build/windows/locale

@@ -38,9 +38,10 @@ WINDOW_PACKAGES=(qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev xvfb xa
 # What building the Windows programs and testing them under wine takes: the
 # mingw-w64 compilers, wine, Debian's GoogleTest source (built for Windows),
 # the locale sources for a ja_JP.UTF-8 locale (code page 932 under wine), and
-# iconv for the UTF-16 registry file.
+# iconv for the UTF-16 registry file; the Linux build's Qt drag source and
+# ImageMagick's BMP files for the test that drags files onto the window.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales libc-bin xvfb
-  fonts-ipafont-gothic openbox x11-utils xdotool wmctrl)
+  fonts-ipafont-gothic openbox x11-utils xdotool wmctrl qt6-base-dev libx11-dev imagemagick)
 # What the tests take beyond building: ImageMagick writes BMP files as other
 # programs do and reads the frame files we write back.
 # python3 checks info's JSON, script (bsdutils) gives tavrel-cli a terminal,
