@@ -112,3 +112,24 @@ expect_no_other_files() {
   diff <(cd "$dropped" && find . | sort) <(cd "$expected" && find . | sort) >&2 ||
     fail "the drops left other files than tavrel-cli's (< the window's, > tavrel-cli's)"
 }
+
+# What each test drags onto its window: two BMP files in BMH mode, then a
+# frame folder in TIL mode, each batch's end box answered, and nothing made
+# but their outputs. The window's own steps, `answer_finished_box` and
+# `choose_til_mode`, come from the test.
+drag_both_batches() {
+  drag_onto_window "$dropped/a picture.bmp" "$dropped/夕焼け.bmp"
+  answer_finished_box
+  close_drag_source
+  expect_outputs 'a picture.bmh' '夕焼け.bmh'
+  echo "two BMP files dragged in BMH mode made their BMH files"
+
+  choose_til_mode
+  drag_onto_window "$dropped/$walk"
+  answer_finished_box
+  close_drag_source
+  expect_outputs "$walk.til"
+  echo "a frame folder dragged in TIL mode made its TIL file"
+
+  expect_no_other_files
+}

@@ -110,20 +110,7 @@ setsid bash "$here/../run_under_wine.sh" "$restarts" "$wine" "$tavrel" &
 pid=$!
 window=$(wait_for_window "$caption" "$pid")
 
-drag_onto_window "$dropped/a picture.bmp" "$dropped/夕焼け.bmp"
-answer_finished_box
-close_drag_source
-expect_outputs 'a picture.bmh' '夕焼け.bmh'
-echo "two BMP files dragged in BMH mode made their BMH files"
-
-choose_til_mode
-drag_onto_window "$dropped/$walk"
-answer_finished_box
-close_drag_source
-expect_outputs "$walk.til"
-echo "a frame folder dragged in TIL mode made its TIL file"
-
-expect_no_other_files
+drag_both_batches
 
 "$close_window" "$window" || fail "could not send the close request"
 expect_clean_exit "$pid"
