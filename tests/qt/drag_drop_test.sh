@@ -14,8 +14,6 @@
 set -euo pipefail
 
 caption='tavrel Ver.0.01d'
-box_caption='tavrel'
-settle_seconds=1  # for a box that would follow the one answered
 # Where the window's controls stand (app/window_layout.h, app/option_controls.h):
 # the height of the client area under the menu bar, and a point on the TIL
 # button within it.
@@ -67,22 +65,8 @@ start_window_manager() {
 # text to no other program on X, so the text itself is not read here; a
 # refusal would be a box of the same title coming before the last one.
 answer_finished_box() {
-  local box owner
-  box=$(wait_for_window "$box_caption" "$pid")
-  owner=$(xprop -id "$box" WM_TRANSIENT_FOR)
-  [ "$owner" = "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")" ] ||
-    fail "the box does not belong to the window: $owner"
-  xdotool windowactivate --sync "$box"
-  xdotool key --clearmodifiers Return
-  for ((i = 0; i < deadline_tenths; i++)); do
-    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || break
-    sleep 0.1
-  done
-  xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && fail "the box stayed up after Return"
-  sleep "$settle_seconds"
-  if xdotool search --onlyvisible --name "^$box_caption\$" >/dev/null 2>&1; then
-    fail "another box followed the batch's box"
-  fi
+  find_batch_box
+  dismiss_batch_box
 }
 
 choose_til_mode() {

@@ -4,9 +4,12 @@
 # and reads `drag_source` and `close_window` (the programs), `scratch`,
 # `window` (the target's X window), `dropped`, `expected` and `walk` (the
 # inputs), `dragger` (the source's process, while it
-# runs) and `source_window`.
+# runs) and `source_window`; reads `pid` (the window's program) and sets
+# `box` (the box that ends a batch).
 
 source_caption='drag source'
+box_caption='tavrel'
+settle_seconds=1 # for a box that would follow the one answered
 source_place=(100 100)
 drag_steps=20
 
@@ -111,6 +114,32 @@ expect_outputs() {
 expect_no_other_files() {
   diff <(cd "$dropped" && find . | sort) <(cd "$expected" && find . | sort) >&2 ||
     fail "the drops left other files than tavrel-cli's (< the window's, > tavrel-cli's)"
+}
+
+# Sets `box` to the box that ends a batch, once it shows, and fails unless
+# it belongs to the window.
+find_batch_box() {
+  local owner
+  box=$(wait_for_window "$box_caption" "$pid")
+  owner=$(xprop -id "$box" WM_TRANSIENT_FOR)
+  [ "$owner" = "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")" ] ||
+    fail "the box does not belong to the window: $owner"
+}
+
+# Answers `box` with Return as a person would, and fails when it stays up
+# or another box of its title follows it.
+dismiss_batch_box() {
+  xdotool windowactivate --sync "$box"
+  xdotool key --clearmodifiers Return
+  for ((i = 0; i < deadline_tenths; i++)); do
+    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || break
+    sleep 0.1
+  done
+  xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && fail "the box stayed up after Return"
+  sleep "$settle_seconds"
+  if xdotool search --onlyvisible --name "^$box_caption\$" >/dev/null 2>&1; then
+    fail "another box followed the batch's box"
+  fi
 }
 
 # What each test drags onto its window: two BMP files in BMH mode, then a

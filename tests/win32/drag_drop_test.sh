@@ -16,9 +16,7 @@
 set -euo pipefail
 
 caption='tavrel Ver.0.01d'
-box_caption='tavrel'
 finished='終了しました'
-settle_seconds=1         # for a box that would follow the one answered
 full_bar=1000            # app::ProgressView::Whole
 til_caption='TIL'
 
@@ -73,26 +71,13 @@ facts() {
 # bar standing full behind it; gone once Return answers it, the bar with it,
 # and no other box after it.
 answer_finished_box() {
-  local box owner text bar
-  box=$(wait_for_window "$box_caption" "$pid")
-  owner=$(xprop -id "$box" WM_TRANSIENT_FOR)
-  [ "$owner" = "WM_TRANSIENT_FOR(WINDOW): window id # $(printf '0x%x' "$window")" ] ||
-    fail "the box does not belong to the window: $owner"
+  local text bar
+  find_batch_box
   text=$(facts box "$box") || fail "the box's text could not be read"
   [ "$text" = "$finished" ] || fail "the batch ended with a box saying \"$text\""
   bar=$(facts progress "$window") || fail "the progress bar could not be read"
   [ "$bar" = "shown $full_bar" ] || fail "behind the batch's box the progress bar is \"$bar\""
-  xdotool windowactivate --sync "$box"
-  xdotool key --clearmodifiers Return
-  for ((i = 0; i < deadline_tenths; i++)); do
-    xwininfo -id "$box" 2>/dev/null | grep -q IsViewable || break
-    sleep 0.1
-  done
-  xwininfo -id "$box" 2>/dev/null | grep -q IsViewable && fail "the box stayed up after Return"
-  sleep "$settle_seconds"
-  if xdotool search --onlyvisible --name "^$box_caption\$" >/dev/null 2>&1; then
-    fail "another box followed the batch's box"
-  fi
+  dismiss_batch_box
   bar=$(facts progress "$window") || fail "the progress bar could not be read"
   [ "$bar" = hidden ] || fail "the progress bar stayed after the batch: \"$bar\""
 }
