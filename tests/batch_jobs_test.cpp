@@ -80,13 +80,14 @@ class WatchedConversions : public Conversions {
 
 class BatchJobsTest : public ::testing::Test {
  protected:
-  // Converts the files of these names, made for the run of `size` bytes
-  // each, but for "missing…".
-  BatchResult Run(const std::vector<std::string>& names, std::size_t jobs,
-                  std::size_t size = SideBySideBytes) {
+  // Converts the files of these names, made for the run, but for "missing…".
+  // They are small, as most sprites are: a batch of them runs side by side
+  // all the same.
+  BatchResult Run(const std::vector<std::string>& names, std::size_t jobs) {
+    constexpr std::size_t Size = 64;
     std::vector<std::string> paths;
     for (const std::string& name : names) {
-      if (!name.starts_with("missing") && !dir.Exists(name)) dir.Write(name, Bytes(size, 1));
+      if (!name.starts_with("missing") && !dir.Exists(name)) dir.Write(name, Bytes(Size, 1));
       paths.push_back(dir.Path(name));
     }
     return RunBatch(paths, ui, conversions, jobs);
@@ -121,6 +122,25 @@ TEST_F(BatchJobsTest, PathsConvertSideBySideAndTellInTheirOrder) {
   ASSERT_EQ(ui.reports.size(), 6u);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(ui.reports[i].PathsDone, i);
   EXPECT_EQ(ui.reports[5].PathsDone, 5u);
+}
+
+// The first of many paths waits for the last: the batch goes on queueing
+// behind a conversion that has not ended, and still tells in path order.
+TEST_F(BatchJobsTest, ManyPathsQueueBehindOneThatWaits) {
+  ui.standing = true;
+  std::vector<std::string> names;
+  std::vector<std::string> told;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back("f" + std::to_string(100 + i) + ".bmp");
+    told.push_back("start " + names.back());
+    told.push_back("end " + names.back());
+  }
+  conversions.waiter = names.front();
+  conversions.awaited = names.back();
+  const BatchResult result = Run(names, 2);
+  EXPECT_FALSE(conversions.waitedInVain);
+  EXPECT_EQ(ui.messages, told);
+  EXPECT_EQ(result.Converted, 40);
 }
 
 // A BMP and the BMH it becomes, a TIL file and the frame folder it unpacks
@@ -167,27 +187,13 @@ TEST(TerritoryTest, OverlapsWhereOneConversionReadsOrWritesWhatTheOtherDoes) {
 }
 
 // A person who may be asked is asked in turn: without a standing answer
-// everything runs on the batch's own thread, one path at a time. So do
-// small files, which cost less converted at once than handed over.
-TEST_F(BatchJobsTest, AskingOrSmallFilesRunOneAtATimeOnTheCallingThread) {
-  struct Case {
-    const char* Name;
-    std::optional<bool> Standing;
-    std::size_t Size;
-  };
-  for (const Case& c : {Case{"a person may be asked", std::nullopt, SideBySideBytes},
-                        Case{"small files", true, SideBySideBytes - 1}}) {
-    SCOPED_TRACE(c.Name);
-    conversions.threads.clear();
-    ui.questions.clear();
-    ui.standing = c.Standing;
-    Run({std::string(c.Name) + "a.bmp", std::string(c.Name) + "b.bmp",
-         std::string(c.Name) + "c.bmh"},
-        4, c.Size);
-    EXPECT_EQ(conversions.threads, std::set<std::thread::id>{std::this_thread::get_id()});
-    EXPECT_TRUE(conversions.together.empty());
-    EXPECT_EQ(ui.questions.size(), 3u);
-  }
+// everything runs on the batch's own thread, one path at a time.
+TEST_F(BatchJobsTest, AskingRunsOneAtATimeOnTheCallingThread) {
+  ui.standing = std::nullopt;
+  Run({"a.bmp", "b.bmp", "c.bmh"}, 4);
+  EXPECT_EQ(conversions.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_TRUE(conversions.together.empty());
+  EXPECT_EQ(ui.questions.size(), 3u);
 }
 
 }  // namespace

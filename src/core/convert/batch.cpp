@@ -208,7 +208,7 @@ BatchResult RunBatch(std::vector<std::string> paths, Ui& ui, Conversions& conver
     progress.Current = entry.Path;
     told.ProgressChanged(progress);
     running.Convert(
-        entry.Path, *size,
+        entry.Path,
         [&conversions, path = entry.Path](Ui& converting) {
           return ConvertOrRefuse(path, converting, conversions);
         },

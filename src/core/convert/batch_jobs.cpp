@@ -74,13 +74,6 @@ class HeldUi : public Ui {
   std::vector<std::function<void(Ui&)>> held_;
 };
 
-// A frame folder becomes a TIL file, or a TIL file a frame folder: a
-// conversion of many frames, whatever the size of the file it is given by.
-bool WorksOnFrames(const std::string& path, const ConvertOptions& options) {
-  const Conversion conversion = ConversionFor(KindOf(path), options);
-  return conversion == Conversion::FramesToTil || conversion == Conversion::TilToFrames;
-}
-
 }  // namespace
 
 std::vector<std::string> TerritoryOf(const std::string& path, const ConvertOptions& options,
@@ -137,7 +130,7 @@ struct BatchJobs::Shared {
       std::lock_guard lock(Mutex);
       Closing = true;
     }
-    Changed.notify_all();
+    WorkArrived.notify_all();
     for (std::thread& worker : Workers) worker.join();
   }
 
@@ -148,7 +141,7 @@ struct BatchJobs::Shared {
   void Serve() {
     std::unique_lock lock(Mutex);
     for (;;) {
-      Changed.wait(lock, [this] { return Closing || !Queue.empty(); });
+      WorkArrived.wait(lock, [this] { return Closing || !Queue.empty(); });
       // A batch left by a failure starts nothing more.
       if (Closing) return;
       Entry* entry = Queue.front();
@@ -169,12 +162,21 @@ struct BatchJobs::Shared {
     std::lock_guard lock(Mutex);
     entry.Finished = true;
     std::erase(InFlight, &entry);
-    Changed.notify_all();
+    if (WakeAtInFlight != NotWaiting && InFlight.size() <= WakeAtInFlight) {
+      WakeAtInFlight = NotWaiting;
+      Finished.notify_one();
+    }
   }
 
-  // A conversion done at once on the calling thread needs no free worker.
-  bool MayStart(const Entry& entry, bool onAWorker) const {
-    if (onAWorker && InFlight.size() >= Jobs) return false;
+  // Lets the calling thread sleep until a conversion finishes and at most
+  // `inFlight` are left queued or running.
+  void WaitForFinished(std::unique_lock<std::mutex>& lock, std::size_t inFlight) {
+    WakeAtInFlight = inFlight;
+    Finished.wait(lock, [&] { return WakeAtInFlight == NotWaiting; });
+  }
+
+  bool MayStart(const Entry& entry) const {
+    if (InFlight.size() >= QueueDepth()) return false;
     for (const Entry* other : InFlight) {
       if (TerritoriesOverlap(entry.Territory, other->Territory)) return false;
     }
@@ -195,13 +197,23 @@ struct BatchJobs::Shared {
     }
   }
 
+  // Conversions queued or running at most: enough that a worker finds the
+  // next one waiting, without a wake-up for each.
+  std::size_t QueueDepth() const { return Jobs * 8; }
+
   std::size_t Jobs;
   bool Answer;
   // Looked up once: the batch never changes it, and a look per path costs
   // more than converting a small file.
   std::string WorkingFolder = CurrentFolder();
   std::mutex Mutex;
-  std::condition_variable Changed;           // work arrived, a conversion finished, or closing
+  std::condition_variable WorkArrived;  // for the workers: a conversion queued, or closing
+  // For the calling thread: a conversion finished that leaves WakeAtInFlight
+  // or fewer in flight. A full queue is let drain by half before it is topped
+  // up again, so that the threads do not wake each other for every file.
+  std::condition_variable Finished;
+  static constexpr std::size_t NotWaiting = static_cast<std::size_t>(-1);
+  std::size_t WakeAtInFlight = NotWaiting;
   std::deque<std::unique_ptr<Entry>> Order;  // entries not yet told, in batch order
   std::deque<Entry*> Queue;                  // conversions waiting for a worker
   std::vector<Entry*> InFlight;              // queued or running
@@ -216,9 +228,7 @@ BatchJobs::BatchJobs(Ui& ui, std::size_t jobs) : ui_(ui) {
 
 BatchJobs::~BatchJobs() = default;
 
-// An entry with nothing before it left to tell tells its own at once, and a
-// small one is then converted at once too: a batch of small files costs what
-// it costs one at a time.
+// An entry with nothing before it left to tell tells its own at once.
 Ui& BatchJobs::NextEntry() {
   if (!shared_) return ui_;
   std::unique_lock lock(shared_->Mutex);
@@ -229,14 +239,14 @@ Ui& BatchJobs::NextEntry() {
   return shared_->Order.back()->Held;
 }
 
-void BatchJobs::Convert(const std::string& path, std::uint64_t size, Work work, Done done) {
-  const ConvertOptions options = ui_.Options();
-  const bool worthAThread = shared_ && (size >= SideBySideBytes || WorksOnFrames(path, options));
-  if (!shared_ || (told_ && !worthAThread)) {
+void BatchJobs::Convert(const std::string& path, Work work, Done done) {
+  if (!shared_) {
     done(work(ui_));
     return;
   }
+  const ConvertOptions options = ui_.Options();
   Shared& shared = *shared_;
+  std::vector<std::string> territory = TerritoryOf(path, options, shared.WorkingFolder);
   std::unique_lock lock(shared.Mutex);
   if (told_) shared.Order.push_back(std::make_unique<Shared::Entry>(shared.Answer));
   Shared::Entry& entry = *shared.Order.back();
@@ -244,24 +254,17 @@ void BatchJobs::Convert(const std::string& path, std::uint64_t size, Work work, 
   entry.Work = std::move(work);
   entry.Done = std::move(done);
   entry.Converts = true;
-  // What it touches matters only beside conversions that run.
-  if (worthAThread || !shared.InFlight.empty()) {
-    entry.Territory = TerritoryOf(path, options, shared.WorkingFolder);
-  }
+  entry.Territory = std::move(territory);
   for (;;) {
     shared.TellCompleted(lock, ui_);
-    if (shared.MayStart(entry, worthAThread)) break;
-    shared.Changed.wait(lock);
-  }
-  if (!worthAThread) {
-    lock.unlock();
-    shared.Run(entry);
-    return;
+    if (shared.MayStart(entry)) break;
+    const bool queueFull = shared.InFlight.size() >= shared.QueueDepth();
+    shared.WaitForFinished(lock, queueFull ? shared.QueueDepth() / 2 : shared.InFlight.size() - 1);
   }
   shared.StartWorkers();
   shared.InFlight.push_back(&entry);
   shared.Queue.push_back(&entry);
-  shared.Changed.notify_all();
+  shared.WorkArrived.notify_one();
 }
 
 void BatchJobs::Finish() {
@@ -270,7 +273,7 @@ void BatchJobs::Finish() {
   for (;;) {
     shared_->TellCompleted(lock, ui_);
     if (shared_->Order.empty()) return;
-    shared_->Changed.wait(lock);
+    shared_->WaitForFinished(lock, shared_->InFlight.size() - 1);
   }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,12 +27,6 @@ bool TerritoriesOverlap(const std::vector<std::string>& a, const std::vector<std
 // its own. With one job, or a person who may be asked a question (a Ui
 // without a standing answer), everything runs at once on the calling thread,
 // as it always has.
-// A conversion of a source this large, or of a frame folder or a TIL file
-// (many frames), is worth a thread of its own; a smaller one costs less done
-// at once than handed over, and side by side in one folder its file system
-// calls only contend.
-inline constexpr std::uint64_t SideBySideBytes = 256 << 10;
-
 class BatchJobs {
  public:
   BatchJobs(Ui& ui, std::size_t jobs);
@@ -45,14 +38,13 @@ class BatchJobs {
   // the Ui returned, which stays valid until the next call.
   Ui& NextEntry();
 
-  // Converts the current entry, the path `path` of a `size`-byte source,
-  // with `work`, handed that entry's Ui, once no conversion whose territory
-  // overlaps runs: on a thread of its own when it is worth one, otherwise at
-  // once on the calling thread. `done` hears its outcome on the calling
-  // thread, in the order of the entries.
+  // Converts the current entry, the path `path`, with `work`, handed that
+  // entry's Ui, once no conversion whose territory overlaps runs: on a worker
+  // thread, or at once on the calling thread when there are none. `done`
+  // hears its outcome on the calling thread, in the order of the entries.
   using Work = std::function<Outcome(Ui&)>;
   using Done = std::function<void(Outcome)>;
-  void Convert(const std::string& path, std::uint64_t size, Work work, Done done);
+  void Convert(const std::string& path, Work work, Done done);
 
   // Waits for every conversion and tells what is left, in order.
   void Finish();
