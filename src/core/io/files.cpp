@@ -188,6 +188,12 @@ bool MoveAside(const fs::path& target, fs::path& backup) {
 
 bool MoveIn(const fs::path& target, fs::path& temporary, fs::path& backup, bool last) {
   if (Abandoned()) return false;
+  // Mostly nothing has the target's name: then there is nothing to look at
+  // or move aside first.
+  if (RenameUnlessTaken(temporary, target)) {
+    temporary.clear();
+    return true;
+  }
   std::error_code ec;
   if (!Replaceable(fs::status(target, ec))) return false;
   if (!last && !MoveAside(target, backup)) return false;

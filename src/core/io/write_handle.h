@@ -31,4 +31,9 @@ class WriteHandle {
   int descriptor_ = -1;
 };
 
+// Gives the file `from` the name `to` unless something has that name
+// already, in one step that nothing can come between; false when the name
+// is taken, or the system cannot rename that way.
+bool RenameUnlessTaken(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace tavrel

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,6 +41,10 @@ bool WriteHandle::Close() {
   const bool closed = close(descriptor_) == 0 || errno == EINTR;
   descriptor_ = -1;
   return closed;
+}
+
+bool RenameUnlessTaken(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }
 
 }  // namespace tavrel

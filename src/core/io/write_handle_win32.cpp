@@ -1,3 +1,4 @@
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
@@ -44,6 +45,11 @@ bool WriteHandle::Close() {
   const bool closed = _close(descriptor_) == 0;
   descriptor_ = -1;
   return closed;
+}
+
+// Without MOVEFILE_REPLACE_EXISTING, the move fails when the name is taken.
+bool RenameUnlessTaken(const std::filesystem::path& from, const std::filesystem::path& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
 }
 
 }  // namespace tavrel
