@@ -11,8 +11,10 @@ namespace tavrel {
 namespace {
 
 constexpr std::size_t HugePage = std::size_t{2} << 20;
-// Below this the few pages a buffer takes cost nothing worth a system call.
-constexpr std::size_t LargeBufferBytes = 4 * HugePage;
+// A smaller buffer holds no whole huge page. A few megabytes of small pages
+// already cost more than the work done in them: a TIL file's 7 MB block took
+// a third of its packing to fault in.
+constexpr std::size_t LargeBufferBytes = HugePage;
 
 // Only whole huge pages inside the buffer can be backed by them.
 void AdviseHugePages([[maybe_unused]] std::uint8_t* start, [[maybe_unused]] std::size_t size) {

@@ -9,9 +9,10 @@
 
 namespace tavrel {
 
-// Resizes `bytes` like resize(). A buffer of many megabytes is first offered
-// huge pages where the system has them: filling fresh memory one small page
-// at a time costs more than reading, packing and writing it together.
+// Resizes `bytes` like resize(). A buffer of a huge page (2 MiB) or more is
+// first offered huge pages where the system has them: filling fresh memory
+// one small page at a time costs more than reading, packing and writing it
+// together.
 void ResizeLarge(Bytes& bytes, std::size_t size);
 
 // Makes room for `size` bytes in all, likewise.

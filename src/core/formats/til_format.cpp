@@ -184,19 +184,14 @@ TilStatus TilAssembler::AddFrame(ByteView pixels) {
   return TilStatus::Ok;
 }
 
-TilStatus TilAssembler::RawDataBlock(Bytes& block) const {
-  // No reader could count an empty series: the frame count is the first
-  // record's offset over 4.
-  if (offsets_.empty()) return TilStatus::NoFrames;
+Bytes TilAssembler::Index() const {
   const std::size_t indexSize = offsets_.size() * til::IndexEntrySize;
-  ReserveLarge(block, indexSize + records_.size());
-  block.resize(indexSize);
+  Bytes index(indexSize);
   for (std::size_t i = 0; i < offsets_.size(); ++i) {
-    StoreU32(block.data() + i * til::IndexEntrySize,
+    StoreU32(index.data() + i * til::IndexEntrySize,
              static_cast<std::uint32_t>(indexSize + offsets_[i]));
   }
-  block.insert(block.end(), records_.begin(), records_.end());
-  return TilStatus::Ok;
+  return index;
 }
 
 TilStatus TilAssembler::Finish(const TilOptions& options, const bmp::Palette& palette,
@@ -205,15 +200,20 @@ TilStatus TilAssembler::Finish(const TilOptions& options, const bmp::Palette& pa
   if (const TilStatus status = CheckSize(width_, height_, options); status != TilStatus::Ok) {
     return status;
   }
-  Bytes raw;
-  if (const TilStatus status = RawDataBlock(raw); status != TilStatus::Ok) return status;
+  // No reader could count an empty series: the frame count is the first
+  // record's offset over 4.
+  if (offsets_.empty()) return TilStatus::NoFrames;
+  // The data block is the index and then the records, packed or put in as
+  // they are, without a copy of them all one after the other first.
+  const Bytes index = Index();
+  const ByteView dataBlock[] = {index, records_};
 
   // The ordinary variant's header and palette go in front of the data block;
   // the header's sizes are known once the block is.
   const std::size_t dataOffset = options.FixedFrame ? 0 : til::DataOffset;
   file.resize(dataOffset);
   if (options.Compress) {
-    switch (HuffEncode(raw, file)) {
+    switch (HuffEncode(dataBlock, file)) {
       case HfStatus::Ok:
         break;
       case HfStatus::TooLarge:
@@ -228,8 +228,8 @@ TilStatus TilAssembler::Finish(const TilOptions& options, const bmp::Palette& pa
         return TilStatus::EncodeFailed;
     }
   } else {
-    ReserveMore(file, raw.size());
-    file.insert(file.end(), raw.begin(), raw.end());
+    ReserveLarge(file, dataOffset + index.size() + records_.size());
+    for (const ByteView part : dataBlock) file.insert(file.end(), part.begin(), part.end());
   }
   if (options.FixedFrame) return TilStatus::Ok;
 

@@ -131,7 +131,8 @@ class TilAssembler {
   std::uint32_t FrameCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
 
  private:
-  TilStatus RawDataBlock(Bytes& block) const;
+  // The data block's index: where each frame's record begins in the block.
+  Bytes Index() const;
 
   std::int32_t width_;
   std::int32_t height_;
