@@ -361,8 +361,10 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   std::error_code ec;
   const fs::file_status existing = fs::status(target, ec);
   // Room for the entry before its temporary file exists: nothing that can
-  // throw comes between its creation and its entry but the source.
-  entries_.reserve(entries_.size() + 1);
+  // throw comes between its creation and its entry but the source. The room
+  // grows by doubling, as push_back's would: a group of thousands of frames
+  // must not move every entry for each one added.
+  if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 1);
   WriteHandle handle;
   std::optional<fs::path> temporary =
       Replaceable(existing) ? CreateTemporary(target, handle) : std::nullopt;
