@@ -1,5 +1,6 @@
 #include "folder_snapshot.h"
 
+#include <algorithm>
 #include <regex>
 
 namespace tavrel::testing {
@@ -36,7 +37,11 @@ std::vector<std::string> Temporaries(const TempDir& dir) {
   std::vector<std::string> found;
   for (const std::string& name : dir.List()) {
     const fs::path path(std::u8string(name.begin(), name.end()));
-    if (std::regex_match(ToUtf8(path.filename()), Name)) found.push_back(name);
+    // A file in a temporary folder goes with it, whatever its own name.
+    if (std::ranges::any_of(
+            path, [](const fs::path& part) { return std::regex_match(ToUtf8(part), Name); })) {
+      found.push_back(name);
+    }
   }
   return found;
 }

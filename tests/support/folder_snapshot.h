@@ -14,7 +14,7 @@ namespace tavrel::testing {
 std::map<std::string, std::string> Snapshot(const TempDir& dir);
 
 // The entries below the folder named as the files layer names its temporary
-// files.
+// files and folders, and everything in such a folder.
 std::vector<std::string> Temporaries(const TempDir& dir);
 
 }  // namespace tavrel::testing

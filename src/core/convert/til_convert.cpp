@@ -227,12 +227,12 @@ std::uint32_t RemoveOldSeriesBehind(FileGroupWriter& frames, const std::string& 
 // throughout. A FileStatus refusal is about `failed`; a TilStatus one, a
 // frame that does not draw, about the TIL file.
 Refusal WriteFrames(const TilContents& contents, const std::string& folder,
-                    const OutputReader* verify, Ui& ui, std::string& failed,
-                    std::uint32_t& removed) {
+                    FileGroupWriter::Place place, const OutputReader* verify, Ui& ui,
+                    std::string& failed, std::uint32_t& removed) {
   const auto headers = bmp::CanonicalHeaders(contents.Width, contents.Height, contents.Palette);
   const std::size_t stride = bmp::RowStride(contents.Width);
   Bytes pixels(stride * static_cast<std::size_t>(contents.Height));
-  FileGroupWriter frames;
+  FileGroupWriter frames(place);
   for (std::uint32_t j = 0; j < contents.FrameCount; ++j) {
     const std::string frame = JoinPath(folder, FrameFileName(j));
     if (!DrawTilFrame(contents, j, stride, pixels)) return TilStatus::NotTil;
@@ -266,7 +266,8 @@ Refusal WriteNewFolder(const TilContents& contents, const std::string& folder,
   std::string failed;
   std::uint32_t removed = 0;  // none: the folder is new
   try {
-    written = WriteFrames(contents, *building, verify, ui, failed, removed);
+    written = WriteFrames(contents, *building, FileGroupWriter::Place::InItsOwnFolder, verify, ui,
+                          failed, removed);
   } catch (...) {
     RemoveFolderTree(*building);
     throw;
@@ -334,7 +335,8 @@ Outcome TilToFrames(const std::string& path, Ui& ui, const OutputReader* verify)
   std::uint32_t removed = 0;
   Refusal written;
   if (folderExisted) {
-    written = WriteFrames(contents, folder, verify, ui, failed, removed);
+    written = WriteFrames(contents, folder, FileGroupWriter::Place::BesideOthers, verify, ui,
+                          failed, removed);
   } else {
     written = WriteNewFolder(contents, folder, verify, ui);
     failed = folder;

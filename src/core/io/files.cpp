@@ -359,15 +359,22 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   }
   fs::path target = ToFsPath(path);
   std::error_code ec;
-  const fs::file_status existing = fs::status(target, ec);
+  const bool inPlace = place_ == Place::InItsOwnFolder;
+  // In the group's own folder there is nothing to replace.
+  const fs::file_status existing =
+      inPlace ? fs::file_status(fs::file_type::not_found) : fs::status(target, ec);
   // Room for the entry before its temporary file exists: nothing that can
   // throw comes between its creation and its entry but the source. The room
   // grows by doubling, as push_back's would: a group of thousands of frames
   // must not move every entry for each one added.
   if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 1);
   WriteHandle handle;
-  std::optional<fs::path> temporary =
-      Replaceable(existing) ? CreateTemporary(target, handle) : std::nullopt;
+  std::optional<fs::path> temporary;
+  if (inPlace) {
+    if (handle.Create(target) == WriteHandle::Created::Ok) temporary = target;
+  } else if (Replaceable(existing)) {
+    temporary = CreateTemporary(target, handle);
+  }
   FileStatus written = FileStatus::CannotWrite;
   try {
     if (temporary) written = WriteSource(handle, source);
@@ -387,8 +394,10 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     failed_ = true;
     return written;
   }
-  entries_.push_back(
-      {.Target = std::move(target), .Temporary = std::move(*temporary), .Backup = {}});
+  entries_.push_back({.Target = std::move(target),
+                      .Temporary = std::move(*temporary),
+                      .Backup = {},
+                      .InPlace = inPlace});
   return FileStatus::Ok;
 }
 
@@ -409,9 +418,14 @@ FileStatus FileGroupWriter::Commit() {
     Entry& entry = entries_[i];
     bool moved = false;
     try {
-      moved = entry.Removal
-                  ? MoveAside(entry.Target, entry.Backup)
-                  : MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
+      if (entry.Removal) {
+        moved = MoveAside(entry.Target, entry.Backup);
+      } else if (entry.InPlace) {
+        entry.Temporary.clear();
+        moved = true;
+      } else {
+        moved = MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
+      }
     } catch (...) {
       // Memory that runs out between two moves puts back those made.
       RollBack(i);

@@ -129,7 +129,15 @@ using ByteSource = std::function<bool(const ByteSink&)>;
 
 class FileGroupWriter {
  public:
+  // Where the group's files go. Beside others: each is written under a
+  // temporary name and moved in by Commit. In a folder of its own, one made
+  // for the group and named only when it is whole: there nothing else can
+  // be in the way, so each file is written under its own name at once and
+  // Commit has nothing to move.
+  enum class Place { BesideOthers, InItsOwnFolder };
+
   FileGroupWriter() = default;
+  explicit FileGroupWriter(Place place) : place_(place) {}
   ~FileGroupWriter();
   FileGroupWriter(const FileGroupWriter&) = delete;
   FileGroupWriter& operator=(const FileGroupWriter&) = delete;
@@ -153,8 +161,9 @@ class FileGroupWriter {
   // allows renaming back) and no temporary file remains.
   FileStatus Commit();
 
-  // The temporary file holding what Add wrote for `path`, so that it can be
-  // read back before Commit; nothing for a path not added.
+  // The temporary file holding what Add wrote for `path` (in a folder of the
+  // group's own, the file itself), so that it can be read back before
+  // Commit; nothing for a path not added.
   std::optional<std::string> TemporaryFor(const std::string& path) const;
 
  private:
@@ -163,12 +172,14 @@ class FileGroupWriter {
     std::filesystem::path Temporary;
     std::filesystem::path Backup;  // the replaced or removed file, moved aside during Commit
     bool Removal = false;          // a file the group removes rather than writes
+    bool InPlace = false;          // written under its own name: Temporary is Target
   };
 
   void RollBack(std::size_t movedIn);
   void RemoveTemporaries();
 
   std::vector<Entry> entries_;
+  Place place_ = Place::BesideOthers;
   bool failed_ = false;
 };
 
