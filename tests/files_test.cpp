@@ -7,8 +7,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 #include <optional>
+#include <vector>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -247,6 +249,13 @@ void MakeOldFrames(const TempDir& dir) {
   dir.Write("walk/notes.txt", {'n'});
 }
 
+// The folder as anyone else sees it: temporary files are the writer's own.
+std::map<std::string, std::string> SnapshotWithoutTemporaries(const TempDir& dir) {
+  auto entries = Snapshot(dir);
+  for (const std::string& temporary : Temporaries(dir)) entries.erase(temporary);
+  return entries;
+}
+
 FileStatus AddFrame(FileGroupWriter& group, const TempDir& dir, int index, const Bytes& bytes) {
   const ByteView parts[] = {bytes};
   return group.Add(dir.Path("walk/0" + std::to_string(index) + ".bmp"), parts);
@@ -263,7 +272,8 @@ TEST(FileGroupWriterTest, CommitReplacesAndCreatesEveryFileKeepingPermissions) {
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(AddFrame(group, dir, i, Bytes(10, static_cast<std::uint8_t>('a' + i))),
               FileStatus::Ok);
-  EXPECT_EQ(Temporaries(dir).size(), 3u);
+  // Nothing is seen of the group until it is committed.
+  EXPECT_EQ(SnapshotWithoutTemporaries(dir), before);
   ASSERT_EQ(group.Commit(), FileStatus::Ok);
   EXPECT_EQ(dir.Read("walk/00.bmp"), Bytes(10, 'a'));
   EXPECT_FALSE(fs::is_symlink(dir.Root() / "walk/01.bmp"));
@@ -349,6 +359,7 @@ TEST(FileGroupWriterTest, AFailedCommitPutsEveryReplacedFileBack) {
     SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
     TempDir dir;
     MakeOldFrames(dir);
+    dir.Write("walk/02.bmp", {'o', 'l', 'd', '2'});
     const auto before = Snapshot(dir);
     FileGroupWriter group;
     std::vector<std::string> temporaries;
@@ -364,6 +375,57 @@ TEST(FileGroupWriterTest, AFailedCommitPutsEveryReplacedFileBack) {
     fs::remove(dir.Root() / temporaries[failing]);
     EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
     EXPECT_EQ(Snapshot(dir), before);
+  }
+}
+
+// New files go in with the replaced ones, and go again when a later file
+// fails to; more new files than the writer holds open at once are no
+// different; a name something else took after its file was added is
+// replaced as any other. Nothing of the writer's stays behind.
+TEST(FileGroupWriterTest, NewFilesGoInAndOutWithTheGroup) {
+  {
+    SCOPED_TRACE("a later file fails");
+    TempDir dir;
+    MakeOldFrames(dir);
+    FileGroupWriter group;
+    ASSERT_EQ(AddFrame(group, dir, 2, Bytes(10, 'n')), FileStatus::Ok);
+    ASSERT_EQ(AddFrame(group, dir, 0, Bytes(10, 'n')), FileStatus::Ok);
+    // A folder that takes the second file's name meanwhile cannot be replaced.
+    fs::remove(dir.Root() / "walk/00.bmp");
+    dir.MakeFolder("walk/00.bmp");
+    const auto before = SnapshotWithoutTemporaries(dir);
+    EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
+    EXPECT_EQ(Snapshot(dir), before);
+  }
+  {
+    SCOPED_TRACE("many new files");
+    TempDir dir;
+    dir.MakeFolder("walk");
+    FileGroupWriter group;
+    std::vector<std::string> names = {"walk"};
+    for (int i = 0; i < 20; ++i) {
+      const std::string name = "walk/" + std::to_string(10 + i) + ".bmp";
+      const Bytes bytes(5, static_cast<std::uint8_t>(i));
+      const ByteView parts[] = {bytes};
+      ASSERT_EQ(group.Add(dir.Path(name), parts), FileStatus::Ok);
+      names.push_back(name);
+    }
+    EXPECT_EQ(SnapshotWithoutTemporaries(dir).size(), 1u);
+    ASSERT_EQ(group.Commit(), FileStatus::Ok);
+    EXPECT_EQ(dir.List(), names);
+    EXPECT_EQ(dir.Read("walk/29.bmp"), Bytes(5, 19));
+  }
+  {
+    SCOPED_TRACE("the name taken after the file was added");
+    TempDir dir;
+    FileGroupWriter group;
+    const Bytes bytes(4, 'n');
+    const ByteView parts[] = {bytes};
+    ASSERT_EQ(group.Add(dir.Path("late.bmp"), parts), FileStatus::Ok);
+    dir.Write("late.bmp", {'o'});
+    ASSERT_EQ(group.Commit(), FileStatus::Ok);
+    EXPECT_EQ(dir.Read("late.bmp"), Bytes(4, 'n'));
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"late.bmp"});
   }
 }
 
@@ -388,7 +450,7 @@ TEST(FileGroupWriterTest, RemovedFilesGoOnlyWithTheCommit) {
     group.Remove(dir.Path("walk/04.bmp"));
     group.Remove(dir.Path("walk/09.bmp"));  // nothing there: passed over
     ASSERT_EQ(AddFrame(group, dir, 2, Bytes(10, 'm')), FileStatus::Ok);
-    EXPECT_EQ(Snapshot(dir).size(), before.size() + 2);  // the two temporaries
+    EXPECT_EQ(SnapshotWithoutTemporaries(dir), before);
     if (!c.Commits) {
       EXPECT_EQ(group.Commit(), FileStatus::CannotWrite);
       EXPECT_EQ(Snapshot(dir), before);

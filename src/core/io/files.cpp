@@ -156,13 +156,15 @@ class GatheringSink {
 };
 
 // Writes the source's bytes to the file open in `handle`, and closes it
-// whatever happens: Windows removes no file that is open. CannotRead when
-// the source failed.
-FileStatus WriteSource(WriteHandle& handle, const ByteSource& source) {
+// whatever happens (Windows removes no file that is open), but for a file
+// without a name that was written whole: that one goes away when it is
+// closed. CannotRead when the source failed.
+FileStatus WriteSource(WriteHandle& handle, const ByteSource& source, bool unnamed = false) {
   GatheringSink sink(handle);
   const ByteSink put = [&](ByteView bytes) { return sink.Put(bytes); };
   const bool made = source(put);
   const bool flushed = made && sink.Flush();
+  if (unnamed && flushed && !Abandoned()) return FileStatus::Ok;
   const bool closed = handle.Close();
   if (!made) return sink.Failed() ? FileStatus::CannotWrite : FileStatus::CannotRead;
   return flushed && closed && !Abandoned() ? FileStatus::Ok : FileStatus::CannotWrite;
@@ -360,28 +362,40 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
   fs::path target = ToFsPath(path);
   std::error_code ec;
   const bool inPlace = place_ == Place::InItsOwnFolder;
-  // In the group's own folder there is nothing to replace.
+  // In the group's own folder there is nothing to replace. Elsewhere the
+  // name is looked at first, then what it leads to: a link that leads
+  // nowhere still takes the name.
+  const bool nameTaken = !inPlace && fs::exists(fs::symlink_status(target, ec));
   const fs::file_status existing =
-      inPlace ? fs::file_status(fs::file_type::not_found) : fs::status(target, ec);
+      nameTaken ? fs::status(target, ec) : fs::file_status(fs::file_type::not_found);
   // Room for the entry before its temporary file exists: nothing that can
   // throw comes between its creation and its entry but the source. The room
   // grows by doubling, as push_back's would: a group of thousands of frames
   // must not move every entry for each one added.
   if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 1);
-  WriteHandle handle;
+  // A new file is best written without a name, which Commit then gives it:
+  // nothing is seen of it until then, nothing stays of it after a failure or
+  // a kill, and naming it is one step for the folder, not a creation and a
+  // rename. A file to be replaced gets a temporary name, and so does every
+  // file where the system has no nameless ones.
+  auto handle = std::make_unique<WriteHandle>();
   std::optional<fs::path> temporary;
+  bool unnamed = false;
   if (inPlace) {
-    if (handle.Create(target) == WriteHandle::Created::Ok) temporary = target;
+    if (handle->Create(target) == WriteHandle::Created::Ok) temporary = target;
+  } else if (!nameTaken && unnamed_ < MostUnnamed &&
+             handle->CreateUnnamed(target.parent_path()) == WriteHandle::Created::Ok) {
+    unnamed = true;
   } else if (Replaceable(existing)) {
-    temporary = CreateTemporary(target, handle);
+    temporary = CreateTemporary(target, *handle);
   }
   FileStatus written = FileStatus::CannotWrite;
   try {
-    if (temporary) written = WriteSource(handle, source);
+    if (temporary || unnamed) written = WriteSource(*handle, source, unnamed);
   } catch (...) {
     // A source that makes its bytes as they are written can fail anyhow.
-    handle.Close();
-    fs::remove(*temporary, ec);
+    handle->Close();
+    if (temporary) fs::remove(*temporary, ec);
     failed_ = true;
     throw;
   }
@@ -390,19 +404,23 @@ FileStatus FileGroupWriter::Add(const std::string& path, const ByteSource& sourc
     if (ec) written = FileStatus::CannotWrite;
   }
   if (written != FileStatus::Ok) {
+    handle->Close();
     if (temporary) fs::remove(*temporary, ec);
     failed_ = true;
     return written;
   }
+  unnamed_ += unnamed ? 1 : 0;
   entries_.push_back({.Target = std::move(target),
-                      .Temporary = std::move(*temporary),
+                      .Temporary = temporary ? std::move(*temporary) : fs::path(),
                       .Backup = {},
-                      .InPlace = inPlace});
+                      .InPlace = inPlace,
+                      .Unnamed = unnamed ? std::move(handle) : nullptr});
   return FileStatus::Ok;
 }
 
 void FileGroupWriter::Remove(const std::string& path) {
-  entries_.push_back({.Target = ToFsPath(path), .Temporary = {}, .Backup = {}, .Removal = true});
+  entries_.push_back(
+      {.Target = ToFsPath(path), .Temporary = {}, .Backup = {}, .Removal = true, .Unnamed = {}});
 }
 
 FileStatus FileGroupWriter::Commit() {
@@ -423,6 +441,8 @@ FileStatus FileGroupWriter::Commit() {
       } else if (entry.InPlace) {
         entry.Temporary.clear();
         moved = true;
+      } else if (entry.Unnamed) {
+        moved = LinkIn(entry, i + 1 == entries_.size());
       } else {
         moved = MoveIn(entry.Target, entry.Temporary, entry.Backup, i + 1 == entries_.size());
       }
@@ -441,6 +461,7 @@ FileStatus FileGroupWriter::Commit() {
     if (!entry.Backup.empty()) fs::remove(entry.Backup, ec);
   }
   entries_.clear();
+  unnamed_ = 0;
   return FileStatus::Ok;
 }
 
@@ -448,7 +469,8 @@ std::optional<std::string> FileGroupWriter::TemporaryFor(const std::string& path
   const fs::path target = ToFsPath(path);
   for (const Entry& entry : entries_) {
     if (entry.Target == target && !entry.Removal) {
-      const std::u8string text = entry.Temporary.u8string();
+      const std::u8string text =
+          entry.Unnamed ? entry.Unnamed->OpenPath().u8string() : entry.Temporary.u8string();
       return std::string(text.begin(), text.end());
     }
   }
@@ -472,8 +494,38 @@ void FileGroupWriter::RollBack(std::size_t movedIn) {
   failed_ = true;
 }
 
+// Names a file written without a name. Should something have taken the name
+// since it was added, the file goes the careful way, through a temporary name.
+bool FileGroupWriter::LinkIn(Entry& entry, bool last) {
+  if (Abandoned()) return false;
+  switch (entry.Unnamed->LinkAs(entry.Target)) {
+    case WriteHandle::Created::Ok: {
+      const bool closed = entry.Unnamed->Close();
+      entry.Unnamed.reset();
+      std::error_code ec;
+      // Its last writes failed as it closed: it is not whole.
+      if (!closed) fs::remove(entry.Target, ec);
+      return closed;
+    }
+    case WriteHandle::Created::NameTaken: {
+      const std::optional<fs::path> temporary = FreshTemporary(entry.Target);
+      if (!temporary || entry.Unnamed->LinkAs(*temporary) != WriteHandle::Created::Ok) {
+        return false;
+      }
+      entry.Temporary = *temporary;
+      const bool closed = entry.Unnamed->Close();
+      entry.Unnamed.reset();
+      return closed && MoveIn(entry.Target, entry.Temporary, entry.Backup, last);
+    }
+    case WriteHandle::Created::Failed:
+      return false;
+  }
+  return false;
+}
+
 void FileGroupWriter::RemoveTemporaries() {
   std::error_code ec;
+  unnamed_ = 0;
   for (const Entry& entry : entries_) {
     if (!entry.Temporary.empty()) fs::remove(entry.Temporary, ec);
   }

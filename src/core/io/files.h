@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "base/bytes.h"
 #include "formats/file_kind.h"
 #include "io/read_handle.h"
+#include "io/write_handle.h"
 
 namespace tavrel {
 
@@ -173,12 +175,19 @@ class FileGroupWriter {
     std::filesystem::path Backup;  // the replaced or removed file, moved aside during Commit
     bool Removal = false;          // a file the group removes rather than writes
     bool InPlace = false;          // written under its own name: Temporary is Target
+    // A file without a name, named by Commit; Temporary is then empty.
+    std::unique_ptr<WriteHandle> Unnamed;
   };
 
   void RollBack(std::size_t movedIn);
+  bool LinkIn(Entry& entry, bool last);
   void RemoveTemporaries();
 
+  // Files without a name are held open until Commit: only so many of them.
+  static constexpr std::size_t MostUnnamed = 8;
+
   std::vector<Entry> entries_;
+  std::size_t unnamed_ = 0;
   Place place_ = Place::BesideOthers;
   bool failed_ = false;
 };

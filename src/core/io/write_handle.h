@@ -20,6 +20,16 @@ class WriteHandle {
   // Creates the file; NameTaken when anything has its name already.
   Created Create(const std::filesystem::path& path);
 
+  // Creates a file without a name in `folder`, which no one sees and which
+  // goes away with its handle unless LinkAs names it first; Failed where the
+  // system cannot make one (then a file of a temporary name serves).
+  Created CreateUnnamed(const std::filesystem::path& folder);
+  // Gives the file CreateUnnamed made the name `path`, unless anything has
+  // that name already (NameTaken). The handle stays open.
+  Created LinkAs(const std::filesystem::path& path) const;
+  // A path that opens the file CreateUnnamed made while this handle is open.
+  std::filesystem::path OpenPath() const;
+
   // Writes all of `bytes` after those written before; false when a write fails.
   bool Write(std::span<const std::uint8_t> bytes);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "io/write_handle.h"
 
@@ -22,6 +23,30 @@ WriteHandle::Created WriteHandle::Create(const std::filesystem::path& path) {
   descriptor_ = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
   if (descriptor_ >= 0) return Created::Ok;
   return errno == EEXIST ? Created::NameTaken : Created::Failed;
+}
+
+WriteHandle::Created WriteHandle::CreateUnnamed(const std::filesystem::path& folder) {
+  Close();
+#ifdef O_TMPFILE
+  // Not O_EXCL: that would forbid the link that names it.
+  descriptor_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (descriptor_ >= 0) return Created::Ok;
+#else
+  (void)folder;
+#endif
+  return Created::Failed;
+}
+
+WriteHandle::Created WriteHandle::LinkAs(const std::filesystem::path& path) const {
+  // Linking the descriptor itself takes a privilege; its path in /proc does not.
+  if (linkat(AT_FDCWD, OpenPath().c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    return Created::Ok;
+  }
+  return errno == EEXIST ? Created::NameTaken : Created::Failed;
+}
+
+std::filesystem::path WriteHandle::OpenPath() const {
+  return "/proc/self/fd/" + std::to_string(descriptor_);
 }
 
 bool WriteHandle::Write(std::span<const std::uint8_t> bytes) {

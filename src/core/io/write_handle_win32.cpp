@@ -30,6 +30,17 @@ WriteHandle::Created WriteHandle::Create(const std::filesystem::path& path) {
   return error == EEXIST ? Created::NameTaken : Created::Failed;
 }
 
+// Windows has no file without a name: a file of a temporary name serves.
+WriteHandle::Created WriteHandle::CreateUnnamed(const std::filesystem::path&) {
+  return Created::Failed;
+}
+
+WriteHandle::Created WriteHandle::LinkAs(const std::filesystem::path&) const {
+  return Created::Failed;
+}
+
+std::filesystem::path WriteHandle::OpenPath() const { return {}; }
+
 bool WriteHandle::Write(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const int put = _write(descriptor_, bytes.data(),
