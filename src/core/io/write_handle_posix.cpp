@@ -28,6 +28,9 @@ WriteHandle::Created WriteHandle::Create(const std::filesystem::path& path) {
 WriteHandle::Created WriteHandle::CreateUnnamed(const std::filesystem::path& folder) {
   Close();
 #ifdef O_TMPFILE
+  // LinkAs names it through /proc: without it a file of a temporary name serves.
+  static const bool linkable = access("/proc/self/fd", F_OK) == 0;
+  if (!linkable) return Created::Failed;
   // Not O_EXCL: that would forbid the link that names it.
   descriptor_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (descriptor_ >= 0) return Created::Ok;
