@@ -7,7 +7,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <new>
 #include <optional>
 #include <vector>
@@ -247,13 +246,6 @@ void MakeOldFrames(const TempDir& dir) {
     fs::create_symlink("gone.bmp", dir.Root() / "walk/01.bmp");
   }
   dir.Write("walk/notes.txt", {'n'});
-}
-
-// The folder as anyone else sees it: temporary files are the writer's own.
-std::map<std::string, std::string> SnapshotWithoutTemporaries(const TempDir& dir) {
-  auto entries = Snapshot(dir);
-  for (const std::string& temporary : Temporaries(dir)) entries.erase(temporary);
-  return entries;
 }
 
 FileStatus AddFrame(FileGroupWriter& group, const TempDir& dir, int index, const Bytes& bytes) {

@@ -665,11 +665,9 @@ TEST_F(TilConversionTest, KilledConversionLeavesTheFolderAsItWas) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    auto after = testing::Snapshot(dir);
     const std::vector<std::string> leftovers = testing::Temporaries(dir);
     EXPECT_FALSE(leftovers.empty()) << "the kill came while temporaries existed";
-    for (const std::string& temporary : leftovers) after.erase(temporary);
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(testing::SnapshotWithoutTemporaries(dir), before);
     fs::remove_all(dir.Path("walk"));
     for (const std::string& temporary : leftovers) fs::remove_all(dir.Root() / temporary);
   }

@@ -46,4 +46,10 @@ std::vector<std::string> Temporaries(const TempDir& dir) {
   return found;
 }
 
+std::map<std::string, std::string> SnapshotWithoutTemporaries(const TempDir& dir) {
+  auto entries = Snapshot(dir);
+  for (const std::string& temporary : Temporaries(dir)) entries.erase(temporary);
+  return entries;
+}
+
 }  // namespace tavrel::testing

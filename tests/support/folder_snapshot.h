@@ -17,4 +17,8 @@ std::map<std::string, std::string> Snapshot(const TempDir& dir);
 // files and folders, and everything in such a folder.
 std::vector<std::string> Temporaries(const TempDir& dir);
 
+// The folder as anyone else sees it: Snapshot without the temporaries,
+// which are the files layer's own.
+std::map<std::string, std::string> SnapshotWithoutTemporaries(const TempDir& dir);
+
 }  // namespace tavrel::testing
