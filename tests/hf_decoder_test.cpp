@@ -419,6 +419,60 @@ TEST(HuffDecodeTest, TablesFromTheWritersCodesAreTheTreesTables) {
   EXPECT_GT(madeFromCodes, 0);
 }
 
+// The code that `bits` (`count` of them, the first highest) begin with, by the
+// tree a bit at a time: its symbol and length, or a length of 0 when the bits
+// end first or leave the tree.
+std::pair<std::uint8_t, unsigned> CodeByTree(const hf::DecodeTree& tree, unsigned bits,
+                                             unsigned count) {
+  int node = 0;
+  for (unsigned k = 0; k < count; ++k) {
+    node = tree.Child[node][bits >> (count - 1 - k) & 1];
+    if (node == hf::DecodeTree::NoChild) return {0, 0};
+    if (tree.Leaf[node]) return {tree.Symbol[node], k + 1};
+  }
+  return {0, 0};
+}
+
+// Each wide run holds the codes that end within its bits, as the tree decodes
+// them, up to the most a run holds, and none longer than the first-code table.
+TEST(HuffDecodeTest, WideRunsHoldTheCodesThatEndWithinTheirBits) {
+  using hf::DecodeTables;
+  constexpr unsigned wide = DecodeTables::WideBits;
+  int made = 0;
+  for (const Bytes& data : VariedData()) {
+    if (hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
+    const Bytes block = Encode(data);
+    hf::BlockSections sections;
+    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
+    hf::DecodeTree tree;
+    ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
+              HfStatus::Ok);
+    const DecodeTables tables(tree, {.Bits = DecodeTables::MaxBits,
+                                     .FirstBits = DecodeTables::MaxBits,
+                                     .SubEntries = 0,
+                                     .WideRuns = true});
+    if (tables.WideRuns() == nullptr) continue;
+    ++made;
+    for (unsigned window = 0; window < 1u << wide; ++window) {
+      std::uint64_t symbols = 0;
+      unsigned used = 0;
+      unsigned count = 0;
+      while (count < DecodeTables::MaxRun) {
+        const unsigned left = wide - used;
+        const auto [symbol, length] = CodeByTree(tree, window & ((1u << left) - 1), left);
+        if (length == 0 || length > DecodeTables::MaxBits) break;
+        symbols |= std::uint64_t{symbol} << (8 * ++count);
+        used += length;
+      }
+      const std::uint64_t expected = count == 0 ? DecodeTables::NoRun : symbols | used;
+      ASSERT_EQ(tables.WideRuns()[window], expected) << window;
+      ASSERT_EQ(tables.WideRunCounts()[window], count) << window;
+      ASSERT_EQ(tables.WideRunBits()[window], expected & 0xff) << window;
+    }
+  }
+  EXPECT_GT(made, 0);
+}
+
 // Codes that cover every bit string once in all, but only because one code
 // begins another, or whose bits the code section lacks, are left to the tree.
 TEST(HuffDecodeTest, TablesFromCodesOnlyForCodesWithoutSurprises) {

@@ -13,15 +13,24 @@
 namespace tavrel::hf {
 namespace {
 
+struct Settled {
+  DecodedPrefix Known;
+  bool WideRuns = false;  // whether the tables made them
+  unsigned LongestCode = 0;
+};
+
 // Decodes `data`'s block from several places and checks what it settles.
-DecodedPrefix Settle(const Bytes& data) {
+Settled Settle(const Bytes& data, bool wideRuns = false) {
   Bytes block;
   EXPECT_EQ(HuffEncode(data, block), HfStatus::Ok);
   BlockSections sections;
   EXPECT_EQ(LocateSections(block, sections), HfStatus::Ok);
   DecodeTree tree;
   EXPECT_EQ(ReadHuffTree(sections.CodeLengths, BitReader(sections.Codes), tree), HfStatus::Ok);
-  const DecodeTables tables(tree, {DecodeTables::MaxBits, DecodeTables::MaxBits});
+  const DecodeTables tables(tree, {.Bits = DecodeTables::MaxBits,
+                                   .FirstBits = DecodeTables::MaxBits,
+                                   .SubEntries = 0,
+                                   .WideRuns = wideRuns});
   EXPECT_TRUE(CanDecodeFromSeveralPlaces(tables));
 
   Bytes out(data.size());
@@ -32,7 +41,7 @@ DecodedPrefix Settle(const Bytes& data) {
   Bytes decoded;
   EXPECT_EQ(HuffDecode(block, decoded), HfStatus::Ok);
   EXPECT_TRUE(decoded == data);
-  return known;
+  return {known, tables.WideRuns() != nullptr, LongestCode(sections.CodeLengths)};
 }
 
 Bytes SpriteLike(std::size_t size, unsigned seed) {
@@ -48,12 +57,29 @@ Bytes SpriteLike(std::size_t size, unsigned seed) {
   return data;
 }
 
+// With the usual runs and with wide ones, which a sprite's code gains by:
+// its empty value's one bit leaves room for more codes. Its stray colours'
+// codes are longer than any run, and a cursor meeting one decodes it apart.
 TEST(DecodeFromSeveralPlacesTest, ChunksFallInStepAndCoverNearlyAll) {
   const Bytes data = SpriteLike(1 << 20, 3);
-  const DecodedPrefix known = Settle(data);
-  EXPECT_GT(known.ChunksJoined, 20);
-  EXPECT_EQ(known.ChunksDropped, 0);
-  EXPECT_GT(known.Count, data.size() * 3 / 4);
+  for (const bool wideRuns : {false, true}) {
+    const Settled settled = Settle(data, wideRuns);
+    EXPECT_EQ(settled.WideRuns, wideRuns);
+    EXPECT_GT(settled.LongestCode, DecodeTables::WideBits);
+    EXPECT_GT(settled.Known.ChunksJoined, 20);
+    EXPECT_EQ(settled.Known.ChunksDropped, 0);
+    EXPECT_GT(settled.Known.Count, data.size() * 3 / 4);
+  }
+}
+
+// Codes all of one length fill a wide run no better than a narrow one.
+TEST(DecodeFromSeveralPlacesTest, WideRunsOnlyWhereTheCodeGainsByThem) {
+  std::mt19937 random(5);
+  Bytes data(1 << 18);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+  const Settled settled = Settle(data, true);
+  EXPECT_FALSE(settled.WideRuns);
+  EXPECT_GT(settled.Known.Count, data.size() * 3 / 4);
 }
 
 // Eight values equally often get eight 3-bit codes: a cursor that starts
@@ -64,13 +90,13 @@ TEST(DecodeFromSeveralPlacesTest, ChunksThatNeverFallInStepAreDropped) {
   std::mt19937 random(8);
   Bytes data(1 << 20);
   for (auto& byte : data) byte = static_cast<std::uint8_t>(random() % 8);
-  const DecodedPrefix known = Settle(data);
+  const DecodedPrefix known = Settle(data).Known;
   EXPECT_GT(known.ChunksDropped, 20);
   EXPECT_GT(known.Count, data.size() * 3 / 4);
 }
 
 TEST(DecodeFromSeveralPlacesTest, ShortPayloadsAreLeftToTheCaller) {
-  const DecodedPrefix known = Settle(SpriteLike(2000, 4));
+  const DecodedPrefix known = Settle(SpriteLike(2000, 4)).Known;
   EXPECT_EQ(known.Count, 0u);
   EXPECT_EQ(known.ChunksJoined + known.ChunksDropped, 0);
 }

@@ -1,7 +1,9 @@
 #include "formats/hf/decode_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cmath>
 
 namespace tavrel::hf {
 namespace {
@@ -14,6 +16,15 @@ constexpr unsigned BytesPerFirstCodeShift = 1;
 // However large the data, the sub-tables of a hostile code stay this small
 // (256 KiB); the writer's codes need a few thousand entries at most.
 constexpr std::size_t MaxSubEntries = std::size_t{1} << 16;
+// Wide runs take 160 KiB, and making them takes about as long as decoding
+// 100 KiB of data: from here on they pay for themselves.
+constexpr std::size_t WideRunsFrom = std::size_t{1} << 20;
+// A lookup over wide runs costs more, their entries being farther away, and
+// pays where it takes more codes. By the mean over random bits it takes at
+// least this many times as many: runs of one value, which bits of a sprite
+// hold, gain far more than the mean says (1.6 times as many codes against
+// 1.1), and codes all of about one length gain nothing.
+constexpr double WideRunGain = 1.05;
 
 unsigned BitsWorth(std::size_t dataSize, unsigned bytesPerEntryShift) {
   return static_cast<unsigned>(std::bit_width(dataSize >> bytesPerEntryShift));
@@ -27,7 +38,11 @@ DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
   const unsigned firstBits = std::min(longestCode, BitsWorth(dataSize, BytesPerFirstCodeShift));
   // A sub-table entry costs what a first-code entry does.
   const std::size_t subEntries = std::min(dataSize >> BytesPerFirstCodeShift, MaxSubEntries);
-  return {bits, std::clamp(firstBits, bits, DecodeTables::MaxBits), subEntries};
+  DecodeTables::Sizes sizes{bits, std::clamp(firstBits, bits, DecodeTables::MaxBits), subEntries};
+  // Wide runs serve decoding from several places, which only the largest tables do.
+  sizes.WideRuns = sizes.Bits == DecodeTables::MaxBits &&
+                   sizes.FirstBits == DecodeTables::MaxBits && dataSize >= WideRunsFrom;
+  return sizes;
 }
 
 DecodeTables::DecodeTables(Sizes sizes)
@@ -40,6 +55,7 @@ DecodeTables::DecodeTables(Sizes sizes)
 DecodeTables::DecodeTables(const DecodeTree& tree, Sizes sizes) : DecodeTables(sizes) {
   FillFirst(tree, 0, 0, 0);
   FillRuns();
+  if (sizes.WideRuns) FillWideRuns();
   FillSubTables(tree, sizes.SubEntries);
 }
 
@@ -56,6 +72,7 @@ std::optional<DecodeTables> DecodeTables::FromCodes(const std::uint8_t* lengths,
   std::optional<DecodeTables> tables(DecodeTables{sizes});
   if (!tables->FillFirst(lengths, codeSection)) return std::nullopt;
   tables->FillRuns();
+  if (sizes.WideRuns) tables->FillWideRuns();
   return tables;
 }
 
@@ -164,24 +181,88 @@ bool DecodeTables::FillFirst(const std::uint8_t* lengths, BitReader codeSection)
          std::none_of(begin, end, [](const FirstCode& entry) { return entry.Length == 0; });
 }
 
+// Adds to `run`, which takes the first `used` bits of the `bits` of `window`
+// with `count` codes, the codes that end within the bits after them.
+[[gnu::always_inline]] inline void DecodeTables::ExtendRun(unsigned window, unsigned bits,
+                                                           std::uint64_t& run, unsigned& used,
+                                                           unsigned& count) const {
+  const unsigned mask = (1u << bits) - 1;
+  while (count < MaxRun) {
+    const unsigned rest = (window << used) & mask;
+    const FirstCode next =
+        first_[bits <= firstBits_ ? rest << (firstBits_ - bits) : rest >> (bits - firstBits_)];
+    if (next.Length == 0 || used + next.Length > bits) break;
+    ++count;
+    run |= std::uint64_t{next.Symbol} << (8 * count);
+    used += next.Length;
+  }
+}
+
 // A run's bits, padded with zeros, index the first codes: the codes that end
 // within them are the same whatever follows.
 void DecodeTables::FillRuns() {
-  const unsigned mask = (1u << bits_) - 1;
-  const unsigned padding = firstBits_ - bits_;
-  for (unsigned window = 0; window <= mask; ++window) {
+  for (unsigned window = 0; window < 1u << bits_; ++window) {
     std::uint64_t run = 0;
     unsigned used = 0;
     unsigned count = 0;
-    while (count < MaxRun) {
-      const FirstCode next = first_[((window << used) & mask) << padding];
-      if (next.Length == 0 || used + next.Length > bits_) break;
-      ++count;
-      run |= std::uint64_t{next.Symbol} << (8 * count);
-      used += next.Length;
-    }
+    ExtendRun(window, bits_, run, used, count);
     runs_[window] = count == 0 ? NoRun : run | used;
     runCounts_[window] = static_cast<std::uint8_t>(count);
+  }
+}
+
+// How many codes a run over `bits` bits takes on average, for each `bits` up
+// to WideBits. A payload's bits are close to random, each code taking its
+// share of all bit strings, as it does of the first-code table's entries.
+std::array<double, DecodeTables::WideBits + 1> DecodeTables::MeanRuns() const {
+  std::array<double, MaxBits + 1> share{};
+  const std::size_t entries = std::size_t{1} << firstBits_;
+  for (std::size_t i = 0; i < entries;) {
+    const unsigned length = first_[i].Length;
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    share[length] += std::ldexp(1.0, -static_cast<int>(length));
+    i += std::size_t{1} << (firstBits_ - length);
+  }
+  // mean[b][k]: the codes that a run over b bits takes, k of them at most.
+  std::array<std::array<double, MaxRun + 1>, WideBits + 1> mean{};
+  std::array<double, WideBits + 1> means{};
+  for (unsigned b = 1; b <= WideBits; ++b) {
+    for (unsigned k = 1; k <= MaxRun; ++k) {
+      for (unsigned length = 1; length <= std::min(b, firstBits_); ++length) {
+        mean[b][k] += share[length] * (1 + mean[b - length][k - 1]);
+      }
+    }
+    means[b] = mean[b][MaxRun];
+  }
+  return means;
+}
+
+// A wide run begins with the run over its first MaxBits bits and goes on from
+// where that one stops.
+void DecodeTables::FillWideRuns() {
+  if (bits_ != MaxBits || firstBits_ != MaxBits) return;
+  const std::array<double, WideBits + 1> means = MeanRuns();
+  if (means[WideBits] < WideRunGain * means[MaxBits]) return;
+  constexpr std::size_t entries = std::size_t{1} << WideBits;
+  wideRuns_.reset(new std::uint64_t[entries]);
+  wideRunCounts_.reset(new std::uint8_t[entries]);
+  wideRunBits_.reset(new std::uint8_t[entries]);
+  for (unsigned window = 0; window < entries; ++window) {
+    const unsigned narrow = window >> (WideBits - MaxBits);
+    std::uint64_t run = runs_[narrow];
+    unsigned count = runCounts_[narrow];
+    if (count != 0) {
+      unsigned used = RunBits(run);
+      run &= ~std::uint64_t{0xff};
+      ExtendRun(window, WideBits, run, used, count);
+      run |= used;
+    }
+    wideRuns_[window] = run;
+    wideRunCounts_[window] = static_cast<std::uint8_t>(count);
+    wideRunBits_[window] = static_cast<std::uint8_t>(run);
   }
 }
 

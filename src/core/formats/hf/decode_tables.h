@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -36,9 +37,18 @@ namespace tavrel::hf {
 // it takes none. Bytes 1 to 7 hold the codes' byte values, written by one
 // 8-byte store of the entry shifted down a byte. How many codes a run holds is
 // a table of its own.
+//
+// A large payload may also get wide runs, over WideBits, where the code gains
+// much by them: most of its codes much longer than its shortest (an empty
+// value of one bit amid colours of seven), so that a run over MaxBits mostly
+// ends with a code that would fit in a few bits more. Their entries are laid
+// out as the others are, and the byte of bits each takes stands in a table
+// of its own as well, small enough to stay near while the lookups wait on
+// it, the larger entries loading beside them.
 class DecodeTables {
  public:
   static constexpr unsigned MaxBits = 12;
+  static constexpr unsigned WideBits = 14;
   static constexpr unsigned MaxRun = 7;
   static constexpr std::uint64_t BitsMask = 15;
   static constexpr std::uint64_t NoRun = 0x80;
@@ -55,6 +65,7 @@ class DecodeTables {
     unsigned Bits;               // of the runs
     unsigned FirstBits;          // of the first codes, Bits to MaxBits
     std::size_t SubEntries = 0;  // of all the sub-tables together, at most
+    bool WideRuns = false;       // worth making, where the code gains by them
   };
 
   // Where a node's sub-table lies among Sub(), and the bits it looks at; none
@@ -79,6 +90,11 @@ class DecodeTables {
   const std::uint8_t* RunCounts() const { return runCounts_.get(); }
   const FirstCode* First() const { return first_.get(); }
   const FirstCode* Sub() const { return sub_.data(); }
+  // The wide runs over WideBits, their counts and their bytes of bits; null
+  // when they were not worth making.
+  const std::uint64_t* WideRuns() const { return wideRuns_.get(); }
+  const std::uint8_t* WideRunCounts() const { return wideRunCounts_.get(); }
+  const std::uint8_t* WideRunBits() const { return wideRunBits_.get(); }
   // The sub-table that decodes on from a node the first-code table reaches,
   // or one a sub-table reaches.
   SubTable SubTableOf(int node) const { return subTableOf_ ? subTableOf_[node] : SubTable{}; }
@@ -100,6 +116,10 @@ class DecodeTables {
   void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
   bool FillFirst(const std::uint8_t* lengths, BitReader codeSection);
   void FillRuns();
+  void ExtendRun(unsigned window, unsigned bits, std::uint64_t& run, unsigned& used,
+                 unsigned& count) const;
+  std::array<double, WideBits + 1> MeanRuns() const;
+  void FillWideRuns();
   void FillSubTables(const DecodeTree& tree, std::size_t budget);
   void FillFrom(const DecodeTree& tree, int node, unsigned depth, unsigned prefix, FirstCode* table,
                 unsigned bits, std::vector<int>& reached);
@@ -110,6 +130,9 @@ class DecodeTables {
   std::unique_ptr<FirstCode[]> first_;
   std::unique_ptr<std::uint64_t[]> runs_;
   std::unique_ptr<std::uint8_t[]> runCounts_;
+  std::unique_ptr<std::uint64_t[]> wideRuns_;
+  std::unique_ptr<std::uint8_t[]> wideRunCounts_;
+  std::unique_ptr<std::uint8_t[]> wideRunBits_;
   std::vector<FirstCode> sub_;
   std::unique_ptr<SubTable[]> subTableOf_;  // by node
 };

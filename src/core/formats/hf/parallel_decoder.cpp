@@ -33,11 +33,13 @@ constexpr std::uint64_t ChunkBits = std::uint64_t{1} << 15;
 // for a single cursor.
 constexpr std::uint64_t MinChunkBits = std::uint64_t{1} << 11;
 constexpr unsigned TableBits = DecodeTables::MaxBits;
-// A refill leaves at least 57 bits in the window: room for four lookups.
+// A refill leaves at least 57 bits in the window: room for four lookups,
+// wide ones too.
 constexpr int RunsPerStep = 4;
+static_assert(RunsPerStep * DecodeTables::WideBits <= 64 - 7);
 // How far a cursor can go past its chunk's end: a step of runs, then a code
 // as long as any.
-constexpr std::uint64_t MaxOvershoot = RunsPerStep * TableBits + MaxCodeLength;
+constexpr std::uint64_t MaxOvershoot = RunsPerStep * DecodeTables::WideBits + MaxCodeLength;
 // A walk takes at most this many codes to find a common bit.
 constexpr int MaxWalk = 1024;
 // Everything a round reads and writes stays within this much past its chunks,
@@ -64,24 +66,56 @@ std::uint64_t WindowAt(const std::uint8_t* bytes, std::uint64_t position) {
   return LoadBigEndian64(bytes + (position >> 3)) << (position & 7);
 }
 
+// The runs the cursors take: over MaxBits, each entry holding the bits it
+// takes, or wide ones, whose bits a table of their own holds too.
+template <bool Wide>
+struct Runs {
+  static constexpr unsigned Bits = Wide ? DecodeTables::WideBits : DecodeTables::MaxBits;
+
+  explicit Runs(const DecodeTables& tables)
+      : Entries(Wide ? tables.WideRuns() : tables.Runs()),
+        Counts(Wide ? tables.WideRunCounts() : tables.RunCounts()),
+        BitsTaken(Wide ? tables.WideRunBits() : nullptr) {}
+
+  static std::uint64_t IndexOf(std::uint64_t window) { return window >> (WordBits - Bits); }
+
+  // The run's byte of bits, which the window moves by.
+  [[gnu::always_inline]] std::uint64_t Take(std::uint64_t index, std::uint8_t*& out) const {
+    const std::uint64_t run = Entries[index];
+    DecodeTables::StoreRun(out, run);
+    out += Counts[index];
+    if constexpr (Wide) {
+      return BitsTaken[index];
+    } else {
+      return run;
+    }
+  }
+
+  bool TakesNone(std::uint64_t window) const {
+    const std::uint64_t index = IndexOf(window);
+    return ((Wide ? BitsTaken[index] : Entries[index]) & DecodeTables::NoRun) != 0;
+  }
+
+  const std::uint64_t* Entries;
+  const std::uint8_t* Counts;
+  const std::uint8_t* BitsTaken;
+};
+
 // One refill and RunsPerStep runs. The window gets a marker bit at its far
 // end, below every bit the runs can look at: how far it has moved up after
 // them is how many bits they took. A run of none takes none, so the ones
 // after it find it again; the last run says whether that happened.
+template <bool Wide>
 [[gnu::always_inline]] inline std::uint64_t Step(Cursor& cursor, const std::uint8_t* bytes,
-                                                 const std::uint64_t* runs,
-                                                 const std::uint8_t* counts) {
+                                                 const Runs<Wide>& runs) {
   std::uint64_t window = WindowAt(bytes, cursor.Position) | 1;
-  std::uint64_t run = 0;
+  std::uint64_t taken = 0;
   for (int k = 0; k < RunsPerStep; ++k) {
-    const std::uint64_t index = window >> (WordBits - TableBits);
-    run = runs[index];
-    DecodeTables::StoreRun(cursor.Out, run);
-    cursor.Out += counts[index];
-    window <<= DecodeTables::RunShift(run);
+    taken = runs.Take(Runs<Wide>::IndexOf(window), cursor.Out);
+    window <<= DecodeTables::RunShift(taken);
   }
   cursor.Position += static_cast<unsigned>(std::countr_zero(window));
-  return run;
+  return taken;
 }
 
 // Decodes the code at `position`, however long, and returns where it ends.
@@ -107,52 +141,60 @@ std::uint64_t DecodeCodeAt(const Context& context, std::uint64_t position, std::
   return position + entry.Length;
 }
 
-void DecodeLongCodeAtCursor(const Context& context, Cursor& cursor) {
-  const std::uint64_t run =
-      context.Tables
-          .Runs()[WindowAt(context.Payload.Bytes, cursor.Position) >> (WordBits - TableBits)];
-  if ((run & DecodeTables::NoRun) == 0) return;
+template <bool Wide>
+void DecodeLongCodeAtCursor(const Context& context, const Runs<Wide>& runs, Cursor& cursor) {
+  if (!runs.TakesNone(WindowAt(context.Payload.Bytes, cursor.Position))) return;
   cursor.Position = DecodeCodeAt(context, cursor.Position, *cursor.Out++);
 }
 
 // The cursors' states are locals with fixed indexes, so that they stay in
 // registers. Runs until one of them reaches its end.
-template <std::size_t... K>
+template <bool Wide, std::size_t... K>
 [[gnu::always_inline]] inline void RunUntilOneEnds(const Context& context, Cursor* const* active,
                                                    std::index_sequence<K...>) {
   std::array<Cursor, sizeof...(K)> cursor = {*active[K]...};
   const std::uint8_t* const bytes = context.Payload.Bytes;
-  const std::uint64_t* const runs = context.Tables.Runs();
-  const std::uint8_t* const counts = context.Tables.RunCounts();
+  const Runs<Wide> runs(context.Tables);
   while (true) {
-    const std::uint64_t stopped = (Step(cursor[K], bytes, runs, counts) | ...);
+    const std::uint64_t stopped = (Step(cursor[K], bytes, runs) | ...);
     if ((stopped & DecodeTables::NoRun) != 0) [[unlikely]] {
-      (DecodeLongCodeAtCursor(context, cursor[K]), ...);
+      (DecodeLongCodeAtCursor(context, runs, cursor[K]), ...);
     }
     if ((static_cast<int>(cursor[K].Position >= cursor[K].End) | ...)) break;
   }
   ((*active[K] = cursor[K]), ...);
 }
 
-template <std::size_t... Counts>
+template <bool Wide, std::size_t... Counts>
 [[gnu::always_inline]] inline void RunSome(std::size_t count, const Context& context,
                                            Cursor* const* active, std::index_sequence<Counts...>) {
-  ((count == Counts + 1 ? RunUntilOneEnds(context, active, std::make_index_sequence<Counts + 1>())
-                        : void()),
+  ((count == Counts + 1
+        ? RunUntilOneEnds<Wide>(context, active, std::make_index_sequence<Counts + 1>())
+        : void()),
    ...);
 }
 
 // Runs every cursor to its end, the ones left going on without those done.
-[[gnu::always_inline]] inline void RunToTheEndsWith(const Context& context,
+template <bool Wide>
+[[gnu::always_inline]] inline void RunToTheEndsOver(const Context& context,
                                                     std::array<Cursor, Cursors>& cursors) {
   std::array<Cursor*, Cursors> active;
   for (int k = 0; k < Cursors; ++k) active[k] = &cursors[k];
   auto left = active.end();
   while (left != active.begin()) {
-    RunSome(static_cast<std::size_t>(left - active.begin()), context, active.data(),
-            std::make_index_sequence<Cursors>());
+    RunSome<Wide>(static_cast<std::size_t>(left - active.begin()), context, active.data(),
+                  std::make_index_sequence<Cursors>());
     left = std::remove_if(active.begin(), left,
                           [](const Cursor* cursor) { return cursor->Position >= cursor->End; });
+  }
+}
+
+[[gnu::always_inline]] inline void RunToTheEndsWith(const Context& context,
+                                                    std::array<Cursor, Cursors>& cursors) {
+  if (context.Tables.WideRuns() != nullptr) {
+    RunToTheEndsOver<true>(context, cursors);
+  } else {
+    RunToTheEndsOver<false>(context, cursors);
   }
 }
 
