@@ -51,7 +51,7 @@ Bytes SpriteLike(std::size_t size, unsigned seed) {
     at += random() % 30;
     const std::size_t run = 1 + random() % 12;
     const auto colour =
-        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 40);
+        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 64);
     for (std::size_t k = 0; k < run && at < size; ++k) data[at++] = colour;
   }
   return data;

@@ -19,12 +19,9 @@ constexpr std::size_t MaxSubEntries = std::size_t{1} << 16;
 // Wide runs take 160 KiB, and making them takes about as long as decoding
 // 100 KiB of data: from here on they pay for themselves.
 constexpr std::size_t WideRunsFrom = std::size_t{1} << 20;
-// A lookup over wide runs costs more, their entries being farther away, and
-// pays where it takes more codes. By the mean over random bits it takes at
-// least this many times as many: runs of one value, which bits of a sprite
-// hold, gain far more than the mean says (1.6 times as many codes against
-// 1.1), and codes all of about one length gain nothing.
-constexpr double WideRunGain = 1.05;
+// A lookup over wide runs costs a fifth more, their entries being farther
+// away: they pay where a lookup takes this many times as many codes.
+constexpr double WideRunGain = 1.3;
 
 unsigned BitsWorth(std::size_t dataSize, unsigned bytesPerEntryShift) {
   return static_cast<unsigned>(std::bit_width(dataSize >> bytesPerEntryShift));
@@ -211,10 +208,15 @@ void DecodeTables::FillRuns() {
   }
 }
 
-// How many codes a run over `bits` bits takes on average, for each `bits` up
-// to WideBits. A payload's bits are close to random, each code taking its
-// share of all bit strings, as it does of the first-code table's entries.
-std::array<double, DecodeTables::WideBits + 1> DecodeTables::MeanRuns() const {
+// How many times as many codes a lookup over wide runs takes as one over
+// MaxBits, by the better of two guesses at what the bits hold. Each code
+// takes its share of all bit strings, as it does of the first-code table's
+// entries. Bits close to random, as a payload's are on the whole, are one
+// guess. A value repeated is the other, and what a sprite mostly holds: runs
+// of its empty value and of each colour, where a colour's code of seven bits
+// fits once in a run over MaxBits and twice in a wide one, however little
+// the mean over random bits gains.
+double DecodeTables::WideRunGainOf() const {
   std::array<double, MaxBits + 1> share{};
   const std::size_t entries = std::size_t{1} << firstBits_;
   for (std::size_t i = 0; i < entries;) {
@@ -226,26 +228,33 @@ std::array<double, DecodeTables::WideBits + 1> DecodeTables::MeanRuns() const {
     share[length] += std::ldexp(1.0, -static_cast<int>(length));
     i += std::size_t{1} << (firstBits_ - length);
   }
-  // mean[b][k]: the codes that a run over b bits takes, k of them at most.
+  // Random bits: mean[b][k] is how many codes a run over b bits takes, k of
+  // them at most.
   std::array<std::array<double, MaxRun + 1>, WideBits + 1> mean{};
-  std::array<double, WideBits + 1> means{};
   for (unsigned b = 1; b <= WideBits; ++b) {
     for (unsigned k = 1; k <= MaxRun; ++k) {
       for (unsigned length = 1; length <= std::min(b, firstBits_); ++length) {
         mean[b][k] += share[length] * (1 + mean[b - length][k - 1]);
       }
     }
-    means[b] = mean[b][MaxRun];
   }
-  return means;
+  // A value repeated: the lookups a code takes, each taking as many of it as fit.
+  const auto lookupsPerCode = [&](unsigned bits) {
+    double lookups = 0;
+    for (unsigned length = 1; length <= firstBits_; ++length) {
+      lookups += share[length] / std::min(MaxRun, bits / length);
+    }
+    return lookups;
+  };
+  return std::max(mean[WideBits][MaxRun] / mean[MaxBits][MaxRun],
+                  lookupsPerCode(MaxBits) / lookupsPerCode(WideBits));
 }
 
 // A wide run begins with the run over its first MaxBits bits and goes on from
 // where that one stops.
 void DecodeTables::FillWideRuns() {
   if (bits_ != MaxBits || firstBits_ != MaxBits) return;
-  const std::array<double, WideBits + 1> means = MeanRuns();
-  if (means[WideBits] < WideRunGain * means[MaxBits]) return;
+  if (WideRunGainOf() < WideRunGain) return;
   constexpr std::size_t entries = std::size_t{1} << WideBits;
   wideRuns_.reset(new std::uint64_t[entries]);
   wideRunCounts_.reset(new std::uint8_t[entries]);

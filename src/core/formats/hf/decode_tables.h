@@ -118,7 +118,7 @@ class DecodeTables {
   void FillRuns();
   void ExtendRun(unsigned window, unsigned bits, std::uint64_t& run, unsigned& used,
                  unsigned& count) const;
-  std::array<double, WideBits + 1> MeanRuns() const;
+  double WideRunGainOf() const;
   void FillWideRuns();
   void FillSubTables(const DecodeTree& tree, std::size_t budget);
   void FillFrom(const DecodeTree& tree, int node, unsigned depth, unsigned prefix, FirstCode* table,
