@@ -63,6 +63,20 @@ Bytes Fibonacci(std::mt19937& random, int values) {
   return data;
 }
 
+// Rows of sprites: empty stretches, runs of 64 colours, now and then a stray
+// value with a long code. Over a mebibyte of it decodes over wide runs.
+Bytes SpriteRows(std::mt19937& random, std::size_t size) {
+  Bytes data(size, 0);
+  for (std::size_t at = 0; at < size;) {
+    at += random() % 30;
+    const std::size_t run = 1 + random() % 12;
+    const auto colour =
+        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 64);
+    for (std::size_t k = 0; k < run && at < size; ++k) data[at++] = colour;
+  }
+  return data;
+}
+
 std::vector<Bytes> VariedData() {
   std::mt19937 random(2024);
   std::vector<Bytes> samples;
@@ -270,21 +284,34 @@ TEST(HuffDecodeTest, DamagedBlocksGetTheTreeWalksVerdict) {
   }
 }
 
-// Long payloads are decoded from several places at once; damage there must not
-// change a byte either.
+// Long payloads are decoded from several places at once, a sprite's over wide
+// runs; damage there must not change a byte either.
 TEST(HuffDecodeTest, DamagedLongPayloadsGetTheTreeWalksVerdict) {
   std::mt19937 random(41);
-  const Bytes data = Geometric(random, 400000, 0.6);
-  const Bytes block = Encode(data);
-  for (int trial = 0; trial < 12; ++trial) {
-    Bytes damaged = block;
-    for (int k = 0; k < 1 + trial; ++k) {
-      const std::size_t at = hf::TablesEnd + 64 + random() % (damaged.size() - hf::TablesEnd - 64);
-      damaged[at] ^= static_cast<std::uint8_t>(1u << random() % 8);
+  const Bytes sprite = SpriteRows(random, 1100000);
+  hf::BlockSections sections;
+  const Bytes spriteBlock = Encode(sprite);
+  ASSERT_EQ(hf::LocateSections(spriteBlock, sections), HfStatus::Ok);
+  hf::DecodeTree tree;
+  ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
+            HfStatus::Ok);
+  const hf::DecodeTables spriteTables(
+      tree, hf::TableSizesFor(sprite.size(), hf::LongestCode(sections.CodeLengths)));
+  ASSERT_NE(spriteTables.WideRuns(), nullptr);
+
+  for (const Bytes& data : {Geometric(random, 400000, 0.6), sprite}) {
+    const Bytes block = Encode(data);
+    for (int trial = 0; trial < 12; ++trial) {
+      Bytes damaged = block;
+      for (int k = 0; k < 1 + trial; ++k) {
+        const std::size_t at =
+            hf::TablesEnd + 64 + random() % (damaged.size() - hf::TablesEnd - 64);
+        damaged[at] ^= static_cast<std::uint8_t>(1u << random() % 8);
+      }
+      if (trial % 3 == 0)
+        StoreI32(&damaged[hf::PayloadBitsOffset], LoadI32(&damaged[hf::PayloadBitsOffset]) - 9);
+      ExpectSameVerdict(damaged, "damaged long payload");
     }
-    if (trial % 3 == 0)
-      StoreI32(&damaged[hf::PayloadBitsOffset], LoadI32(&damaged[hf::PayloadBitsOffset]) - 9);
-    ExpectSameVerdict(damaged, "damaged long payload");
   }
 }
 
