@@ -91,11 +91,6 @@ struct Runs {
     }
   }
 
-  bool TakesNone(std::uint64_t window) const {
-    const std::uint64_t index = IndexOf(window);
-    return ((Wide ? BitsTaken[index] : Entries[index]) & DecodeTables::NoRun) != 0;
-  }
-
   const std::uint64_t* Entries;
   const std::uint8_t* Counts;
   const std::uint8_t* BitsTaken;
@@ -141,9 +136,8 @@ std::uint64_t DecodeCodeAt(const Context& context, std::uint64_t position, std::
   return position + entry.Length;
 }
 
-template <bool Wide>
-void DecodeLongCodeAtCursor(const Context& context, const Runs<Wide>& runs, Cursor& cursor) {
-  if (!runs.TakesNone(WindowAt(context.Payload.Bytes, cursor.Position))) return;
+// For a cursor whose runs stopped at a code longer than they are.
+void DecodeLongCodeAtCursor(const Context& context, Cursor& cursor) {
   cursor.Position = DecodeCodeAt(context, cursor.Position, *cursor.Out++);
 }
 
@@ -156,9 +150,11 @@ template <bool Wide, std::size_t... K>
   const std::uint8_t* const bytes = context.Payload.Bytes;
   const Runs<Wide> runs(context.Tables);
   while (true) {
-    const std::uint64_t stopped = (Step(cursor[K], bytes, runs) | ...);
-    if ((stopped & DecodeTables::NoRun) != 0) [[unlikely]] {
-      (DecodeLongCodeAtCursor(context, runs, cursor[K]), ...);
+    const std::array<std::uint64_t, sizeof...(K)> taken = {Step(cursor[K], bytes, runs)...};
+    if (((taken[K] | ...) & DecodeTables::NoRun) != 0) [[unlikely]] {
+      (((taken[K] & DecodeTables::NoRun) != 0 ? DecodeLongCodeAtCursor(context, cursor[K])
+                                              : void()),
+       ...);
     }
     if ((static_cast<int>(cursor[K].Position >= cursor[K].End) | ...)) break;
   }
