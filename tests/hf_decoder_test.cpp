@@ -20,6 +20,7 @@
 #include "formats/hf/table_decoder.h"
 #include "formats/hf/tree_walk_decoder.h"
 #include "formats/hf_block.h"
+#include "hf_sample_data.h"
 
 namespace tavrel {
 namespace {
@@ -28,6 +29,22 @@ Bytes Encode(const Bytes& data) {
   Bytes block;
   EXPECT_EQ(HuffEncode(data, block), HfStatus::Ok);
   return block;
+}
+
+// A block's sections and the code tree they describe; they point into the
+// block, which must outlive them.
+struct BlockCode {
+  hf::BlockSections Sections;
+  hf::DecodeTree Tree;
+};
+
+BlockCode ReadCode(const Bytes& block) {
+  BlockCode code;
+  EXPECT_EQ(hf::LocateSections(block, code.Sections), HfStatus::Ok);
+  EXPECT_EQ(
+      hf::ReadHuffTree(code.Sections.CodeLengths, hf::BitReader(code.Sections.Codes), code.Tree),
+      HfStatus::Ok);
+  return code;
 }
 
 HfStatus ExpectSameVerdict(const Bytes& block, const char* what) {
@@ -60,20 +77,6 @@ Bytes Fibonacci(std::mt19937& random, int values) {
     b = next;
   }
   std::shuffle(data.begin(), data.end(), random);
-  return data;
-}
-
-// Rows of sprites: empty stretches, runs of 64 colours, now and then a stray
-// value with a long code. Over a mebibyte of it decodes over wide runs.
-Bytes SpriteRows(std::mt19937& random, std::size_t size) {
-  Bytes data(size, 0);
-  for (std::size_t at = 0; at < size;) {
-    at += random() % 30;
-    const std::size_t run = 1 + random() % 12;
-    const auto colour =
-        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 64);
-    for (std::size_t k = 0; k < run && at < size; ++k) data[at++] = colour;
-  }
   return data;
 }
 
@@ -288,13 +291,11 @@ TEST(HuffDecodeTest, DamagedBlocksGetTheTreeWalksVerdict) {
 // runs; damage there must not change a byte either.
 TEST(HuffDecodeTest, DamagedLongPayloadsGetTheTreeWalksVerdict) {
   std::mt19937 random(41);
-  const Bytes sprite = SpriteRows(random, 1100000);
-  hf::BlockSections sections;
+  const Bytes sprite = testing::SpriteLike(1100000, 41);
   const Bytes spriteBlock = Encode(sprite);
-  ASSERT_EQ(hf::LocateSections(spriteBlock, sections), HfStatus::Ok);
-  hf::DecodeTree tree;
-  ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
-            HfStatus::Ok);
+  const BlockCode code = ReadCode(spriteBlock);
+  const hf::BlockSections& sections = code.Sections;
+  const hf::DecodeTree& tree = code.Tree;
   const hf::DecodeTables spriteTables(
       tree, hf::TableSizesFor(sprite.size(), hf::LongestCode(sections.CodeLengths)));
   ASSERT_NE(spriteTables.WideRuns(), nullptr);
@@ -425,11 +426,9 @@ TEST(HuffDecodeTest, TablesFromTheWritersCodesAreTheTreesTables) {
   for (const Bytes& data : VariedData()) {
     if (data.size() > 5000 || hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
     const Bytes block = Encode(data);
-    hf::BlockSections sections;
-    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
-    hf::DecodeTree tree;
-    ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
-              HfStatus::Ok);
+    const BlockCode code = ReadCode(block);
+    const hf::BlockSections& sections = code.Sections;
+    const hf::DecodeTree& tree = code.Tree;
     for (unsigned bits = 5; bits <= hf::DecodeTables::MaxBits; ++bits) {
       for (unsigned firstBits = bits; firstBits <= hf::DecodeTables::MaxBits; ++firstBits) {
         const std::optional<hf::DecodeTables> fromCodes = hf::DecodeTables::FromCodes(
@@ -469,11 +468,7 @@ TEST(HuffDecodeTest, WideRunsHoldTheCodesThatEndWithinTheirBits) {
   for (const Bytes& data : VariedData()) {
     if (hf::BuildHuffCodes(hf::CountBytes(data)).Distinct < 2) continue;
     const Bytes block = Encode(data);
-    hf::BlockSections sections;
-    ASSERT_EQ(hf::LocateSections(block, sections), HfStatus::Ok);
-    hf::DecodeTree tree;
-    ASSERT_EQ(hf::ReadHuffTree(sections.CodeLengths, hf::BitReader(sections.Codes), tree),
-              HfStatus::Ok);
+    const hf::DecodeTree tree = ReadCode(block).Tree;
     const DecodeTables tables(tree, {.Bits = DecodeTables::MaxBits,
                                      .FirstBits = DecodeTables::MaxBits,
                                      .SubEntries = 0,

@@ -9,6 +9,7 @@
 #include "formats/hf/decode_tree.h"
 #include "formats/hf/parallel_decoder.h"
 #include "formats/hf_block.h"
+#include "hf_sample_data.h"
 
 namespace tavrel::hf {
 namespace {
@@ -44,18 +45,7 @@ Settled Settle(const Bytes& data, bool wideRuns = false) {
   return {known, tables.WideRuns() != nullptr, LongestCode(sections.CodeLengths)};
 }
 
-Bytes SpriteLike(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes data(size, 0);
-  for (std::size_t at = 0; at < size;) {
-    at += random() % 30;
-    const std::size_t run = 1 + random() % 12;
-    const auto colour =
-        static_cast<std::uint8_t>(random() % 500 == 0 ? random() : 1 + random() % 64);
-    for (std::size_t k = 0; k < run && at < size; ++k) data[at++] = colour;
-  }
-  return data;
-}
+using testing::SpriteLike;
 
 // With the usual runs and with wide ones, which a sprite's code gains by:
 // its empty value's one bit leaves room for more codes. Its stray colours'
