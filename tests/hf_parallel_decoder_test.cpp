@@ -62,7 +62,8 @@ TEST(DecodeFromSeveralPlacesTest, ChunksFallInStepAndCoverNearlyAll) {
   }
 }
 
-// Codes all of one length fill a wide run no better than a narrow one.
+// Random bytes get codes of about one length, which fill a wide run no
+// better than a narrow one.
 TEST(DecodeFromSeveralPlacesTest, WideRunsOnlyWhereTheCodeGainsByThem) {
   std::mt19937 random(5);
   Bytes data(1 << 18);
