@@ -27,6 +27,24 @@ unsigned BitsWorth(std::size_t dataSize, unsigned bytesPerEntryShift) {
   return static_cast<unsigned>(std::bit_width(dataSize >> bytesPerEntryShift));
 }
 
+// Adds to `run`, which takes the first `used` bits of the `bits` of `window`
+// with `count` codes, the codes that end within the bits after them, as the
+// first-code table over `firstBits` bits gives them. The bits left, padded
+// with zeros or cut to the table's, index it.
+[[gnu::always_inline]] inline void ExtendRun(const DecodeTables::FirstCode* first,
+                                             unsigned firstBits, unsigned window, unsigned bits,
+                                             std::uint64_t& run, unsigned& used, unsigned& count) {
+  const unsigned mask = (1u << bits) - 1;
+  while (count < DecodeTables::MaxRun) {
+    const unsigned rest = (window << used) & mask;
+    const DecodeTables::FirstCode next = first[(rest << firstBits) >> bits];
+    if (next.Length == 0 || used + next.Length > bits) break;
+    ++count;
+    run |= std::uint64_t{next.Symbol} << (8 * count);
+    used += next.Length;
+  }
+}
+
 }  // namespace
 
 DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
@@ -178,33 +196,22 @@ bool DecodeTables::FillFirst(const std::uint8_t* lengths, BitReader codeSection)
          std::none_of(begin, end, [](const FirstCode& entry) { return entry.Length == 0; });
 }
 
-// Adds to `run`, which takes the first `used` bits of the `bits` of `window`
-// with `count` codes, the codes that end within the bits after them.
-[[gnu::always_inline]] inline void DecodeTables::ExtendRun(unsigned window, unsigned bits,
-                                                           std::uint64_t& run, unsigned& used,
-                                                           unsigned& count) const {
-  const unsigned mask = (1u << bits) - 1;
-  while (count < MaxRun) {
-    const unsigned rest = (window << used) & mask;
-    const FirstCode next =
-        first_[bits <= firstBits_ ? rest << (firstBits_ - bits) : rest >> (bits - firstBits_)];
-    if (next.Length == 0 || used + next.Length > bits) break;
-    ++count;
-    run |= std::uint64_t{next.Symbol} << (8 * count);
-    used += next.Length;
-  }
-}
-
 // A run's bits, padded with zeros, index the first codes: the codes that end
 // within them are the same whatever follows.
 void DecodeTables::FillRuns() {
-  for (unsigned window = 0; window < 1u << bits_; ++window) {
+  // Locals: the counts' byte stores could touch any member.
+  const FirstCode* const first = first_.get();
+  const unsigned firstBits = firstBits_;
+  const unsigned bits = bits_;
+  std::uint64_t* const runs = runs_.get();
+  std::uint8_t* const counts = runCounts_.get();
+  for (unsigned window = 0; window < 1u << bits; ++window) {
     std::uint64_t run = 0;
     unsigned used = 0;
     unsigned count = 0;
-    ExtendRun(window, bits_, run, used, count);
-    runs_[window] = count == 0 ? NoRun : run | used;
-    runCounts_[window] = static_cast<std::uint8_t>(count);
+    ExtendRun(first, firstBits, window, bits, run, used, count);
+    runs[window] = count == 0 ? NoRun : run | used;
+    counts[window] = static_cast<std::uint8_t>(count);
   }
 }
 
@@ -259,19 +266,25 @@ void DecodeTables::FillWideRuns() {
   wideRuns_.reset(new std::uint64_t[entries]);
   wideRunCounts_.reset(new std::uint8_t[entries]);
   wideRunBits_.reset(new std::uint8_t[entries]);
+  const FirstCode* const first = first_.get();
+  const std::uint64_t* const runs = runs_.get();
+  const std::uint8_t* const counts = runCounts_.get();
+  std::uint64_t* const wideRuns = wideRuns_.get();
+  std::uint8_t* const wideCounts = wideRunCounts_.get();
+  std::uint8_t* const wideBits = wideRunBits_.get();
   for (unsigned window = 0; window < entries; ++window) {
     const unsigned narrow = window >> (WideBits - MaxBits);
-    std::uint64_t run = runs_[narrow];
-    unsigned count = runCounts_[narrow];
+    std::uint64_t run = runs[narrow];
+    unsigned count = counts[narrow];
     if (count != 0) {
       unsigned used = RunBits(run);
       run &= ~std::uint64_t{0xff};
-      ExtendRun(window, WideBits, run, used, count);
+      ExtendRun(first, MaxBits, window, WideBits, run, used, count);
       run |= used;
     }
-    wideRuns_[window] = run;
-    wideRunCounts_[window] = static_cast<std::uint8_t>(count);
-    wideRunBits_[window] = static_cast<std::uint8_t>(run);
+    wideRuns[window] = run;
+    wideCounts[window] = static_cast<std::uint8_t>(count);
+    wideBits[window] = static_cast<std::uint8_t>(run);
   }
 }
 

@@ -116,8 +116,6 @@ class DecodeTables {
   void FillFirst(const DecodeTree& tree, int node, unsigned depth, unsigned prefix);
   bool FillFirst(const std::uint8_t* lengths, BitReader codeSection);
   void FillRuns();
-  void ExtendRun(unsigned window, unsigned bits, std::uint64_t& run, unsigned& used,
-                 unsigned& count) const;
   double WideRunGainOf() const;
   void FillWideRuns();
   void FillSubTables(const DecodeTree& tree, std::size_t budget);
