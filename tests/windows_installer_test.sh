@@ -30,7 +30,14 @@ unix_dir=$(winepath -u "$install_dir")
 rm -rf "$unix_dir"
 
 echo "== installing $(basename "$installer") with /S"
-wine "$installer" /S
+# Wine now and then ends a program before it has done anything, as the
+# suites' runs under it show; the installer then gets one more run, said so.
+status=0
+wine "$installer" /S || status=$?
+if ((status != 0)); then
+  echo "wine ended the installer with status $status; running it once more" >&2
+  wine "$installer" /S
+fi
 [ -f "$unix_dir/bin/tavrel.exe" ] || fail "no tavrel.exe in $install_dir\\bin"
 [ -f "$unix_dir/bin/tavrel-cli.exe" ] || fail "no tavrel-cli.exe in $install_dir\\bin"
 
