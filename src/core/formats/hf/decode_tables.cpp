@@ -54,9 +54,7 @@ DecodeTables::Sizes TableSizesFor(std::size_t dataSize, unsigned longestCode) {
   // A sub-table entry costs what a first-code entry does.
   const std::size_t subEntries = std::min(dataSize >> BytesPerFirstCodeShift, MaxSubEntries);
   DecodeTables::Sizes sizes{bits, std::clamp(firstBits, bits, DecodeTables::MaxBits), subEntries};
-  // Wide runs serve decoding from several places, which only the largest tables do.
-  sizes.WideRuns = sizes.Bits == DecodeTables::MaxBits &&
-                   sizes.FirstBits == DecodeTables::MaxBits && dataSize >= WideRunsFrom;
+  sizes.WideRuns = dataSize >= WideRunsFrom;
   return sizes;
 }
 
@@ -260,6 +258,7 @@ double DecodeTables::WideRunGainOf() const {
 // A wide run begins with the run over its first MaxBits bits and goes on from
 // where that one stops.
 void DecodeTables::FillWideRuns() {
+  // They serve decoding from several places, which only the largest tables do.
   if (bits_ != MaxBits || firstBits_ != MaxBits) return;
   if (WideRunGainOf() < WideRunGain) return;
   constexpr std::size_t entries = std::size_t{1} << WideBits;
