@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "formats/hf/x86_features.h"
 
@@ -26,8 +27,10 @@ constexpr std::size_t SliceBytes = std::size_t{1} << 30;
 
 // Sprite data is mostly the empty value 0, often whole words of it. Such words
 // are counted in bulk, the rest gathered into a small buffer and counted; where
-// the processor can shuffle bytes, the zeros are dropped one by one. Where few
-// words are empty the gathering is skipped.
+// the processor can shuffle bytes, the zeros are dropped one by one, and with
+// AVX-512 pairs of zeros (below). Where few words are empty, or with AVX-512
+// where most bytes are 64 or more, such chunks are counted word by word for a
+// while.
 constexpr std::size_t ChunkWords = 256;
 constexpr std::size_t WorthGathering = ChunkWords / 8;
 constexpr int ChunksBeforeLookingAgain = 15;
@@ -48,8 +51,12 @@ struct ByteCounters {
   std::array<std::array<std::uint32_t, Symbols>, Count> Tables{};
 };
 
+// One slot past the pairs pads a list of pair indexes: it is counted, never
+// added up.
+constexpr std::size_t PaddingPair = PairCount;
+
 struct PairAndByteCounters : ByteCounters<TableCount> {
-  std::array<std::array<std::uint32_t, PairCount>, 2> Pairs{};
+  std::array<std::array<std::uint32_t, PairCount + 1>, 2> Pairs{};
 };
 
 std::uint64_t LoadWord(const std::uint8_t* p) {
@@ -85,7 +92,7 @@ void AddUp(const ByteCounters<Count>& counters, ByteCounts& counts) {
 void AddUp(const PairAndByteCounters& counters, ByteCounts& counts) {
   AddUp(static_cast<const ByteCounters<TableCount>&>(counters), counts);
   for (const auto& table : counters.Pairs) {
-    for (std::size_t pair = 0; pair < PairCount; ++pair) {
+    for (std::size_t pair = 0; pair < PaddingPair; ++pair) {
       counts[pair & ((1u << PairBits) - 1)] += table[pair];
       counts[pair >> PairBits] += table[pair];
     }
@@ -161,6 +168,59 @@ HF_SSSE3_TARGET std::size_t CountChunkWithoutZeros(const std::uint8_t* p, std::s
   for (std::size_t i = keptWords * WordBytes; i < keptBytes; ++i) ++counters.Tables[0][kept[i]];
   return bytes - keptBytes;
 }
+
+// With AVX-512, a chunk goes 64 bytes at a time as 32 pairs, none tested on
+// its own: a pair of zeros is only counted, a pair of values below 64 becomes
+// its index in the pair tables, and any other pair's two bytes are kept for
+// the byte tables. Indexes and bytes are packed into lists, then counted.
+constexpr std::size_t WideVectorBytes = 64;
+constexpr std::size_t PairsPerWideVector = WideVectorBytes / 2;
+constexpr std::size_t MostWideVectors = ChunkWords * WordBytes / WideVectorBytes;
+
+struct ChunkTally {
+  std::size_t Zeros = 0;   // bytes
+  std::size_t Others = 0;  // bytes counted one by one
+};
+
+HF_AVX512_VBMI2_TARGET ChunkTally CountChunkInPairs(const std::uint8_t* p, std::size_t count,
+                                                    PairAndByteCounters& counters) {
+  std::array<std::uint16_t, (MostWideVectors + 1) * PairsPerWideVector> pairs;
+  std::array<std::uint8_t, (MostWideVectors + 1) * WideVectorBytes> others;
+  // A pair's index is its first byte plus 64 times its second.
+  const __m512i weights = _mm512_set1_epi16(1 | 64 << 8);
+  const __m512i abovePairValues = _mm512_set1_epi64(static_cast<long long>(AbovePairValues));
+  const std::size_t vectors = count * WordBytes / WideVectorBytes;
+  std::size_t pairCount = 0;
+  std::size_t otherCount = 0;
+  std::size_t zeroPairs = 0;
+  for (std::size_t v = 0; v < vectors; ++v) {
+    const __m512i bytes = _mm512_loadu_si512(p + v * WideVectorBytes);
+    const __mmask32 zero = _mm512_testn_epi16_mask(bytes, bytes);
+    const __mmask32 other = _mm512_test_epi16_mask(bytes, abovePairValues);
+    const __mmask32 kept = ~(zero | other);
+    const __m512i indexes = _mm512_maddubs_epi16(bytes, weights);
+    _mm512_storeu_si512(pairs.data() + pairCount, _mm512_maskz_compress_epi16(kept, indexes));
+    pairCount += static_cast<std::size_t>(std::popcount(kept));
+    const __mmask64 otherBytes = _mm512_movepi8_mask(_mm512_movm_epi16(other));
+    _mm512_storeu_si512(others.data() + otherCount, _mm512_maskz_compress_epi8(otherBytes, bytes));
+    otherCount += static_cast<std::size_t>(std::popcount(otherBytes));
+    zeroPairs += static_cast<std::size_t>(std::popcount(zero));
+  }
+  if (pairCount % 2 != 0) pairs[pairCount++] = PaddingPair;
+  for (std::size_t i = 0; i < pairCount; i += 2) {
+    ++counters.Pairs[0][pairs[i]];
+    ++counters.Pairs[1][pairs[i + 1]];
+  }
+  std::size_t i = 0;
+  for (; i + TableCount <= otherCount; i += TableCount) {
+    for (int t = 0; t < TableCount; ++t) ++counters.Tables[t][others[i + t]];
+  }
+  for (; i < otherCount; ++i) ++counters.Tables[0][others[i]];
+  for (std::size_t w = vectors * WideVectorBytes / WordBytes; w < count; ++w) {
+    CountWord(LoadWord(p + w * WordBytes), counters);
+  }
+  return {2 * zeroPairs, otherCount};
+}
 #endif
 
 template <typename Counters>
@@ -175,6 +235,7 @@ void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
   int directChunks = 0;
 #ifdef TAVREL_HF_X86_COPIES
   const bool dropZeroBytes = HasSsse3();
+  const bool inPairs = std::is_same_v<Counters, PairAndByteCounters> && HasAvx512Vbmi2();
 #endif
   const std::size_t words = size / WordBytes;
   for (std::size_t at = 0; at < words; at += ChunkWords) {
@@ -186,6 +247,15 @@ void CountSlice(const std::uint8_t* p, std::size_t size, ByteCounts& counts) {
       continue;
     }
 #ifdef TAVREL_HF_X86_COPIES
+    if constexpr (std::is_same_v<Counters, PairAndByteCounters>) {
+      if (inPairs) {
+        const ChunkTally tally = CountChunkInPairs(chunk, count, counters);
+        zeroBytes += tally.Zeros;
+        // Data of mostly large values counts faster word by word.
+        if (tally.Others > count * WordBytes / 2) directChunks = ChunksBeforeLookingAgain;
+        continue;
+      }
+    }
     const std::size_t zeros = dropZeroBytes ? CountChunkWithoutZeros(chunk, count, counters)
                                             : CountChunkGathered(chunk, count, counters);
 #else
