@@ -91,10 +91,18 @@ void AddUp(const ByteCounters<Count>& counters, ByteCounts& counts) {
 
 void AddUp(const PairAndByteCounters& counters, ByteCounts& counts) {
   AddUp(static_cast<const ByteCounters<TableCount>&>(counters), counts);
+  // Row by row: a row's total goes to its second value once, rather than
+  // each of its pairs adding to the same count in turn.
+  constexpr std::size_t PairValues = std::size_t{1} << PairBits;
   for (const auto& table : counters.Pairs) {
-    for (std::size_t pair = 0; pair < PaddingPair; ++pair) {
-      counts[pair & ((1u << PairBits) - 1)] += table[pair];
-      counts[pair >> PairBits] += table[pair];
+    for (std::size_t second = 0; second < PairValues; ++second) {
+      const std::uint32_t* const row = table.data() + (second << PairBits);
+      std::uint64_t rowTotal = 0;
+      for (std::size_t first = 0; first < PairValues; ++first) {
+        rowTotal += row[first];
+        counts[first] += row[first];
+      }
+      counts[second] += rowTotal;
     }
   }
 }
