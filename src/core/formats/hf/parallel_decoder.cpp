@@ -27,7 +27,7 @@
 namespace tavrel::hf {
 namespace {
 
-constexpr int Cursors = 4;
+constexpr int Cursors = 5;
 constexpr std::uint64_t ChunkBits = std::uint64_t{1} << 15;
 // Near the end the chunks get shorter, down to this, so that little is left
 // for a single cursor.
@@ -96,20 +96,29 @@ struct Runs {
   const std::uint8_t* BitsTaken;
 };
 
-// One refill and RunsPerStep runs. The window gets a marker bit at its far
-// end, below every bit the runs can look at: how far it has moved up after
-// them is how many bits they took. A run of none takes none, so the ones
-// after it find it again; the last run says whether that happened.
-template <bool Wide>
-[[gnu::always_inline]] inline std::uint64_t Step(Cursor& cursor, const std::uint8_t* bytes,
-                                                 const Runs<Wide>& runs) {
-  std::uint64_t window = WindowAt(bytes, cursor.Position) | 1;
-  std::uint64_t taken = 0;
+// One refill and RunsPerStep runs for each cursor. A window gets a marker bit
+// at its far end, below every bit the runs can look at: how far it has moved
+// up after them is how many bits they took. A run of none takes none, so the
+// ones after it find it again; the last run says whether that happened. The
+// cursors' runs are interleaved in the order written: their chains of
+// lookups are independent, and a processor overlaps them best when each
+// comes up beside the others rather than one after another.
+template <bool Wide, std::size_t N>
+[[gnu::always_inline]] inline std::array<std::uint64_t, N> Steps(std::array<Cursor, N>& cursor,
+                                                                 const std::uint8_t* bytes,
+                                                                 const Runs<Wide>& runs) {
+  std::array<std::uint64_t, N> window;
+  std::array<std::uint64_t, N> taken{};
+  for (std::size_t c = 0; c < N; ++c) window[c] = WindowAt(bytes, cursor[c].Position) | 1;
   for (int k = 0; k < RunsPerStep; ++k) {
-    taken = runs.Take(Runs<Wide>::IndexOf(window), cursor.Out);
-    window <<= DecodeTables::RunShift(taken);
+    for (std::size_t c = 0; c < N; ++c) {
+      taken[c] = runs.Take(Runs<Wide>::IndexOf(window[c]), cursor[c].Out);
+      window[c] <<= DecodeTables::RunShift(taken[c]);
+    }
   }
-  cursor.Position += static_cast<unsigned>(std::countr_zero(window));
+  for (std::size_t c = 0; c < N; ++c) {
+    cursor[c].Position += static_cast<unsigned>(std::countr_zero(window[c]));
+  }
   return taken;
 }
 
@@ -150,7 +159,7 @@ template <bool Wide, std::size_t... K>
   const std::uint8_t* const bytes = context.Payload.Bytes;
   const Runs<Wide> runs(context.Tables);
   while (true) {
-    const std::array<std::uint64_t, sizeof...(K)> taken = {Step(cursor[K], bytes, runs)...};
+    const std::array<std::uint64_t, sizeof...(K)> taken = Steps<Wide>(cursor, bytes, runs);
     if (((taken[K] | ...) & DecodeTables::NoRun) != 0) [[unlikely]] {
       (((taken[K] & DecodeTables::NoRun) != 0 ? DecodeLongCodeAtCursor(context, cursor[K])
                                               : void()),
